@@ -1,0 +1,76 @@
+// The in-memory 80 x 25 text screen: code-page-437 bytes with colours, and a cursor.
+//
+// Every program writes only into this model; a terminal front mirrors it onto a real
+// terminal, and tests read its rows back. Rows and columns count from 1.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+inline constexpr int screen_rows = 25;
+inline constexpr int screen_columns = 80;
+inline constexpr int scroll_rows = 24;  // rows 1..24 scroll; row 25 is written only by positioning
+inline constexpr int print_zone_width = 14;  // print zones start at columns 1, 15, 29, 43, 57, 71
+
+// PC colours used by the programs.
+namespace pc_colour {
+inline constexpr uint8_t blue = 1;
+inline constexpr uint8_t light_grey = 7;
+inline constexpr uint8_t yellow = 14;
+}  // namespace pc_colour
+
+struct ScreenCell {
+  uint8_t ch = ' ';  // code-page-437 byte
+  uint8_t foreground = pc_colour::light_grey;
+  uint8_t background = 0;
+};
+
+struct Screen {
+  std::array<std::array<ScreenCell, screen_columns>, screen_rows> cells{};  // [row-1][column-1]
+  int row = 1;     // cursor row, 1..25
+  int column = 1;  // cursor column, 1..80
+  // Set after a character went into column 80: the cursor waits at the end of the row,
+  // and the next character or line end moves it to column 1 of the next row.
+  bool wrap_pending = false;
+  bool cursor_visible = true;
+  uint8_t foreground = pc_colour::light_grey;
+  uint8_t background = 0;
+  uint8_t border = 0;
+  uint64_t revision = 0;  // grows with every change, so a front can refresh lazily
+};
+
+void screen_set_colours(Screen& screen, uint8_t foreground, uint8_t background, uint8_t border);
+// Fills every cell with a blank in the current colours; cursor to row 1, column 1.
+void screen_clear(Screen& screen);
+// Places the cursor; row 1..25, column 1..80 (out-of-range values are clamped).
+void screen_locate(Screen& screen, int row, int column);
+void screen_show_cursor(Screen& screen, bool visible);
+
+// Writes one character at the cursor and advances, wrapping at column 80 (echo of keys).
+void screen_put_char(Screen& screen, uint8_t ch);
+// Writes an item (a text or a formatted number): when it does not fit in the rest of the
+// row and the cursor is not at column 1, it begins at column 1 of the next row; then its
+// characters are written one by one with screen_put_char.
+void screen_print(Screen& screen, std::string_view item);
+// Line end: column 1 of the next row; past row 24 (or on row 25) rows 1..24 scroll up
+// and the cursor stands at column 1 of row 24. Row 25 keeps its text.
+void screen_newline(Screen& screen);
+// The comma between printed items: the next print zone, at least one column further on;
+// past the last zone, column 1 of the next row.
+void screen_next_zone(Screen& screen);
+// Moves the cursor forward to `column` of this row, writing blanks; when the cursor is
+// already past that column, a line end comes first.
+void screen_move_to_column(Screen& screen, int column);
+
+// Cursor as the programs read it back (column 80 while a wrap is pending).
+int screen_cursor_row(const Screen& screen);
+int screen_cursor_column(const Screen& screen);
+// The byte shown at a row and column.
+uint8_t screen_char_at(const Screen& screen, int row, int column);
+// The 80 bytes of a row, CP437, trailing blanks kept.
+std::string screen_row_bytes(const Screen& screen, int row);
+// A row as UTF-8 text with trailing blanks removed (what tests compare and headless
+// runs print).
+std::string screen_row_text(const Screen& screen, int row);

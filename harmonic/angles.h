@@ -1,0 +1,10 @@
+// Angle helpers of the harmonic engine and of velcon.
+#pragma once
+
+// x - floor(x/360)*360: in [0, 360) also for negative x.
+double reduce_degrees(double x_degrees);
+// x - floor(x/2pi)*2pi: in [0, 2pi).
+double reduce_radians(double x_radians);
+// The angle whose tangent is a/b (a sine-like, b cosine-like), in (-pi/2, 3pi/2):
+// atan(a/b) for b > 0, atan(a/b) + pi for b < 0, atan(a / 2e-35) for b exactly 0.
+double quadrant_atan(double a, double b);

@@ -1,0 +1,98 @@
+#include "support/test_support.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "common/cp437.h"
+
+void type_text(ScriptedKeys& script, std::string_view text) {
+  for (char c : text) script.keys.push_back(Key{static_cast<uint8_t>(c), false});
+}
+
+void type_line(ScriptedKeys& script, std::string_view text) {
+  type_text(script, text);
+  script.keys.push_back(Key{13, false});
+}
+
+Key extended_key(uint8_t scan_code) { return Key{scan_code, true}; }
+
+Console scripted_console(ScriptedKeys& script) {
+  Console console;
+  console.io.wait_key = [&script]() -> Key {
+    if (script.keys.empty()) throw InputEnded();
+    Key key = script.keys.front();
+    script.keys.pop_front();
+    return key;
+  };
+  console.io.poll_key = [&script]() -> std::optional<Key> {
+    if (script.polls.empty()) return std::nullopt;
+    std::optional<Key> key = script.polls.front();
+    script.polls.pop_front();
+    return key;
+  };
+  console.io.show = [&script](const Screen&, bool) { ++script.shows; };
+  return console;
+}
+
+std::vector<std::string> screen_text_rows(const Screen& screen) {
+  std::vector<std::string> rows;
+  for (int row = 1; row <= screen_rows; ++row) rows.push_back(screen_row_text(screen, row));
+  return rows;
+}
+
+std::string screen_row_full(const Screen& screen, int row) {
+  return cp437_to_utf8(screen_row_bytes(screen, row));
+}
+
+std::string screen_dump(const Screen& screen) {
+  std::ostringstream out;
+  for (int row = 1; row <= screen_rows; ++row) {
+    out << (row < 10 ? " " : "") << row << "|" << screen_row_text(screen, row) << "\n";
+  }
+  return out.str();
+}
+
+ScratchDirectory::ScratchDirectory() {
+  previous_ = std::filesystem::current_path();
+  std::string pattern = (std::filesystem::temp_directory_path() / "velmar-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+  std::filesystem::current_path(path_);
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  std::error_code ignored;
+  std::filesystem::current_path(previous_, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string read_file_bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  std::ostringstream contents;
+  contents << in.rdbuf();
+  return contents.str();
+}
+
+void write_file_bytes(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::filesystem::path fixture_path(std::string_view relative) {
+  return std::filesystem::path(VELMAR_FIXTURES) / relative;
+}
+
+std::string crlf(std::string_view text_with_lf) {
+  std::string out;
+  for (char c : text_with_lf) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}

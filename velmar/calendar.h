@@ -1,0 +1,55 @@
+// Calendar of velmar: typed dates to day numbers (Julian date of 00:00, Gregorian calendar
+// for every year), leap years, and the reports' running date cursor.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct Console;
+struct Printer;
+
+// days_before_month[m] for m = 1..13 (index 0 unused): days of a common year before month m.
+inline constexpr int16_t days_before_month[14] = {0,   0,   31,  59,  90,  120, 151,
+                                                  181, 212, 243, 273, 304, 334, 365};
+
+struct LeapYear {
+  int16_t leap_flag = 0;
+  // Whole 400-, 100-, 4- and 1-year cycles between the start of year 1 and the start of
+  // the year (floor divisions, so years before 1 count negative cycles).
+  double q400 = 0, q100 = 0, q4 = 0, r4 = 0;
+};
+LeapYear leap_year_of(int year);
+
+struct ParsedDate {
+  double parsed_day_number = 0;
+  int16_t parsed_year = 0, parsed_month = 0, parsed_day = 0;
+  int16_t leap_flag = 0;
+};
+
+// The value of characters first..last (1-based, inclusive) of a text: the decimal number
+// they begin with, rounded to an integer and held as 16 bits (Failure 6 at `location`
+// beyond -32768..32767). Leading blanks skipped; no digits give 0.
+int16_t read_date_field(std::string_view text, int first, int last, int location);
+// The leading decimal number of a text (blanks skipped, stops where a number cannot go on,
+// 0 when there is none), not rounded.
+double leading_number(std::string_view text);
+
+// Year in characters 1..4, month 6..7, day 9..10; the month brought into 1..12 by moving
+// whole years; the day counted on without a check against the month's length.
+ParsedDate parse_date(std::string_view typed, int location);
+
+struct DateCursor {
+  int16_t cursor_year = 0, cursor_month = 0, cursor_day = 0, cursor_day_of_year = 0;
+  int16_t leap_flag = 0;
+};
+
+DateCursor reset_cursor(int16_t start_year, int16_t start_month, int16_t start_day,
+                        int16_t start_leap);
+void advance_day(DateCursor& cursor);
+// A line end, then the date as YYYY/MM/DD (year in "####") on the screen, and on the
+// printer too when `to_printer`; no line end after it.
+void print_cursor_date(const DateCursor& cursor, Console& console, Printer& printer,
+                       bool to_printer);
+// The date text of print_cursor_date without the line end ("2024/07/04", " 999/01/01").
+std::string cursor_date_text(const DateCursor& cursor);

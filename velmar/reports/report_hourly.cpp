@@ -1,0 +1,4 @@
+#include "velmar/reports/report_hourly.h"
+
+// Placeholder until the report lands.
+void report_hourly(Velmar&) {}

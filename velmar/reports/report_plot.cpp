@@ -1,0 +1,4 @@
+#include "velmar/reports/report_plot.h"
+
+// Placeholder until the report lands.
+void report_plot(Velmar&) {}

@@ -1,0 +1,71 @@
+// The program-wide records of velmar: start-up tables, the case settings, the loaded
+// station and the harmonic records of the case, with the console and the printer.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "common/console.h"
+#include "common/printer.h"
+#include "harmonic/astro_elements.h"
+#include "harmonic/constituent_factors.h"
+#include "harmonic/tide_evaluation.h"
+#include "velmar/calendar.h"
+
+struct StartupTables {
+  std::string today_text;  // "YYYY-MM-DD", the system date at start-up
+  double extreme_search_step = 1.5;  // hours
+};
+
+struct CaseSettings {
+  std::string start_date_text, end_date_text;  // as typed
+  double start_day_number = 0;                 // day number of 00:00 of the starting date
+  int16_t start_year = 0, start_month = 0, start_day = 0, start_leap = 0;
+  double end_day_number = 0;  // day number of 00:00 of the day after the ending date
+  int16_t interval_hours = 0;
+  double middle_day_number = 0;
+  int16_t show_factors = 0;
+  int16_t print_factors = 0;
+  std::string answer;
+};
+
+struct StationData {
+  std::string data_file_name;  // as typed
+  double file_too_short = 0;
+  double flood_azimuth = 0, ebb_azimuth = 0;  // degrees
+  double z0 = 0;
+  double station_kind = 0;  // 0 tide, 1 current, 2 hydraulic current
+  std::array<double, constituent_count> amplitude{};
+  std::array<double, constituent_count> epoch{};  // degrees: minus the stored minus-epoch
+  std::string station_title;  // read-back value of the station record
+  std::string units_text;
+  std::string height_units = "FEET";
+  std::string current_units = "KNOTS";
+};
+
+// Report state shared by the four reports.
+struct ReportState {
+  int16_t print_report = 0;
+  int16_t quit_report = 0;
+};
+
+struct Velmar {
+  Console& console;
+  Printer& printer;
+  StartupTables tables;
+  CaseSettings settings;
+  StationData station;
+  AstroElements elements;
+  ConstituentFactors factors;
+  PredictionTerms terms;
+  DateCursor cursor;
+  ReportState report;
+};
+
+// Writes the heading of every velmar screen: clears the screen, "TIDE PREDICTION PROGRAM"
+// at row 1 column 20, today_text in the next print zone (column 57), an empty row 2; the
+// cursor at row 3, column 1.
+void show_title_line(Velmar& velmar);
+// Console set-up of velmar: yellow on blue, blue border.
+void velmar_console_setup(Velmar& velmar);
