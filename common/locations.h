@@ -17,6 +17,7 @@ inline constexpr int station_file_read = 121;
 inline constexpr int start_date = 130;
 inline constexpr int end_date = 131;
 inline constexpr int interval_hours = 132;
+inline constexpr int date_cursor = 133;        // the reports' running date moving on a day
 inline constexpr int case_form_feed = 140;
 
 // Harmonic engine screens (velmar/)

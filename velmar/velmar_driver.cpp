@@ -1,5 +1,189 @@
+// The velmar program: start-up tables and screens, the case loop (station, dates, the
+// factor question, the four report offers, another case?) and the one failure handler.
 #include "velmar/velmar_driver.h"
 
-// Placeholder until the driver lands.
-ProgramOutcome run_velmar(Console&, Printer&, const CivilDate&) { return {}; }
-int velmar_main(int, char**) { return 0; }
+#include <array>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "common/failure.h"
+#include "common/locations.h"
+#include "common/number_format.h"
+#include "velmar/calendar.h"
+#include "velmar/case_factors.h"
+#include "velmar/reports/report_extremes.h"
+#include "velmar/reports/report_given_times.h"
+#include "velmar/reports/report_hourly.h"
+#include "velmar/reports/report_plot.h"
+#include "velmar/startup_screens.h"
+#include "velmar/station_choice.h"
+#include "velmar/velmar_state.h"
+
+namespace {
+
+// The four report offers in the order they are made, with the wording for a tide station
+// and for a current station.
+struct ReportOffer {
+  std::string_view tide_prompt;
+  std::string_view current_prompt;
+  void (*run)(Velmar&);
+};
+constexpr std::array<ReportOffer, 4> report_offers = {{
+    {"COMPUTE HIGHS AND LOWS (Y/N) ?  ", "COMPUTE FLOODS AND EBBS (Y/N) ?  ", report_extremes},
+    {"COMPUTE HOURLY HEIGHTS (Y/N) ?  ", "COMPUTE HOURLY CURRENTS (Y/N) ?  ", report_hourly},
+    {"PLOT HEIGHTS (Y/N) ?  ", "PLOT CURRENTS (Y/N) ?  ", report_plot},
+    {"COMPUTE HEIGHTS FOR GIVEN DATES AND TIMES (Y/N) ?  ",
+     "COMPUTE CURRENTS FOR GIVEN DATES AND TIMES (Y/N) ?  ", report_given_times},
+}};
+
+// The failure codes in words, for the diagnostic line on standard error.
+struct FailureWords {
+  int code;
+  std::string_view words;
+};
+constexpr std::array<FailureWords, 15> failure_words = {{
+    {failure_code::illegal_function_argument, "illegal function argument"},
+    {failure_code::overflow, "overflow"},
+    {failure_code::division_by_zero, "division by zero"},
+    {failure_code::device_timeout, "device time-out"},
+    {failure_code::device_fault, "device fault"},
+    {failure_code::out_of_paper, "printer out of paper"},
+    {failure_code::bad_file_number, "bad file number"},
+    {failure_code::file_not_found, "file not found"},
+    {failure_code::device_io_error, "device input/output error"},
+    {failure_code::disk_full, "disk full"},
+    {failure_code::input_past_end, "input past end of file"},
+    {failure_code::bad_file_name, "bad file name"},
+    {failure_code::disk_write_protected, "disk write-protected"},
+    {failure_code::disk_not_ready, "disk not ready"},
+    {failure_code::disk_media_error, "disk media error"},
+}};
+
+std::string diagnostic_of(const Failure& failure) {
+  std::string words = "failure";
+  for (const FailureWords& entry : failure_words) {
+    if (entry.code == failure.code) words = std::string(entry.words);
+  }
+  std::string line = "velmar: error " + std::to_string(failure.code) + " (" + words + ") at line " +
+                     std::to_string(failure.location);
+  if (!failure.detail.empty()) line += ": " + failure.detail;
+  return line;
+}
+
+// A yes/no answer: kept in settings.answer cut to its first character; yes for "Y" or "y".
+bool ask_case_yes_no(Velmar& velmar, std::string_view prompt, AskStyle style = {}) {
+  const std::string answer = ask_text(velmar.console, prompt, style);
+  velmar.settings.answer = answer.substr(0, 1);
+  return answer_is_yes(velmar.settings.answer);
+}
+
+std::string today_text_of(const CivilDate& today) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", today.year, today.month, today.day);
+  return text;
+}
+
+void ask_dates(Velmar& velmar) {
+  Console& console = velmar.console;
+  CaseSettings& settings = velmar.settings;
+
+  settings.start_date_text = ask_text(console, "STARTING DATE (YYYY/MM/DD) = ");
+  const ParsedDate start = parse_date(settings.start_date_text, location::start_date);
+  settings.start_day_number = start.parsed_day_number;
+  settings.start_year = start.parsed_year;
+  settings.start_month = start.parsed_month;
+  settings.start_day = start.parsed_day;
+  settings.start_leap = start.leap_flag;
+
+  console_newline(console);
+  settings.end_date_text = ask_text(console, "ENDING   DATE (YYYY/MM/DD) = ");
+  const ParsedDate end = parse_date(settings.end_date_text, location::end_date);
+  settings.end_day_number = end.parsed_day_number + 1;
+
+  // No check relates the two dates: an ending date before the starting date gives an
+  // interval of 0 or fewer hours, which the reports take as it is.
+  settings.interval_hours = checked_int16(
+      (settings.end_day_number - settings.start_day_number) * 24, location::interval_hours);
+  settings.middle_day_number = (settings.start_day_number + settings.end_day_number) * 0.5;
+}
+
+// One prediction case, up to the answer to "DO ANOTHER CASE (Y/N) ? "; true for another.
+bool run_case(Velmar& velmar) {
+  Console& console = velmar.console;
+  CaseSettings& settings = velmar.settings;
+
+  velmar_console_setup(velmar);
+  choose_station(velmar);
+  // Blanks the row under the file-name answer, which may still hold a message.
+  console_print_line(console, std::string(70, ' '));
+  ask_dates(velmar);
+
+  console_newline(console);
+  settings.show_factors = ask_case_yes_no(velmar, "DISPLAY ASTRONOMICAL FACTORS (Y/N) ? ") ? 1 : 0;
+
+  // print_factors says whether the factor table was printed in this case, so it starts
+  // each case at 0; a table printed in an earlier case never earns a form feed now.
+  settings.print_factors = 0;
+  compute_case_factors(velmar);
+  if (settings.show_factors == 1 && settings.print_factors == 1) {
+    printer_begin(velmar.printer, location::case_form_feed);
+    printer_form_feed(velmar.printer);
+    printer_flush(velmar.printer);
+  }
+
+  // A station kind below 0 never gets here (the station choice refuses such a file), so
+  // every station is either a tide station (0) or a current station (above 0).
+  const bool current_station = velmar.station.station_kind > 0;
+  for (const ReportOffer& offer : report_offers) {
+    show_title_line(velmar);
+    console_newline(console);
+    console_locate(console, 4, 1);
+    if (ask_case_yes_no(velmar, current_station ? offer.current_prompt : offer.tide_prompt)) {
+      offer.run(velmar);
+    }
+  }
+
+  console_locate(console, 25, 25);
+  return ask_case_yes_no(velmar, "DO ANOTHER CASE (Y/N) ? ", {false, AnswerEnd::stay_on_line});
+}
+
+// The failure report line from the cursor: four items in print zones, then a line end.
+void print_failure_report(Console& console, const Failure& failure) {
+  console_print(console, "ERROR #");
+  console_next_zone(console);
+  console_print(console, format_free(failure.code));
+  console_next_zone(console);
+  console_print(console, " AT LINE ");
+  console_next_zone(console);
+  console_print(console, format_free(failure.location));
+  console_newline(console);
+}
+
+}  // namespace
+
+ProgramOutcome run_velmar(Console& console, Printer& printer, const CivilDate& today) {
+  Velmar velmar{console, printer, {}, {}, {}, {}, {}, {}, {}, {}};
+  velmar.tables.today_text = today_text_of(today);
+  try {
+    velmar_console_setup(velmar);
+    show_startup_screen(console);
+    show_notice_screen(console);
+    while (run_case(velmar)) {
+    }
+    console_clear(console);
+    return {exit_status::normal, {}};
+  } catch (const Failure& failure) {
+    // Every failure the station choice does not recover ends the program here: the report
+    // line, the screen left as it is, no key awaited.
+    print_failure_report(console, failure);
+    return {exit_status::failure_report, diagnostic_of(failure)};
+  }
+}
+
+int velmar_main(int argc, char** argv) {
+  const ProgramInfo info{"velmar", "tide and tidal-current predictions from harmonic constants"};
+  return run_program(argc, argv, info, [](Console& console, Printer& printer) {
+    return run_velmar(console, printer, local_date_today());
+  });
+}

@@ -1,0 +1,144 @@
+// The station choice of a velmar case: list screen, file-name dialogue, station loading.
+#include "velmar/station_choice.h"
+
+#include <optional>
+
+#include "common/console.h"
+#include "common/locations.h"
+#include "stationfiles/station_file.h"
+#include "stationfiles/station_list.h"
+#include "stationfiles/station_record.h"
+
+namespace {
+
+constexpr std::string_view data_file_name_prompt = "DATA FILE NAME = ";
+
+void blank_row(Console& console, int row) {
+  console_locate(console, row, 1);
+  console_print(console, std::string(screen_columns, ' '));
+  console_locate(console, row, 1);
+}
+
+// Rows taken by a prompt and its echoed answer, starting at column 1: 80 characters and the
+// line end make one row.
+int rows_taken(std::size_t characters) {
+  if (characters == 0) return 1;
+  return static_cast<int>((characters + screen_columns - 1) / screen_columns);
+}
+
+struct NameAnswer {
+  std::string name;
+  int prompt_row = 0;  // row R of the prompt, after any scrolling the answer caused
+};
+
+// "DATA FILE NAME = " and its answer. The rules are those of every text answer (a comma
+// outside quotes is refused with "?Redo from start"); the prompt is read here rather than
+// through ask_text so that the row of the prompt is known even when the answer scrolled the
+// screen or ran over into the next row.
+NameAnswer ask_data_file_name(Console& console) {
+  for (;;) {
+    console_print(console, data_file_name_prompt);
+    const std::string line = console_read_line(console, AnswerEnd::next_row);
+    const int rows = rows_taken(data_file_name_prompt.size() + line.size());
+    std::optional<std::string> item = answer_text_item(line);
+    if (item) return {*item, screen_cursor_row(console.screen) - rows};
+    console_print_line(console, "?Redo from start");
+  }
+}
+
+enum class Choice { loaded, retype, restart };
+
+// Loads the named file into velmar.station, or says at the row below the answer why not.
+Choice try_station(Velmar& velmar, const NameAnswer& answer) {
+  Console& console = velmar.console;
+  StationData& station = velmar.station;
+  station.data_file_name = answer.name;
+  const int message_row = screen_cursor_row(console.screen);
+
+  const LoadedStation loaded = load_station_file(answer.name, location::station_file_read);
+  switch (loaded.outcome) {
+    case LoadOutcome::cannot_open:
+      // The refused answer is wiped from the prompt row so that the next answer is not read
+      // against the remains of the old one; the message stays below it.
+      console_locate(console, message_row, 1);
+      console_print(console, file_not_found_message);
+      for (int row = answer.prompt_row; row < message_row; ++row) blank_row(console, row);
+      console_locate(console, answer.prompt_row, 1);
+      return Choice::retype;
+    case LoadOutcome::too_short:
+      station.file_too_short = 1;
+      console_locate(console, message_row, 1);
+      console_print_line(console, file_too_short_message);
+      console_wait_any_key(console);
+      return Choice::restart;
+    case LoadOutcome::loaded:
+      break;
+  }
+
+  const StationConstants& file = loaded.station;
+  // A station kind below 0 (or not a number) is neither a tide nor a current station: no
+  // report could word its offers or its values, so the file is refused like one that is too
+  // short, with a message of its own, and the choice starts again from the list.
+  if (!(file.station_kind >= 0)) {
+    station.file_too_short = 0;
+    console_locate(console, message_row, 1);
+    console_print_line(console, bad_station_kind_message);
+    console_wait_any_key(console);
+    return Choice::restart;
+  }
+
+  station.file_too_short = 0;
+  station.flood_azimuth = file.flood_azimuth;
+  station.ebb_azimuth = file.ebb_azimuth;
+  station.z0 = file.z0;
+  station.station_kind = file.station_kind;
+  for (int k = 0; k < constituent_count; ++k) {
+    station.amplitude[k] = file.amplitude[k];
+    station.epoch[k] = -file.minus_epoch[k];
+  }
+  station.station_title = station_title_of(file.station_record);
+  station.units_text = file.units_text;
+  const UnitWords words = unit_words_of(station.units_text);
+  station.height_units = words.height_units;
+  station.current_units = words.current_units;
+  return Choice::loaded;
+}
+
+}  // namespace
+
+UnitWords unit_words_of(std::string_view units_text) {
+  if (!units_text.empty() && (units_text[0] == 'M' || units_text[0] == 'm')) {
+    return {"METERS", "METERS/SEC"};
+  }
+  return {"FEET", "KNOTS"};
+}
+
+void show_station_list(Velmar& velmar) {
+  Console& console = velmar.console;
+  show_title_line(velmar);
+  console_print_line(console, "TIDAL CONSTANTS HAVE BEEN STORED FOR THE FOLLOWING CASES:");
+  console_newline(console);
+  console_print(console, "STATION");
+  console_move_to_column(console, 64);
+  console_print_line(console, "DATA FILE NAME");
+  console_newline(console);
+
+  const StationListing listing = read_station_list(location::station_list_read);
+  if (!listing.found) {
+    console_print_line(console, "STALIST.T&C FILE MISSING");
+    return;
+  }
+  for (const std::string& title : listing.titles) console_print_line(console, title);
+  console_newline(console);
+}
+
+void choose_station(Velmar& velmar) {
+  for (;;) {
+    show_station_list(velmar);
+    Choice choice = Choice::retype;
+    while (choice == Choice::retype) {
+      choice = try_station(velmar, ask_data_file_name(velmar.console));
+    }
+    if (choice == Choice::loaded) return;
+  }
+}
