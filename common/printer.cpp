@@ -1,0 +1,142 @@
+// The printer stream: CP437 bytes with CR LF line ends, an 80-column line, and its failures.
+#include "common/printer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "common/failure.h"
+#include "common/locations.h"
+
+namespace {
+
+inline constexpr int printer_columns = 80;
+inline constexpr int print_zone_width = 14;  // zones start at columns 1, 15, 29, 43, 57, 71
+inline constexpr int last_zone_column = 71;
+inline constexpr std::string_view line_end = "\r\n";
+
+// A printer that cannot take the output: 61 when the disk under a printer file is full,
+// 25 (device fault) for anything else.
+[[noreturn]] void printer_failure(Printer& printer, int fallback_location, int error_number,
+                                  std::string_view doing) {
+  int code = error_number == ENOSPC ? failure_code::disk_full : failure_code::device_fault;
+  int location = printer.location != 0 ? printer.location : fallback_location;
+  std::string detail = "printer " + printer.path + ": " + std::string(doing);
+  if (error_number != 0) detail += ": " + std::string(std::strerror(error_number));
+  if (printer.stream != nullptr) {
+    // The stream is given up: what it still buffers cannot reach the printer either.
+    std::fclose(printer.stream);
+    printer.stream = nullptr;
+  }
+  fail(code, location, detail);
+}
+
+void ensure_open(Printer& printer) {
+  if (printer.stream != nullptr) return;
+  errno = 0;
+  printer.stream = std::fopen(printer.path.c_str(), "ab");
+  if (printer.stream == nullptr) {
+    printer_failure(printer, location::printer_open, errno, "cannot open");
+  }
+}
+
+void write_bytes(Printer& printer, std::string_view bytes) {
+  ensure_open(printer);
+  if (bytes.empty()) return;
+  errno = 0;
+  size_t written = std::fwrite(bytes.data(), 1, bytes.size(), printer.stream);
+  if (written != bytes.size() || std::ferror(printer.stream)) {
+    printer_failure(printer, location::printer_write, errno, "cannot write");
+  }
+}
+
+// Appends the blanks that take `column` up to `target` (target > column).
+void append_blanks(std::string& out, int& column, int target) {
+  while (column < target) {
+    out += ' ';
+    ++column;
+  }
+}
+
+}  // namespace
+
+void printer_begin(Printer& printer, int location) { printer.location = location; }
+
+void printer_print(Printer& printer, std::string_view item) {
+  if (item.empty()) return;
+  std::string out;
+  int column = printer.column;
+  int room = printer_columns - column + 1;
+  if (column > 1 && static_cast<int>(item.size()) > room) {
+    out += line_end;
+    column = 1;
+  }
+  for (char c : item) {
+    // A long item goes on at the start of the next line instead of passing column 80.
+    if (column > printer_columns) {
+      out += line_end;
+      column = 1;
+    }
+    out += c;
+    ++column;
+  }
+  write_bytes(printer, out);
+  printer.column = column;
+}
+
+void printer_newline(Printer& printer) {
+  write_bytes(printer, line_end);
+  printer.column = 1;
+}
+
+void printer_next_zone(Printer& printer) {
+  if (printer.column >= last_zone_column) {
+    printer_newline(printer);
+    return;
+  }
+  int column = printer.column;
+  int target = ((column - 1) / print_zone_width + 1) * print_zone_width + 1;
+  std::string out;
+  append_blanks(out, column, target);
+  write_bytes(printer, out);
+  printer.column = column;
+}
+
+void printer_move_to_column(Printer& printer, int column) {
+  int target = std::clamp(column, 1, printer_columns);
+  std::string out;
+  int at = printer.column;
+  if (at > target) {
+    out += line_end;
+    at = 1;
+  }
+  append_blanks(out, at, target);
+  write_bytes(printer, out);
+  printer.column = at;
+}
+
+void printer_raw(Printer& printer, std::string_view bytes) { write_bytes(printer, bytes); }
+
+void printer_form_feed(Printer& printer) {
+  write_bytes(printer, "\f\r\n");
+  printer.column = 1;
+}
+
+void printer_flush(Printer& printer) {
+  if (printer.stream == nullptr) return;
+  errno = 0;
+  if (std::fflush(printer.stream) != 0 || std::ferror(printer.stream)) {
+    printer_failure(printer, location::printer_write, errno, "cannot write");
+  }
+}
+
+void printer_close(Printer& printer) {
+  if (printer.stream == nullptr) return;
+  printer_flush(printer);
+  std::FILE* stream = printer.stream;
+  printer.stream = nullptr;
+  errno = 0;
+  if (std::fclose(stream) != 0)
+    printer_failure(printer, location::printer_write, errno, "cannot close");
+}

@@ -1,0 +1,134 @@
+// The rules of the 80 x 25 text screen: items, line ends, print zones, scrolling and read-back.
+#include "common/screen.h"
+
+#include <algorithm>
+
+#include "common/cp437.h"
+
+namespace {
+
+inline constexpr int last_zone_column = 71;  // columns 1, 15, 29, 43, 57, 71
+
+ScreenCell& cell_at(Screen& screen, int row, int column) {
+  return screen.cells[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)];
+}
+
+ScreenCell blank_cell(const Screen& screen) {
+  return ScreenCell{' ', screen.foreground, screen.background};
+}
+
+// The column the next character goes to: 81 while a wrap is pending.
+int next_column(const Screen& screen) {
+  return screen.wrap_pending ? screen_columns + 1 : screen.column;
+}
+
+// Rows 1..24 move up by one; row 24 becomes blank in the current colours; row 25 stays.
+void scroll_up(Screen& screen) {
+  for (int row = 1; row < scroll_rows; ++row) {
+    screen.cells[static_cast<size_t>(row - 1)] = screen.cells[static_cast<size_t>(row)];
+  }
+  screen.cells[scroll_rows - 1].fill(blank_cell(screen));
+}
+
+}  // namespace
+
+void screen_set_colours(Screen& screen, uint8_t foreground, uint8_t background, uint8_t border) {
+  screen.foreground = foreground;
+  screen.background = background;
+  screen.border = border;
+  ++screen.revision;
+}
+
+void screen_clear(Screen& screen) {
+  for (auto& row : screen.cells) row.fill(blank_cell(screen));
+  screen.row = 1;
+  screen.column = 1;
+  screen.wrap_pending = false;
+  ++screen.revision;
+}
+
+void screen_locate(Screen& screen, int row, int column) {
+  screen.row = std::clamp(row, 1, screen_rows);
+  screen.column = std::clamp(column, 1, screen_columns);
+  screen.wrap_pending = false;
+  ++screen.revision;
+}
+
+void screen_show_cursor(Screen& screen, bool visible) {
+  screen.cursor_visible = visible;
+  ++screen.revision;
+}
+
+void screen_newline(Screen& screen) {
+  screen.wrap_pending = false;
+  screen.column = 1;
+  if (screen.row < scroll_rows) {
+    ++screen.row;
+  } else {
+    // On row 24, and on row 25 (reached only by positioning), the line end scrolls the
+    // upper 24 rows and the cursor lands on row 24; row 25 keeps its text.
+    scroll_up(screen);
+    screen.row = scroll_rows;
+  }
+  ++screen.revision;
+}
+
+void screen_put_char(Screen& screen, uint8_t ch) {
+  if (screen.wrap_pending) screen_newline(screen);
+  cell_at(screen, screen.row, screen.column) = ScreenCell{ch, screen.foreground, screen.background};
+  if (screen.column == screen_columns) {
+    screen.wrap_pending = true;
+  } else {
+    ++screen.column;
+  }
+  ++screen.revision;
+}
+
+void screen_print(Screen& screen, std::string_view item) {
+  if (item.empty()) return;
+  int column = next_column(screen);
+  int room = screen_columns - column + 1;
+  if (column > 1 && static_cast<int>(item.size()) > room) screen_newline(screen);
+  for (char c : item) screen_put_char(screen, static_cast<uint8_t>(c));
+}
+
+void screen_next_zone(Screen& screen) {
+  int column = next_column(screen);
+  if (column >= last_zone_column) {
+    screen_newline(screen);
+    return;
+  }
+  // The first zone start strictly beyond the cursor: at least one column further on.
+  int target = ((column - 1) / print_zone_width + 1) * print_zone_width + 1;
+  while (screen.column < target) screen_put_char(screen, ' ');
+}
+
+void screen_move_to_column(Screen& screen, int column) {
+  int target = std::clamp(column, 1, screen_columns);
+  if (next_column(screen) > target) screen_newline(screen);
+  while (screen.column < target) screen_put_char(screen, ' ');
+}
+
+int screen_cursor_row(const Screen& screen) { return screen.row; }
+
+int screen_cursor_column(const Screen& screen) { return screen.column; }
+
+uint8_t screen_char_at(const Screen& screen, int row, int column) {
+  if (row < 1 || row > screen_rows || column < 1 || column > screen_columns) return ' ';
+  return screen.cells[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)].ch;
+}
+
+std::string screen_row_bytes(const Screen& screen, int row) {
+  std::string bytes(screen_columns, ' ');
+  if (row < 1 || row > screen_rows) return bytes;
+  for (int column = 1; column <= screen_columns; ++column) {
+    bytes[static_cast<size_t>(column - 1)] = static_cast<char>(screen_char_at(screen, row, column));
+  }
+  return bytes;
+}
+
+std::string screen_row_text(const Screen& screen, int row) {
+  std::string text = cp437_to_utf8(screen_row_bytes(screen, row));
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
