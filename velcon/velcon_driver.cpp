@@ -1,5 +1,113 @@
+// The velcon program: start-up, the case loop and its failure handler.
 #include "velcon/velcon_driver.h"
 
-// Placeholder until the driver lands.
-ProgramOutcome run_velcon(Console&, Printer&, const CivilDate&) { return {}; }
-int velcon_main(int, char**) { return 0; }
+#include <cstdio>
+
+#include "common/failure.h"
+#include "stationfiles/station_record.h"
+#include "velcon/harmonic_entry.h"
+#include "velcon/station_editor.h"
+#include "velcon/subordinate_differences.h"
+#include "velcon/velcon_screen.h"
+
+namespace {
+
+constexpr std::size_t data_file_name_limit = 8;
+
+bool starts_with_letter(std::string_view answer, char upper) {
+  return !answer.empty() && (answer[0] == upper || answer[0] == upper + ('a' - 'A'));
+}
+
+// The first page of a case, up to the H/D answer; returns true for harmonic constants.
+bool run_first_page(Console& console, VelconRun& run, EntryCase& entry) {
+  velcon_screen_setup(console);
+  entry.station_record = station_record_template();
+  show_velcon_title(console, run.today_text);
+  console_newline(console);
+  console_print_line(console, "STORES TIDAL CONSTANTS FOR USE IN VELMAR PROGRAM");
+  console_newline(console);
+  console_print_line(console, "NAME AND LOCATION OF STATION  (MAX. 60 LETTERS) = ");
+  console_newline(console);
+  console_print(console, std::string_view(entry.station_record).substr(0, record_typed_last));
+  console_locate(console, screen_cursor_row(console.screen), record_name_first);
+  screen_show_cursor(console.screen, true);
+  edit_station_line(console, entry.station_record);
+
+  console_newline(console);
+  console_newline(console);
+  const char* prompt = "DATA FILE NAME (EXTENSION WILL BE APPENDED) = ";
+  entry.data_file_name = ask_text(console, prompt);
+  for (;;) {
+    if (entry.data_file_name.size() > data_file_name_limit) {
+      console_print_line(console, "MAXIMUM OF 8 LETTERS IN DATA FILE NAME");
+    } else if (entry.data_file_name.find('"') != std::string::npos) {
+      // A quotation mark would end the station record early when the list is read back.
+      console_print_line(console, "NO QUOTATION MARK IN DATA FILE NAME");
+    } else {
+      break;
+    }
+    entry.data_file_name = ask_text(console, prompt);
+  }
+  // Any other name is used as typed, a dot or an extension of its own included; a name
+  // that cannot be created fails where the data file is created.
+
+  console_newline(console);
+  entry.units_text =
+      starts_with_letter(ask_text(console, "IS DATA IN ENGLISH OR METRIC UNITS (E/M)?  "), 'M')
+          ? "METRIC"
+          : "ENGLISH";
+
+  console_newline(console);
+  return starts_with_letter(
+      ask_text(console, "IS THE DATA HARMONIC CONSTANTS OR DIFFERENCES (H/D) ? "), 'H');
+}
+
+}  // namespace
+
+std::string velcon_today_text(const CivilDate& today) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", today.year, today.month, today.day);
+  return text;
+}
+
+void run_entry_case(Console& console, VelconRun& run) {
+  EntryCase entry;
+  try {
+    if (run_first_page(console, run, entry)) {
+      enter_harmonic_constants(console, run, entry);
+    } else {
+      enter_differences(console, run, entry);
+    }
+  } catch (const Failure& failure) {
+    // No recovery of its own: the case is abandoned. Files being written are left as they
+    // were (their temporary files are gone), the station list keeps every record.
+    // The report line is printed for every code here, 52 and 53 included, so that no case
+    // ends without saying why.
+    print_failure_report(console, run, failure);
+  }
+}
+
+ProgramOutcome run_velcon(Console& console, Printer&, const CivilDate& today) {
+  VelconRun run;
+  run.today_text = velcon_today_text(today);
+  std::string answer = "Y";
+  while (starts_with_letter(answer, 'Y')) {
+    run_entry_case(console, run);
+    console_newline(console);
+    console_newline(console);
+    answer = ask_text(console, "DO ANOTHER CASE (Y/N) ? ");
+  }
+  ProgramOutcome outcome;
+  if (run.failure_reports > 0) {
+    outcome.status = exit_status::failure_report;
+    outcome.diagnostic = "velcon: " + run.last_failure_detail;
+  }
+  return outcome;
+}
+
+int velcon_main(int argc, char** argv) {
+  static const ProgramInfo info{"velcon", "the tidal constant program: stores stations for velmar"};
+  return run_program(argc, argv, info, [](Console& console, Printer& printer) {
+    return run_velcon(console, printer, local_date_today());
+  });
+}

@@ -1,0 +1,22 @@
+// The records of a velcon run: the program-wide values set at start-up and the fields of
+// one case (one station being stored).
+#pragma once
+
+#include <string>
+
+#include "stationfiles/station_file.h"
+
+// Program-wide values of one run.
+struct VelconRun {
+  std::string today_text;           // the system date at start-up, "YYYY-MM-DD"
+  int failure_reports = 0;          // "ERROR #" lines printed so far
+  std::string last_failure_detail;  // the last reported failure in words, for standard error
+};
+
+// One case; everything is set anew at the start of every case.
+struct EntryCase {
+  std::string station_record;  // 79 characters, positions 2..62 typed in the editor
+  std::string data_file_name;  // as typed (at most 8 characters), then with its extension
+  std::string units_text;      // "METRIC" or "ENGLISH"
+  StationConstants station;    // the constants being stored
+};

@@ -1,0 +1,134 @@
+// Harmonic constants entry: a station's constants typed from its harmonic constant sheet
+// (NOS Form 444), optionally completed by inferred constituents, stored in layout H.
+#include "velcon/harmonic_entry.h"
+
+#include "common/failure.h"
+#include "common/file_system.h"
+#include "common/locations.h"
+#include "stationfiles/station_list.h"
+#include "stationfiles/station_record.h"
+#include "velcon/inferred_constituents.h"
+#include "velcon/station_constants_check.h"
+#include "velcon/velcon_screen.h"
+
+namespace {
+
+constexpr AskStyle question_mark_on_line{true, AnswerEnd::stay_on_line};
+
+void write_line(FileReplacement& file, std::string_view line, int location) {
+  std::string bytes(line);
+  bytes += "\r\n";
+  replacement_write(file, bytes, location);
+}
+
+}  // namespace
+
+void enter_harmonic_constants(Console& console, VelconRun& run, EntryCase& entry) {
+  StationConstants& station = entry.station;
+  station = StationConstants{};
+
+  velcon_screen_setup(console);
+  show_velcon_title(console, run.today_text);
+  console_locate(console, 3, 20);
+  console_print_line(console, "HARMONIC CONSTANT DATA");
+
+  console_newline(console);
+  std::string answer = ask_text(console, "CONSTANTS FOR TIDES OR CURRENTS (T/C) ? ");
+  station.station_kind = (!answer.empty() && (answer[0] == 'C' || answer[0] == 'c')) ? 1 : 0;
+
+  std::string file_name = entry.data_file_name + (station.station_kind == 0 ? ".TID" : ".CUR");
+  console_newline(console);
+  console_print(console, "DATA STORED IN FILE ");
+  console_next_zone(console);
+  console_print_line(console, file_name);
+  set_record_file_name(entry.station_record, file_name);
+
+  // The data file is created here, so that a name that cannot be created fails at this
+  // step; it replaces a stored file of that name only once it is complete.
+  FileReplacement data_file = begin_replacement(file_name, location::harmonic_create_file);
+
+  try {
+    append_station_record(entry.station_record, location::harmonic_append_list);
+  } catch (const Failure& failure) {
+    report_recovered_failure(console, run, failure);
+    console_print_line(console, "STALIST.T&C FILE MISSING");
+  }
+
+  station.flood_azimuth = 0;
+  station.ebb_azimuth = 0;
+  if (station.station_kind == 1) {
+    console_newline(console);
+    if (ask_yes_no(console, "HYDRAULIC CURRENT STATION (Y/N) ? ")) station.station_kind = 2;
+  }
+  if (station.station_kind > 0) {
+    console_newline(console);
+    station.flood_azimuth = ask_number(console, "AZIMUTH OF CURRENT AT FLOOD = ? ");
+    console_newline(console);
+    station.ebb_azimuth = ask_number(console, "AZIMUTH OF CURRENT AT EBB   = ? ");
+  }
+  write_line(
+      data_file,
+      station_line_azimuths(station.flood_azimuth, station.ebb_azimuth, StationLayout::harmonic),
+      location::harmonic_write_file);
+
+  console_newline(console);
+  console_print_line(console, station.station_kind == 0
+                                  ? "Z0 (= H0) IS IN REMARKS COLUMN OF NOS FORM 444."
+                                  : "Z0 = PERMANENT CURRENT IN REMARKS COLUMN OF NOS FORM 444");
+
+  console_newline(console);
+  console_print(console, "COMPONENT");
+  console_next_zone(console);
+  console_print(console, "AMPLITUDE");
+  console_next_zone(console);
+  console_print_line(console, "-EPCHM PRIME");
+  console_print(console, "         ");
+  console_next_zone(console);
+  console_print(console, "B ( or H)");
+  console_next_zone(console);
+  console_print_line(console, "    -k'    ");
+
+  console_newline(console);
+  console_print(console, "Z0");
+  console_move_to_column(console, 15);
+  station.z0 = ask_number(console, "", question_mark_on_line);
+  write_line(data_file,
+             station_line_z0_kind(station.z0, station.station_kind, StationLayout::harmonic),
+             location::harmonic_write_file);
+
+  for (int k = 0; k < constituent_count; ++k) {
+    console_newline(console);
+    console_print(console, constituent_names[k]);
+    console_move_to_column(console, 15);
+    station.amplitude[k] = ask_number(console, "", question_mark_on_line);
+    console_move_to_column(console, 30);
+    if (station.amplitude[k] == 0) {
+      station.minus_epoch[k] = 0;
+      console_print(console, "? 0");
+    } else {
+      station.minus_epoch[k] = ask_number(console, "", question_mark_on_line);
+    }
+  }
+
+  console_newline(console);
+  std::string infer = ask_text(console, "ADD INFERRED CONSTITUENTS (Y/N) ? ");
+  // Only "N" or "n" declines; an empty answer infers.
+  if (infer.empty() || (infer[0] != 'N' && infer[0] != 'n')) {
+    infer_constituents(station.amplitude, station.minus_epoch);
+  }
+
+  station.station_record = entry.station_record;
+  station.units_text = entry.units_text;
+  require_writable_constants(station, location::inference);
+  std::string rest;
+  for (int k = 0; k < constituent_count; ++k) {
+    rest += station_line_constituent(station.amplitude[k], station.minus_epoch[k],
+                                     StationLayout::harmonic);
+    rest += "\r\n";
+  }
+  rest += station.station_record + "\r\n";
+  rest += station.units_text + "\r\n";
+  rest += '\x1A';
+  replacement_write(data_file, rest, location::harmonic_write_file);
+  commit_replacement(data_file, location::harmonic_write_file);
+}

@@ -1,0 +1,42 @@
+// The screen habits every velcon page shares: the colours, the title line and the failure
+// report line.
+#include "velcon/velcon_screen.h"
+
+#include "common/number_format.h"
+#include "common/screen.h"
+
+void velcon_screen_setup(Console& console) {
+  console_set_colours(console, pc_colour::light_grey, pc_colour::blue, pc_colour::blue);
+  console_clear(console);
+}
+
+void show_velcon_title(Console& console, std::string_view today_text) {
+  console_locate(console, 1, 20);
+  console_print(console, "TIDAL CONSTANT PROGRAM");
+  console_next_zone(console);
+  console_print_line(console, today_text);
+}
+
+bool failure_needs_report_line(const Failure& failure) {
+  return failure.code != failure_code::bad_file_number &&
+         failure.code != failure_code::file_not_found;
+}
+
+void print_failure_report(Console& console, VelconRun& run, const Failure& failure) {
+  console_print(console, "ERROR #");
+  console_next_zone(console);
+  console_print(console, format_free(failure.code));
+  console_next_zone(console);
+  console_print(console, " AT LINE ");
+  console_next_zone(console);
+  console_print(console, format_free(failure.location));
+  console_newline(console);
+  ++run.failure_reports;
+  run.last_failure_detail = "error " + std::to_string(failure.code) + " at line " +
+                            std::to_string(failure.location) +
+                            (failure.detail.empty() ? "" : ": " + failure.detail);
+}
+
+void report_recovered_failure(Console& console, VelconRun& run, const Failure& failure) {
+  if (failure_needs_report_line(failure)) print_failure_report(console, run, failure);
+}
