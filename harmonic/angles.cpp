@@ -3,7 +3,9 @@
 #include <cmath>
 #include <numbers>
 
-double reduce_degrees(double x_degrees) { return x_degrees - std::floor(x_degrees / 360.0) * 360.0; }
+double reduce_degrees(double x_degrees) {
+  return x_degrees - std::floor(x_degrees / 360.0) * 360.0;
+}
 
 double reduce_radians(double x_radians) {
   const double two_pi = 2.0 * std::numbers::pi;
