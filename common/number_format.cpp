@@ -1,0 +1,192 @@
+// The number output of both programs: free format and the "#" templates, with rounding,
+// right alignment and the "%" overflow form.
+#include "common/number_format.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int significant_digits = 15;
+
+// A non-negative finite value as its 15 significant decimal digits: value =
+// 0.d1 d2 ... d15 x 10^(point), i.e. `point` digits stand before the decimal point
+// (negative or zero for a value below 1). Zero is fifteen zeros with point 1.
+struct DecimalDigits {
+  std::string digits;  // exactly 15 characters '0'..'9'
+  int point = 1;
+};
+
+DecimalDigits decimal_digits_of(double magnitude) {
+  DecimalDigits result;
+  if (magnitude == 0) {
+    result.digits.assign(significant_digits, '0');
+    return result;
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*e", significant_digits - 1, magnitude);
+  // text is d.dddddddddddddde±XX
+  result.digits.push_back(text[0]);
+  const char* p = text + 2;
+  while (*p != 'e') result.digits.push_back(*p++);
+  result.point = std::atoi(p + 1) + 1;
+  return result;
+}
+
+// The digits of the value rounded to `decimals` places after the point, ties away from
+// zero on the 15-digit decimal form: the integer part (at least "0") and exactly
+// `decimals` fraction digits.
+struct FixedDigits {
+  std::string integer_part;
+  std::string fraction;
+};
+
+FixedDigits round_to_decimals(const DecimalDigits& value, int decimals) {
+  // Digits of the value in the places down to 10^-decimals, as one string that stands
+  // for an integer count of 10^-decimals units.
+  const long kept = static_cast<long>(value.point) + decimals;  // digits of value.digits kept
+  std::string units;
+  bool round_up = false;
+  if (kept <= 0) {
+    // Every digit lies below the last place shown; only the first can reach half a unit.
+    round_up = kept == 0 && value.digits[0] >= '5';
+    units = "0";
+  } else if (kept >= significant_digits) {
+    units = value.digits;
+    units.append(static_cast<std::size_t>(kept - significant_digits), '0');
+  } else {
+    units = value.digits.substr(0, static_cast<std::size_t>(kept));
+    round_up = value.digits[static_cast<std::size_t>(kept)] >= '5';
+  }
+  if (round_up) {
+    std::size_t i = units.size();
+    while (i > 0 && units[i - 1] == '9') units[--i] = '0';
+    if (i == 0)
+      units.insert(units.begin(), '1');
+    else
+      ++units[i - 1];
+  }
+  // Split into integer part and fraction, padding with leading zeros as needed.
+  if (units.size() < static_cast<std::size_t>(decimals) + 1)
+    units.insert(0, static_cast<std::size_t>(decimals) + 1 - units.size(), '0');
+  FixedDigits fixed;
+  fixed.integer_part = units.substr(0, units.size() - static_cast<std::size_t>(decimals));
+  fixed.fraction = units.substr(units.size() - static_cast<std::size_t>(decimals));
+  const std::size_t nonzero = fixed.integer_part.find_first_not_of('0');
+  fixed.integer_part =
+      nonzero == std::string::npos ? std::string("0") : fixed.integer_part.substr(nonzero);
+  return fixed;
+}
+
+// Text for a value that is not a finite number. Such a value cannot arise from the
+// programs' arithmetic (an overflow is failure 6 before it is printed), so this only
+// keeps output sane: "INF", "-INF" or "NAN".
+std::string non_finite_text(double value) {
+  if (std::isnan(value)) return "NAN";
+  return value < 0 ? "-INF" : "INF";
+}
+
+}  // namespace
+
+std::string format_free(double value) {
+  if (!std::isfinite(value)) {
+    std::string text = non_finite_text(value);
+    return (text[0] == '-' ? "" : " ") + text + " ";
+  }
+  std::string text = value < 0 ? "-" : " ";
+  const DecimalDigits d = decimal_digits_of(std::fabs(value));
+  std::string digits = d.digits;
+  const std::size_t last = digits.find_last_not_of('0');
+  if (last == std::string::npos) return " 0 ";
+  digits.erase(last + 1);
+  // Fixed notation from 1E-15 to 1E+15 in magnitude (after rounding to 15 digits), an
+  // exponent form outside that range.
+  const bool is_1e15 = d.point == 16 && digits == "1";
+  const bool fixed = (d.point >= -14 && d.point <= 15) || is_1e15;
+  if (fixed) {
+    if (d.point <= 0) {
+      text += ".";
+      text.append(static_cast<std::size_t>(-d.point), '0');
+      text += digits;
+    } else if (static_cast<std::size_t>(d.point) >= digits.size()) {
+      text += digits;
+      text.append(static_cast<std::size_t>(d.point) - digits.size(), '0');
+    } else {
+      text += digits.substr(0, static_cast<std::size_t>(d.point));
+      text += ".";
+      text += digits.substr(static_cast<std::size_t>(d.point));
+    }
+  } else {
+    text += digits[0];
+    if (digits.size() > 1) text += "." + digits.substr(1);
+    const int exponent = d.point - 1;
+    char tail[16];
+    std::snprintf(tail, sizeof tail, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    text += tail;
+  }
+  return text + " ";
+}
+
+std::string format_free_trimmed(double value) {
+  std::string text = format_free(value);
+  text.pop_back();
+  return text;
+}
+
+std::string format_using(double value, std::string_view template_text) {
+  // The field is the first run of "#" and "." (with at most one "."); text before and
+  // after it is copied unchanged.
+  std::size_t first = 0;
+  while (first < template_text.size() && template_text[first] != '#' &&
+         !(template_text[first] == '.' && first + 1 < template_text.size() &&
+           template_text[first + 1] == '#'))
+    ++first;
+  int integer_places = 0;
+  int decimals = 0;
+  bool has_point = false;
+  std::size_t end = first;
+  while (end < template_text.size()) {
+    const char c = template_text[end];
+    if (c == '#') {
+      (has_point ? decimals : integer_places) += 1;
+    } else if (c == '.' && !has_point) {
+      has_point = true;
+    } else {
+      break;
+    }
+    ++end;
+  }
+  const std::string before(template_text.substr(0, first));
+  const std::string after(template_text.substr(end));
+  const std::size_t width = end - first;
+  if (width == 0) return before + after;
+
+  std::string body;
+  if (!std::isfinite(value)) {
+    body = "%" + non_finite_text(value);
+    return before + body + after;
+  }
+  const FixedDigits fixed = round_to_decimals(decimal_digits_of(std::fabs(value)), decimals);
+  // A negative value keeps its sign even when it rounds to zero ("-0.0").
+  const std::string sign = value < 0 ? "-" : "";
+  const std::string fraction = has_point ? "." + fixed.fraction : std::string();
+  body = sign + fixed.integer_part + fraction;
+  if (body.size() > width && fixed.integer_part == "0") {
+    // No room for the zero before the point: leave it out (".5", "-.5").
+    const std::string shorter = sign + fraction;
+    if (has_point && shorter.size() <= width) body = shorter;
+  }
+  if (body.size() <= width)
+    body.insert(0, width - body.size(), ' ');
+  else
+    body.insert(0, "%");
+  return before + body + after;
+}
+
+std::string format_text_field(std::string_view text, int width) {
+  if (width <= 0) return {};
+  std::string field(text.substr(0, static_cast<std::size_t>(width)));
+  field.resize(static_cast<std::size_t>(width), ' ');
+  return field;
+}
