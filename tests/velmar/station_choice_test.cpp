@@ -1,0 +1,277 @@
+// The station choice: the list screen, the file-name dialogue with its messages at their
+// rows, and what a load puts into StationData.
+#include "velmar/station_choice.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "common/failure.h"
+#include "common/locations.h"
+#include "velmar_dialogue_fixture.h"
+
+using namespace velmar_fixture;
+
+namespace {
+
+const std::string honolulu = record("HONOLULU, OAHU, HAWAII", "HONOLULU.TID");
+const std::string boston = record("BOSTON, MASSACHUSETTS", "BOSTON.TID");
+const std::string heading_row_5 = "STATION" + std::string(56, ' ') + "DATA FILE NAME";
+
+// Rows 1 to 6 of the list screen.
+std::vector<std::string> heading_rows() {
+  return {title_row(),   "", "TIDAL CONSTANTS HAVE BEEN STORED FOR THE FOLLOWING CASES:", "",
+          heading_row_5, ""};
+}
+
+std::vector<std::string> padded(std::vector<std::string> rows) {
+  rows.resize(screen_rows);
+  return rows;
+}
+
+void expect_screen(const ScriptedVelmar& v, const std::vector<std::string>& want) {
+  EXPECT_EQ(screen_text_rows(v.console.screen), padded(want)) << "got:\n" << v.dump();
+}
+
+TEST(StationChoice, ListsStationsAndLoadsTheNamedFile) {
+  ScriptedVelmar v;
+  v.write("STALIST.T&C", station_list({honolulu, boston}));
+  v.write("HONOLULU.TID", station_file());
+  type_line(v.keys, "HONOLULU.TID");
+
+  choose_station(v.velmar);
+
+  std::vector<std::string> want = heading_rows();
+  want.insert(want.end(),
+              {shown("HONOLULU, OAHU, HAWAII", "HONOLULU.TID"),
+               shown("BOSTON, MASSACHUSETTS", "BOSTON.TID"), "", "DATA FILE NAME = HONOLULU.TID"});
+  expect_screen(v, want);
+  EXPECT_EQ(screen_cursor_row(v.console.screen), 11);
+  EXPECT_EQ(screen_cursor_column(v.console.screen), 1);
+
+  const StationData& s = v.velmar.station;
+  EXPECT_EQ(s.data_file_name, "HONOLULU.TID");
+  EXPECT_EQ(s.file_too_short, 0);
+  EXPECT_EQ(s.flood_azimuth, 0);
+  EXPECT_EQ(s.z0, 2.345);
+  EXPECT_EQ(s.station_kind, 0);
+  EXPECT_EQ(s.amplitude[0], 1.234);
+  EXPECT_EQ(s.epoch[0], 123.4) << "stored -123.4 is an epoch of 123.4";
+  EXPECT_EQ(s.amplitude[1], 0.5);
+  EXPECT_EQ(s.epoch[1], -123.4) << "stored 123.4 is an epoch of -123.4";
+  EXPECT_EQ(s.amplitude[36], 0);
+  EXPECT_EQ(s.station_title, honolulu.substr(1, 77));
+  EXPECT_EQ(s.units_text, "ENGLISH");
+  EXPECT_EQ(s.height_units, "FEET");
+  EXPECT_EQ(s.current_units, "KNOTS");
+}
+
+struct ListCase {
+  const char* what;
+  bool list_exists;
+  std::string list_bytes;
+  std::string row_7;
+};
+
+TEST(StationChoice, EmptyOrMissingListStillAsksForAName) {
+  const std::vector<ListCase> cases = {
+      {"empty file", true, "", ""},
+      {"only the end-of-file marker", true, "\x1A", ""},
+      {"missing", false, "", "STALIST.T&C FILE MISSING"},
+  };
+  for (const ListCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedVelmar v;
+    if (c.list_exists) v.write("STALIST.T&C", c.list_bytes);
+    v.write("HONOLULU.TID", station_file());
+    type_line(v.keys, "HONOLULU.TID");
+
+    choose_station(v.velmar);
+
+    std::vector<std::string> want = heading_rows();
+    want.insert(want.end(), {c.row_7, "DATA FILE NAME = HONOLULU.TID"});
+    expect_screen(v, want);
+    EXPECT_EQ(screen_cursor_row(v.console.screen), 9);
+  }
+}
+
+TEST(StationChoice, RefusedNamesKeepThePromptOnItsRow) {
+  // An empty name, a long name and a name without its extension are all not found; each
+  // time the prompt comes back on row 10 with the message below it, and nothing of the
+  // refused answer is left on the prompt row.
+  ScriptedVelmar v;
+  v.write("STALIST.T&C", station_list({honolulu, boston}));
+  v.write("HONOLULU.TID", station_file());
+  type_line(v.keys, "");
+  type_line(v.keys, "NO-SUCH-STATION-FILE.TID");
+  type_line(v.keys, "HONOLULU");
+  type_line(v.keys, "HONOLULU.TID");
+
+  choose_station(v.velmar);
+
+  std::vector<std::string> want = heading_rows();
+  want.insert(want.end(), {shown("HONOLULU, OAHU, HAWAII", "HONOLULU.TID"),
+                           shown("BOSTON, MASSACHUSETTS", "BOSTON.TID"), "",
+                           "DATA FILE NAME = HONOLULU.TID", "FILE NOT FOUND - RETYPE"});
+  expect_screen(v, want);
+  EXPECT_EQ(screen_cursor_row(v.console.screen), 11);
+  EXPECT_EQ(screen_cursor_column(v.console.screen), 1);
+  EXPECT_EQ(v.velmar.station.data_file_name, "HONOLULU.TID");
+}
+
+TEST(StationChoice, RefusedNameWaitsOnTheSameRowWithTheMessageBelow) {
+  ScriptedVelmar v;
+  v.write("STALIST.T&C", station_list({honolulu}));
+  type_line(v.keys, "NOPE.TID");
+  type_line(v.keys, "NEITHER.TID");
+
+  EXPECT_THROW(choose_station(v.velmar), InputEnded);
+
+  std::vector<std::string> want = heading_rows();
+  want.insert(want.end(), {shown("HONOLULU, OAHU, HAWAII", "HONOLULU.TID"), "",
+                           "DATA FILE NAME =", "FILE NOT FOUND - RETYPE"});
+  expect_screen(v, want);
+  EXPECT_EQ(screen_cursor_row(v.console.screen), 9);
+  EXPECT_EQ(screen_cursor_column(v.console.screen), 18);
+  EXPECT_EQ(v.velmar.station.data_file_name, "NEITHER.TID");
+}
+
+TEST(StationChoice, CommaAnswerIsRedoneAndTheNewPromptRowCounts) {
+  ScriptedVelmar v;
+  v.write("STALIST.T&C", station_list({}));
+  v.write("HONOLULU.TID", station_file());
+  type_line(v.keys, "A,B");
+  type_line(v.keys, "NOPE");
+  type_line(v.keys, "HONOLULU.TID");
+
+  choose_station(v.velmar);
+
+  std::vector<std::string> want = heading_rows();
+  want.insert(want.end(), {"", "DATA FILE NAME = A,B", "?Redo from start",
+                           "DATA FILE NAME = HONOLULU.TID", "FILE NOT FOUND - RETYPE"});
+  expect_screen(v, want);
+}
+
+TEST(StationChoice, LongListScrollsAndTheMessageFollowsThePrompt) {
+  // 6 heading rows, 20 records, an empty row and the prompt: the answer leaves the prompt
+  // on row 23 after scrolling, so the message goes to row 24 and the prompt comes back on 23.
+  ScriptedVelmar v;
+  std::string list;
+  std::vector<std::string> want = {""};  // heading row 6 is now row 1
+  for (int i = 1; i <= 20; ++i) {
+    const std::string name = "STATION " + std::to_string(i);
+    const std::string file = "S" + std::to_string(i) + ".TID";
+    list += record(name, file) + "\r\n";
+    want.push_back(shown(name, file));
+  }
+  v.write("STALIST.T&C", list + "\x1A");
+  v.write("HONOLULU.TID", station_file());
+  type_line(v.keys, "NOPE");
+  type_line(v.keys, "HONOLULU.TID");
+
+  choose_station(v.velmar);
+
+  want.insert(want.end(), {"", "DATA FILE NAME = HONOLULU.TID", "FILE NOT FOUND - RETYPE"});
+  expect_screen(v, want);
+  EXPECT_EQ(screen_cursor_row(v.console.screen), 24);
+}
+
+TEST(StationChoice, FileOf143BytesIsTooShortAndTheChoiceStartsAgain) {
+  ScriptedVelmar v;
+  v.write("STALIST.T&C", station_list({honolulu}));
+  const std::string short_file = station_file().substr(0, 143);
+  v.write("SHORT.TID", short_file);
+  v.write("HONOLULU.TID", station_file());
+  std::vector<std::string> list_rows = heading_rows();
+  list_rows.insert(list_rows.end(), {shown("HONOLULU, OAHU, HAWAII", "HONOLULU.TID"), ""});
+
+  // First: the message below the answer, waiting for a key.
+  type_line(v.keys, "SHORT.TID");
+  EXPECT_THROW(choose_station(v.velmar), InputEnded);
+  std::vector<std::string> want = list_rows;
+  want.insert(want.end(),
+              {"DATA FILE NAME = SHORT.TID", "NOT ENOUGH DATA IN FILE - HIT ANY KEY TO CONTINUE"});
+  expect_screen(v, want);
+  EXPECT_EQ(v.velmar.station.file_too_short, 1);
+  EXPECT_EQ(read_file_bytes(v.scratch.path() / "SHORT.TID"), short_file);
+
+  // Then any key, an extended one too, brings back the whole list and the prompt.
+  v.keys.keys.push_back(extended_key(scan_code::f1));
+  type_line(v.keys, "HONOLULU.TID");
+  choose_station(v.velmar);
+  want = list_rows;
+  want.push_back("DATA FILE NAME = HONOLULU.TID");
+  expect_screen(v, want);
+  EXPECT_EQ(v.velmar.station.file_too_short, 0);
+  EXPECT_EQ(v.velmar.station.z0, 2.345);
+}
+
+TEST(StationChoice, FileThatEndsEarlyIsFailure62) {
+  const std::string whole = station_file();
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"144 bytes pass the length test but hold too few items", whole.substr(0, 144)},
+      {"the units word missing", whole.substr(0, whole.size() - 10)},
+      {"only 36 constituent lines", whole.substr(0, 22 + 18 + 36 * 18)},
+  };
+  for (const auto& [what, bytes] : cases) {
+    SCOPED_TRACE(what);
+    ScriptedVelmar v;
+    v.write("STALIST.T&C", station_list({honolulu}));
+    v.write("EARLY.TID", bytes);
+    type_line(v.keys, "EARLY.TID");
+    try {
+      choose_station(v.velmar);
+      ADD_FAILURE() << "want failure 62, got a loaded station";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.code, 62);
+      EXPECT_EQ(failure.location, location::station_file_read);
+    }
+  }
+}
+
+TEST(StationChoice, NegativeStationKindIsRefusedAndTheChoiceStartsAgain) {
+  ScriptedVelmar v;
+  v.write("STALIST.T&C", station_list({honolulu}));
+  StationFileText odd;
+  odd.z0_kind = kind_line("  -1.0");
+  v.write("ODD.TID", station_file(odd));
+  type_line(v.keys, "ODD.TID");
+
+  EXPECT_THROW(choose_station(v.velmar), InputEnded);
+
+  std::vector<std::string> want = heading_rows();
+  want.insert(want.end(),
+              {shown("HONOLULU, OAHU, HAWAII", "HONOLULU.TID"), "", "DATA FILE NAME = ODD.TID",
+               "STATION TYPE IN FILE IS NOT VALID - HIT ANY KEY TO CONTINUE"});
+  expect_screen(v, want);
+  EXPECT_EQ(v.velmar.station.z0, 0) << "the refused file must not become the station";
+}
+
+TEST(StationChoice, UnitWordsFollowTheFirstLetterOfTheUnitsWord) {
+  struct UnitsCase {
+    std::string units, height, current;
+  };
+  const std::vector<UnitsCase> cases = {
+      {"METRIC", "METERS", "METERS/SEC"}, {"metric", "METERS", "METERS/SEC"},
+      {"Mx", "METERS", "METERS/SEC"},     {"ENGLISH", "FEET", "KNOTS"},
+      {"english", "FEET", "KNOTS"},       {"X", "FEET", "KNOTS"},
+  };
+  for (const UnitsCase& c : cases) {
+    SCOPED_TRACE(c.units);
+    ScriptedVelmar v;
+    v.write("STALIST.T&C", station_list({}));
+    StationFileText text;
+    text.units = c.units;
+    text.z0_kind = kind_line("   2.0");
+    v.write("UNITS.CUR", station_file(text));
+    type_line(v.keys, "UNITS.CUR");
+    choose_station(v.velmar);
+    EXPECT_EQ(v.velmar.station.station_kind, 2);
+    EXPECT_EQ(v.velmar.station.height_units, c.height);
+    EXPECT_EQ(v.velmar.station.current_units, c.current);
+  }
+  EXPECT_EQ(unit_words_of("").height_units, "FEET");
+  EXPECT_EQ(unit_words_of("").current_units, "KNOTS");
+}
+
+}  // namespace
