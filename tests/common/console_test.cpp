@@ -1,0 +1,251 @@
+// Tests of the console answer rules: the typed line with echo and editing, the text and
+// number items, "?Redo from start", yes/no, and the refreshes before key reads.
+#include "common/console.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace {
+
+std::string repeat(char c, int n) { return std::string(static_cast<size_t>(n), c); }
+
+// The first rows of the screen; the rows after them must be empty.
+void expect_rows(const Screen& screen, const std::vector<std::string>& want) {
+  std::vector<std::string> got = screen_text_rows(screen);
+  for (int row = 1; row <= screen_rows; ++row) {
+    std::string wanted =
+        row <= static_cast<int>(want.size()) ? want[static_cast<size_t>(row - 1)] : "";
+    EXPECT_EQ(got[static_cast<size_t>(row - 1)], wanted) << "row " << row << "\n"
+                                                         << screen_dump(screen);
+  }
+}
+
+void expect_cursor(const Screen& screen, int row, int column) {
+  EXPECT_EQ(screen_cursor_row(screen), row) << screen_dump(screen);
+  EXPECT_EQ(screen_cursor_column(screen), column) << screen_dump(screen);
+}
+
+struct TextCase {
+  std::string line;
+  std::optional<std::string> answer;  // nothing: refused
+};
+
+TEST(AnswerRules, TextItemOfATypedLine) {
+  const std::vector<TextCase> cases = {
+      {"SEATTLE", "SEATTLE"},
+      {"   PORT  TOWNSEND   ", "PORT  TOWNSEND"},
+      {"", ""},
+      {"    ", ""},
+      {"\"  A, B  \"", "  A, B  "},
+      {"  \"QUOTED\"  ", "QUOTED"},
+      {"\"NO CLOSING QUOTE  ", "NO CLOSING QUOTE"},  // to the end of the line
+      {"A\"B,C\"D", "A\"B,C\"D"},                    // the comma is inside quotes
+      {"A,B", std::nullopt},
+      {",", std::nullopt},
+      {"\"AB\",C", std::nullopt},
+      {"\"AB\" X", std::nullopt},  // text after the closing quote would be lost
+  };
+  for (const TextCase& c : cases) {
+    auto got = answer_text_item(c.line);
+    EXPECT_EQ(got, c.answer) << "line [" << c.line << "]";
+  }
+}
+
+struct NumberCase {
+  std::string line;
+  std::optional<double> value;  // nothing: refused
+};
+
+TEST(AnswerRules, NumberOfATypedLine) {
+  const std::vector<NumberCase> cases = {
+      {"", 0.0},
+      {"   ", 0.0},
+      {"42", 42.0},
+      {"  12.5  ", 12.5},
+      {"-.5", -0.5},
+      {"+3", 3.0},
+      {"1.", 1.0},
+      {"007", 7.0},
+      {"1E3", 1000.0},
+      {"2.5D-2", 0.025},
+      {"1e+2", 100.0},
+      {"-1.5d1", -15.0},
+      {"1.7976931348623157E308", 1.7976931348623157e308},
+      {"1E-999", 0.0},  // too small to tell from zero: zero
+      {"1E999", std::nullopt},
+      {"-1E400", std::nullopt},
+      {"1" + repeat('0', 400), std::nullopt},
+      {".", std::nullopt},
+      {"-", std::nullopt},
+      {"1E", std::nullopt},
+      {"1E+", std::nullopt},
+      {"E5", std::nullopt},
+      {"--1", std::nullopt},
+      {"1 2", std::nullopt},
+      {"1,2", std::nullopt},
+      {"12A", std::nullopt},
+      {"1.2.3", std::nullopt},
+      {"1E5.0", std::nullopt},
+      {"0x10", std::nullopt},
+      {"INF", std::nullopt},
+      {"-infinity", std::nullopt},
+      {"nan", std::nullopt},
+      {"\"5\"", std::nullopt},
+  };
+  for (const NumberCase& c : cases) {
+    auto got = answer_number(c.line);
+    EXPECT_EQ(got, c.value) << "line [" << c.line.substr(0, 40) << "]";
+  }
+}
+
+TEST(AnswerRules, YesByFirstCharacter) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"Y", true}, {"y", true},   {"YES", true}, {"yup", true}, {"N", false},
+      {"", false}, {"NY", false}, {"OK", false}, {" Y", false},
+  };
+  for (const auto& [answer, yes] : cases) EXPECT_EQ(answer_is_yes(answer), yes) << answer;
+}
+
+TEST(ConsoleAsk, PromptAnswerAndCursor) {
+  struct Case {
+    const char* name;
+    AskStyle style;
+    std::vector<std::string> rows;
+    int cursor_row, cursor_column;
+  };
+  const std::vector<Case> cases = {
+      {"prompt as quoted, next row", {false, AnswerEnd::next_row}, {"STATION:   SEATTLE"}, 2, 1},
+      {"question mark added", {true, AnswerEnd::next_row}, {"STATION: ?   SEATTLE"}, 2, 1},
+      {"cursor stays on the line", {false, AnswerEnd::stay_on_line}, {"STATION:   SEATTLE"}, 1, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedKeys keys;
+    type_line(keys, "  SEATTLE ");
+    Console console = scripted_console(keys);
+    EXPECT_EQ(ask_text(console, "STATION: ", c.style), "SEATTLE");
+    // The typed blanks are echoed; the row text drops only the trailing ones.
+    expect_rows(console.screen, c.rows);
+    expect_cursor(console.screen, c.cursor_row, c.cursor_column);
+  }
+}
+
+TEST(ConsoleAsk, PromptIsAnItemOnTheRow) {
+  ScriptedKeys keys;
+  type_line(keys, "7");
+  Console console = scripted_console(keys);
+  console_print(console, repeat('-', 70));
+  EXPECT_EQ(ask_number(console, "INTERVAL (HOURS)? "), 7.0);
+  expect_rows(console.screen, {repeat('-', 70), "INTERVAL (HOURS)? 7"});
+}
+
+TEST(ConsoleAsk, RefusedLinesAreAskedAgain) {
+  ScriptedKeys keys;
+  type_line(keys, "1,2");
+  type_line(keys, "ABC");
+  type_line(keys, "");
+  Console console = scripted_console(keys);
+  EXPECT_EQ(ask_number(console, "START "), 0.0);
+  expect_rows(console.screen,
+              {"START 1,2", "?Redo from start", "START ABC", "?Redo from start", "START"});
+  expect_cursor(console.screen, 6, 1);
+}
+
+TEST(ConsoleAsk, RefusalRightAfterAnAnswerThatStaysOnTheLine) {
+  ScriptedKeys keys;
+  type_line(keys, "A,B");
+  type_line(keys, "Y");
+  Console console = scripted_console(keys);
+  EXPECT_TRUE(ask_yes_no(console, "MORE (Y/N) ? ", {false, AnswerEnd::stay_on_line}));
+  expect_rows(console.screen, {"MORE (Y/N) ? A,B?Redo from start", "MORE (Y/N) ? Y"});
+  expect_cursor(console.screen, 2, 15);
+}
+
+TEST(ConsoleReadLine, EditingKeys) {
+  struct Case {
+    const char* name;
+    std::vector<Key> keys;
+    std::string line;
+    std::string row;
+  };
+  auto k = [](char c) { return Key{static_cast<uint8_t>(c), false}; };
+  const Key bs{key_code::backspace, false};
+  const std::vector<Case> cases = {
+      {"backspace removes the last character", {k('A'), k('B'), bs, k('C')}, "AC", "> AC"},
+      {"backspace on an empty line keeps the prompt", {bs, bs, k('X')}, "X", "> X"},
+      {"control and extended keys are ignored",
+       {k('A'), extended_key(scan_code::left), k('\t'), k('\x1B'), extended_key(scan_code::f1),
+        k('B')},
+       "AB",
+       "> AB"},
+      {"CP437 characters are typed", {k('\x82'), k('\xF8')}, "\x82\xF8", "> é°"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedKeys keys;
+    for (const Key& key : c.keys) keys.keys.push_back(key);
+    keys.keys.push_back(Key{key_code::enter, false});
+    Console console = scripted_console(keys);
+    console_print(console, "> ");
+    EXPECT_EQ(console_read_line(console, AnswerEnd::next_row), c.line);
+    expect_rows(console.screen, {c.row});
+  }
+}
+
+TEST(ConsoleReadLine, EchoWrapsAndBackspaceReturnsAcrossTheWrap) {
+  ScriptedKeys keys;
+  type_text(keys, "ABC");
+  keys.keys.push_back(Key{key_code::backspace, false});
+  keys.keys.push_back(Key{key_code::backspace, false});
+  type_line(keys, "Z");
+  Console console = scripted_console(keys);
+  console_print(console, repeat('P', 78));
+  EXPECT_EQ(console_read_line(console, AnswerEnd::next_row), "AZ");
+  expect_rows(console.screen, {repeat('P', 78) + "AZ"});
+  expect_cursor(console.screen, 2, 1);  // 80 characters and Enter take one row
+}
+
+TEST(ConsoleReadLine, AtMost255Characters) {
+  ScriptedKeys keys;
+  type_line(keys, repeat('x', 300));
+  Console console = scripted_console(keys);
+  EXPECT_EQ(console_read_line(console, AnswerEnd::next_row), repeat('x', 255));
+  expect_rows(console.screen, {repeat('x', 80), repeat('x', 80), repeat('x', 80), repeat('x', 15)});
+  expect_cursor(console.screen, 5, 1);
+}
+
+TEST(ConsoleReadLine, EndOfInputWhileTypingEndsTheRead) {
+  ScriptedKeys keys;
+  type_text(keys, "PART");
+  Console console = scripted_console(keys);
+  EXPECT_THROW(console_read_line(console, AnswerEnd::next_row), InputEnded);
+}
+
+TEST(ConsoleKeys, FrontIsShownBeforeEveryKeyRead) {
+  std::vector<std::string> log;
+  Console console;
+  console.io.show = [&log](const Screen&, bool force) { log.push_back(force ? "show!" : "show"); };
+  console.io.wait_key = [&log]() {
+    log.push_back("wait");
+    return extended_key(scan_code::page_down);
+  };
+  console.io.poll_key = [&log]() -> std::optional<Key> {
+    log.push_back("poll");
+    return Key{'Q', false};
+  };
+  Key key = console_wait_key(console);
+  EXPECT_TRUE(key.extended);
+  EXPECT_EQ(key.code, scan_code::page_down);
+  console_wait_any_key(console);  // an extended key counts as any key
+  auto polled = console_poll_key(console);
+  ASSERT_TRUE(polled.has_value());
+  EXPECT_EQ(polled->code, 'Q');
+  EXPECT_EQ(log, (std::vector<std::string>{"show!", "wait", "show!", "wait", "show", "poll"}));
+}
+
+}  // namespace
