@@ -148,8 +148,9 @@ std::optional<double> answer_number(std::string_view line) {
   std::string_view text = trim_blanks(line);
   if (text.empty()) return 0.0;
 
-  // One number: sign, digits with an optional point, optional E or D exponent.
-  std::string number;
+  // One number: sign, digits with an optional point, optional E or D exponent. The text is
+  // checked here and rewritten for from_chars (which takes no "+", no "D" and no bare ".5"
+  // and, unlike strtod, does not depend on the locale's decimal point).
   size_t i = 0;
   bool negative = false;
   if (text[i] == '+' || text[i] == '-') {
@@ -199,15 +200,16 @@ std::optional<double> answer_number(std::string_view line) {
   if (i != text.size()) return std::nullopt;
 
   if (mantissa.front() == '.') mantissa.insert(0, "0");
-  number = (negative ? "-" : "") + mantissa;
+  std::string number = (negative ? "-" : "") + mantissa;
   if (exponent_given) number += "e" + std::to_string(exponent);
 
   double value = 0.0;
   auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value,
                                       std::chars_format::general);
   if (error == std::errc::result_out_of_range) {
-    // Too large or too small for a double. A value too small to be told from zero is zero
-    // (as the PC took it); a value too large is refused.
+    // Too large or too small for a double. The decimal exponent of the leading digit tells
+    // which: a value too large is refused; one too small to tell from zero is taken as zero,
+    // since the user typed a valid number that simply rounds to nothing.
     long long magnitude = exponent;
     if (integer_nonzero) {
       size_t first = 0;
