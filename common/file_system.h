@@ -24,7 +24,8 @@ std::string read_whole_file(std::string_view typed_cp437, int location);
 // over the target only by commit_replacement; if the writer is destroyed (or the program
 // interrupted) first, the temporary file is removed and the target is as it was.
 struct FileReplacement {
-  std::string target_name;  // file-system name: an existing case-insensitive match, else the typed name
+  std::string
+      target_name;  // file-system name: an existing case-insensitive match, else the typed name
   std::string temp_name;
   int fd = -1;
   bool committed = false;
@@ -43,11 +44,14 @@ void replacement_write(FileReplacement& file, std::string_view bytes, int locati
 // Flushes to disk and renames the temporary file over the target.
 void commit_replacement(FileReplacement& file, int location);
 
-// Appends bytes to a file at `offset` (the rest of the file is cut off first), creating a
-// missing file, in one write; when the write fails the file is cut back to its former
-// length. Throws Failure at `location` with the code for the system error.
+// Writes bytes into a typed name at `offset` (at most the file's length) in one write,
+// creating a missing file; what stood after `offset` is cut off once the write is done.
+// When the write fails, the bytes it overwrote are put back and the file is cut back to its
+// former length (a file the call created is removed). Throws Failure at `location`: 64 for
+// a name that is not plain (or empty), otherwise the code for the system error.
 void append_at(std::string_view file_name, uint64_t offset, std::string_view bytes, int location);
 
 // Seam for fault injection in tests: when set, every write of this layer fails with this
-// errno (ENOSPC, EROFS, EIO ...). 0 means no injected fault.
+// errno (ENOSPC, EROFS, EIO ...) after the first half of its bytes has reached the file, as
+// on a disk that fills up part way. 0 means no injected fault.
 void set_injected_write_errno(int error_number);

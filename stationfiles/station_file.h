@@ -19,8 +19,8 @@ struct StationConstants {
   double station_kind = 0;   // 0 tide, 1 current, 2 hydraulic current
   std::array<double, constituent_count> amplitude{};    // station units, constituent order
   std::array<double, constituent_count> minus_epoch{};  // degrees, epoch with sign reversed
-  std::string station_record;  // line 40, quotation marks included
-  std::string units_text;      // line 41, "METRIC" or "ENGLISH"
+  std::string station_record;                           // line 40, quotation marks included
+  std::string units_text;                               // line 41, "METRIC" or "ENGLISH"
 };
 
 enum class StationLayout { harmonic /* layout H */, derived /* layout D */ };

@@ -1,0 +1,127 @@
+// A station data file: 41 lines (azimuths; Z0 and kind; 37 amplitude and minus-epoch
+// pairs; the station record; the units word), in layout H (typed harmonic constants) or
+// layout D (derived station), read back by one liberal reader.
+#include "stationfiles/station_file.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "common/failure.h"
+#include "common/number_format.h"
+#include "stationfiles/station_items.h"
+
+namespace {
+
+constexpr std::size_t zone_width = 14;  // print zones of a written line
+
+// Free format items separated by a comma: the second starts at the next 14-column zone,
+// at least one column after the first.
+std::string in_zones(const std::string& first, const std::string& second) {
+  std::string line = first;
+  line.resize((line.size() / zone_width + 1) * zone_width, ' ');
+  return line + second;
+}
+
+}  // namespace
+
+std::string station_line_azimuths(double flood_azimuth, double ebb_azimuth, StationLayout layout) {
+  if (layout == StationLayout::harmonic)
+    return format_using(flood_azimuth, "####.#    ") + format_using(ebb_azimuth, "####.#    ");
+  return in_zones(format_free(flood_azimuth), format_free(ebb_azimuth));
+}
+
+std::string station_line_z0_kind(double z0, double station_kind, StationLayout layout) {
+  if (layout == StationLayout::harmonic)
+    return format_using(z0, "##.###    ") + format_using(station_kind, "####.#");
+  return format_using(z0, "##.###   ") + format_using(station_kind, "#");
+}
+
+std::string station_line_constituent(double amplitude, double minus_epoch, StationLayout layout) {
+  if (layout == StationLayout::harmonic)
+    return format_using(amplitude, "##.###    ") + format_using(minus_epoch, "####.#");
+  return format_using(amplitude, "##.###   ") + format_using(minus_epoch, "####.#");
+}
+
+std::vector<std::string> station_file_lines(const StationConstants& station, StationLayout layout) {
+  std::vector<std::string> lines;
+  lines.reserve(2 + constituent_count + 2);
+  lines.push_back(station_line_azimuths(station.flood_azimuth, station.ebb_azimuth, layout));
+  lines.push_back(station_line_z0_kind(station.z0, station.station_kind, layout));
+  for (int k = 0; k < constituent_count; ++k)
+    lines.push_back(station_line_constituent(station.amplitude[k], station.minus_epoch[k], layout));
+  lines.push_back(station.station_record);
+  lines.push_back(station.units_text);
+  return lines;
+}
+
+std::string station_file_contents(const StationConstants& station, StationLayout layout) {
+  std::string contents;
+  for (const std::string& line : station_file_lines(station, layout)) contents += line + "\r\n";
+  contents += end_of_file_marker;
+  return contents;
+}
+
+void write_station_file(std::string_view typed_name, const StationConstants& station,
+                        StationLayout layout, int location) {
+  FileReplacement file = begin_replacement(typed_name, location);
+  replacement_write(file, station_file_contents(station, layout), location);
+  commit_replacement(file, location);
+}
+
+namespace {
+
+// Lines 1 to 39: the 78 numbers, minus-epochs kept as stored.
+void read_numbers(ItemReader& items, StationConstants& station, int location) {
+  station.flood_azimuth = read_number_item(items, location);
+  station.ebb_azimuth = read_number_item(items, location);
+  station.z0 = read_number_item(items, location);
+  station.station_kind = read_number_item(items, location);
+  for (int k = 0; k < constituent_count; ++k) {
+    station.amplitude[k] = read_number_item(items, location);
+    station.minus_epoch[k] = read_number_item(items, location);
+  }
+}
+
+}  // namespace
+
+StationConstants parse_station_file(const std::string& contents, int location) {
+  ItemReader items{contents};
+  StationConstants station;
+  read_numbers(items, station, location);
+  // The record is read back without its quotation marks; it is kept with them, as the
+  // list stores it, so that its title is the 77 characters between them.
+  station.station_record = "\"" + read_text_item(items, location) + "\"";
+  station.units_text = read_text_item(items, location);
+  return station;
+}
+
+LoadedStation load_station_file(std::string_view typed_name, int location) {
+  LoadedStation loaded;
+  std::string contents;
+  try {
+    contents = read_whole_file(typed_name, location);
+  } catch (const Failure& failure) {
+    if (failure.code == failure_code::bad_file_number ||
+        failure.code == failure_code::file_not_found) {
+      loaded.outcome = LoadOutcome::cannot_open;
+      return loaded;
+    }
+    throw;
+  }
+  // The length test counts every byte of the file, filler after the marker included.
+  if (contents.size() < minimum_station_file_bytes) {
+    loaded.outcome = LoadOutcome::too_short;
+    return loaded;
+  }
+  loaded.station = parse_station_file(contents, location);
+  loaded.outcome = LoadOutcome::loaded;
+  return loaded;
+}
+
+StationConstants read_reference_station(std::string_view typed_name, int location) {
+  const std::string contents = read_whole_file(typed_name, location);
+  ItemReader items{contents};
+  StationConstants station;
+  read_numbers(items, station, location);
+  return station;
+}

@@ -1,0 +1,110 @@
+// The items of a station file read in sequence, as both programs read them: numbers and
+// texts separated by blanks, commas or line ends, up to the first 0x1A end-of-file byte.
+#include "stationfiles/station_items.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "common/failure.h"
+
+namespace {
+
+bool is_line_end(char c) { return c == '\r' || c == '\n'; }
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_separator(char c) { return is_blank(c) || c == ',' || is_line_end(c); }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+void skip_separators(ItemReader& items) {
+  while (items.position < items.data.size() && is_separator(items.data[items.position]))
+    ++items.position;
+}
+
+[[noreturn]] void fail_past_end(int location) {
+  fail(failure_code::input_past_end, location, "the station file ends before all its items");
+}
+
+// A decimal number as typed: sign, digits with at most one point (at least one digit),
+// optional exponent E or D with sign and digits. Returns false for anything else.
+bool parse_decimal(std::string_view text, double& value) {
+  std::string normal;
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) normal += text[i++];
+  int digits = 0;
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (is_digit(c)) {
+      ++digits;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+    normal += c;
+  }
+  if (digits == 0) return false;
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+    normal += 'E';
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) normal += text[i++];
+    int exponent_digits = 0;
+    for (; i < text.size() && is_digit(text[i]); ++i, ++exponent_digits) normal += text[i];
+    if (exponent_digits == 0) return false;
+  }
+  if (i != text.size()) return false;
+  value = std::strtod(normal.c_str(), nullptr);
+  // A number beyond the range of a double is not a number this system can hold.
+  return std::isfinite(value);
+}
+
+}  // namespace
+
+ItemReader::ItemReader(std::string_view contents) : data(contents) {
+  const std::size_t marker = data.find(end_of_file_marker);
+  if (marker != std::string_view::npos) data = data.substr(0, marker);
+}
+
+bool items_exhausted(ItemReader& items) {
+  skip_separators(items);
+  return items.position >= items.data.size();
+}
+
+double read_number_item(ItemReader& items, int location) {
+  if (items_exhausted(items)) fail_past_end(location);
+  const std::size_t start = items.position;
+  while (items.position < items.data.size() && !is_separator(items.data[items.position]))
+    ++items.position;
+  std::string_view text = items.data.substr(start, items.position - start);
+  if (!text.empty() && text[0] == '%') text.remove_prefix(1);
+  double value = 0;
+  if (!parse_decimal(text, value))
+    fail(failure_code::input_past_end, location,
+         "the station file holds \"" +
+             std::string(items.data.substr(start, items.position - start)) +
+             "\" where a number belongs");
+  return value;
+}
+
+std::string read_text_item(ItemReader& items, int location) {
+  // Only blanks and line ends come before a text; a comma here would end an empty item,
+  // but the writers never produce one, so it is passed over like the other separators.
+  if (items_exhausted(items)) fail_past_end(location);
+  const std::string_view data = items.data;
+  std::size_t& at = items.position;
+  std::string text;
+  if (data[at] == '"') {
+    // A record whose closing mark is missing ends with its line.
+    std::size_t end = at + 1;
+    while (end < data.size() && data[end] != '"' && !is_line_end(data[end])) ++end;
+    text = std::string(data.substr(at + 1, end - at - 1));
+    at = (end < data.size() && data[end] == '"') ? end + 1 : end;
+    while (at < data.size() && data[at] != ',' && !is_line_end(data[at])) ++at;
+  } else {
+    const std::size_t start = at;
+    while (at < data.size() && data[at] != ',' && !is_line_end(data[at])) ++at;
+    text = std::string(data.substr(start, at - start));
+    while (!text.empty() && is_blank(text.back())) text.pop_back();
+  }
+  if (at < data.size() && data[at] == ',') ++at;
+  return text;
+}
