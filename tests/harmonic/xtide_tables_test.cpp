@@ -1,0 +1,89 @@
+// Node factors and equilibrium arguments of whole years compared with the yearly tables of
+// XTide's harmonics database (Debian xtide-data, read with libtcd), made by others from
+// their own generator.
+#include <gtest/gtest.h>
+#include <tcd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+#include <string>
+
+#include "harmonic/constituent_factors.h"
+
+namespace {
+
+constexpr double rad_to_deg = 180.0 / std::numbers::pi;
+
+std::string xtide_database() {
+  const std::filesystem::path dir = "/usr/share/xtide";
+  if (!std::filesystem::exists(dir)) return {};
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() == ".tcd") return entry.path().string();
+  }
+  return {};
+}
+
+// Day number of 00:00 of a Gregorian date (Fliegel and Van Flandern).
+double day_number(int year, int month, int day) {
+  const int a = (14 - month) / 12;
+  const int y = year + 4800 - a;
+  const int m = month + 12 * a - 3;
+  return day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045 - 0.5;
+}
+
+// XTide's names for our constituents, in table order.
+constexpr const char* xtide_names[constituent_count] = {
+    "M2",  "S2",  "N2",   "K1", "M4",   "O1", "M6", "MK3",  "S4", "MN4", "NU2", "S6",   "MU2",
+    "2N2", "OO1", "LDA2", "S1", "M1",   "J1", "MM", "SSA",  "SA", "MSF", "MF",  "RHO1", "Q1",
+    "T2",  "R2",  "2Q1",  "P1", "2SM2", "M3", "L2", "2MK3", "K2", "M8",  "MS4"};
+
+// Relative node-factor tolerance. The tables are rounded to four decimals (0.00005) and
+// their generator's elements differ slightly from the 1900 cubics, which together stay
+// within 0.05% for the main constituents. For OO1, K2, Mf and L2 the other generator's
+// formulas keep other terms than Schureman's expressions used here and differ by up to
+// 0.25%, still far below what a wrong formula gives (fO1 in place of fOO1 is off by 30%).
+double node_factor_tolerance(std::string_view name) {
+  if (name == "(OO)1" || name == "K2" || name == "Mf" || name == "L2") return 3e-3;
+  return 5e-4;
+}
+
+TEST(XTideTables, YearlyNodeFactorsAndEquilibriumArguments) {
+  const std::string path = xtide_database();
+  if (path.empty()) GTEST_SKIP() << "no XTide harmonics database installed";
+  ASSERT_TRUE(open_tide_db(const_cast<char*>(path.c_str())));
+  const DB_HEADER_PUBLIC header = get_tide_db_header();
+  // XTide gives V0+u at 00:00 UTC of January 1 and f for the middle of the year, which is
+  // the start and the middle of a case from January 1 to December 31.
+  for (int year : {1900, 1950, 1990, 1997, 2006, 2015, 2024, 2090}) {
+    const double start = day_number(year, 1, 1);
+    const double middle = (start + day_number(year + 1, 1, 1)) / 2;
+    const ConstituentFactors f = compute_constituent_factors(compute_elements(start, middle));
+    for (int k = 0; k < constituent_count; ++k) {
+      const std::string_view name = constituent_names[k];
+      // M1: XTide follows the later NOS definition of M1, whose argument and factor are not
+      //     Schureman's Qu and 1/Qa form (about 20 degrees and 3% apart).
+      // MSf: XTide takes MSf as the compound S2 - M2 (f of M2, u = -(2xi - 2nu)); here it is
+      //      the lunisolar fortnightly term with the Mm factor and no u.
+      if (name == "M1" || name == "MSf") continue;
+      const int n = find_constituent(const_cast<char*>(xtide_names[k]));
+      ASSERT_GE(n, 0) << xtide_names[k];
+      const int year_index = year - header.start_year;
+      const double want_argument = get_equilibrium(n, year_index);
+      const double want_factor = get_node_factor(n, year_index);
+      const double got_argument = f.equilibrium_argument[k] * rad_to_deg;
+      // Equilibrium arguments are tabulated to 0.01 degree; the mean longitude of the moon
+      // of the two generators differs by about 0.02 degree, which the constituents carry
+      // times their multiple of s (up to 8 for M8).
+      EXPECT_NEAR(std::remainder(got_argument - want_argument, 360.0), 0.0, 0.3)
+          << name << " " << year << ": want " << want_argument << " got " << got_argument;
+      EXPECT_NEAR(f.node_factor[k] / want_factor, 1.0, node_factor_tolerance(name))
+          << name << " " << year << ": want " << want_factor << " got " << f.node_factor[k];
+      // Speeds are the standard ones of the table (fixed), within their 7 decimals.
+      EXPECT_NEAR(f.speed[k] * rad_to_deg, get_speed(n), 5e-7) << name << " " << year;
+    }
+  }
+  close_tide_db();
+}
+
+}  // namespace
