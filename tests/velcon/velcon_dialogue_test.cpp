@@ -1,0 +1,416 @@
+// Whole velcon dialogues on a scripted console: stations typed in and derived, stored as
+// data files compared byte for byte with the expected files, and the screens of the
+// recoveries and failures asserted as whole rows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/failure.h"
+#include "support/test_support.h"
+#include "velcon/velcon_driver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const CivilDate today{2024, 7, 4};
+
+// Row 1 of every velcon page: the title at column 20, the date at column 43.
+const std::string title_row =
+    std::string(19, ' ') + "TIDAL CONSTANT PROGRAM" + std::string(1, ' ') + "2024-07-04";
+
+// A row built from texts placed at their columns (ASCII only).
+std::string row_of(std::initializer_list<std::pair<int, std::string>> parts) {
+  std::string row;
+  for (const auto& [column, text] : parts) {
+    row.resize(column - 1, ' ');
+    row += text;
+  }
+  return row;
+}
+
+struct Velcon {
+  ScratchDirectory scratch;
+  ScriptedKeys keys;
+  Console console = scripted_console(keys);
+  Printer printer;
+
+  void lines(const std::vector<std::string>& answers) {
+    for (const std::string& a : answers) type_line(keys, a);
+  }
+  ProgramOutcome run() { return run_velcon(console, printer, today); }
+  std::string row(int r) const { return screen_row_text(console.screen, r); }
+  // Rows from..to as text, for one comparison that shows the whole block on failure.
+  std::vector<std::string> rows(int from, int to) const {
+    std::vector<std::string> out;
+    for (int r = from; r <= to; ++r) out.push_back(row(r));
+    return out;
+  }
+  void copy_fixture(const std::string& name) {
+    fs::copy_file(fixture_path("velcon/" + name), scratch.path() / name);
+  }
+  std::vector<std::string> directory_names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(scratch.path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+// The station record as stored: the typed name over the dashes, the template position
+// (unless typed), the file name.
+std::string stored_record(std::string_view name, std::string_view file_name,
+                          std::string_view position = " __\xF8__._'N ___\xF8__._'W") {
+  std::string r = "\"" + std::string(name);
+  r.resize(41, '-');
+  r += position;
+  r += "--(";
+  std::string file(file_name);
+  file.resize(12, ' ');
+  return r + file + ")\"";
+}
+
+// Answers to the 37 rows of the constant table: the given constituents in table order
+// with their two answers, every other one answered with an amplitude of 0 (alternately
+// "0" and an empty answer).
+std::vector<std::string> table_answers(
+    std::initializer_list<std::tuple<int, std::string, std::string>> given) {
+  std::vector<std::string> answers;
+  auto next = given.begin();
+  for (int k = 1; k <= 37; ++k) {
+    if (next != given.end() && std::get<0>(*next) == k) {
+      answers.push_back(std::get<1>(*next));
+      answers.push_back(std::get<2>(*next));
+      ++next;
+    } else {
+      answers.push_back(k % 2 ? "0" : "");
+    }
+  }
+  return answers;
+}
+
+struct StoreCase {
+  const char* what;
+  std::vector<std::string> references;  // expected files of earlier cases, copied in first
+  std::string editor_keys;              // keys of the line editor
+  std::vector<std::string> answers;     // every answer after the editor, in order
+  std::string file_name;                // the data file stored
+  std::string record;                   // the record appended to the station list
+};
+
+std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+const std::string seaport_position =
+    " 43\xF8"
+    "39.5'N 070\xF8"
+    "14.8'W";
+std::string seaport_keys() {
+  std::string name = "SEAPORT, MAINE";
+  name.resize(40, ' ');
+  return name + seaport_position;  // 61 characters end the entry without Enter
+}
+
+std::vector<StoreCase> store_cases() {
+  return {
+      {"tide station typed in, no inference",
+       {},
+       seaport_keys(),
+       concat({"SEAPORT", "E", "H", "T", "5.123"}, concat(table_answers({{1, "4.512", "-101.3"},
+                                                                         {2, ".711", "-130.2"},
+                                                                         {3, "1.023", "-73.8"},
+                                                                         {4, "0.456", "-192.4"},
+                                                                         {5, "-0.02", "400"},
+                                                                         {6, "0.372", "-185.6"}}),
+                                                          {"N"})),
+       "SEAPORT.TID",
+       [] {
+         std::string name = "SEAPORT, MAINE";
+         name.resize(40, ' ');
+         return stored_record(name, "SEAPORT.TID", seaport_position);
+       }()},
+      {"tide station typed in, inferred constituents on an empty answer",
+       {},
+       "INFER\r",
+       concat({"INFER", "m", "h", "", "1"},
+              concat(table_answers(
+                         {{1, "1", "-200"}, {2, ".5", "-230"}, {4, "2", "-60"}, {6, "1", "-100"}}),
+                     {""})),
+       "INFER.TID",
+       stored_record("INFER", "INFER.TID")},
+      {"current station typed in, with inference",
+       {},
+       "RACE POINT\r",
+       concat({"RACE", "E", "H", "c", "n", "45", "225", ".3"},
+              concat(table_answers({{1, "1.8", "-20.5"},
+                                    {2, ".4", "-50"},
+                                    {3, ".35", "-10"},
+                                    {4, ".2", "-300"},
+                                    {6, ".15", "-280"}}),
+                     {"Y"})),
+       "RACE.CUR",
+       stored_record("RACE POINT", "RACE.CUR")},
+      {"hydraulic current station typed in, no inference",
+       {},
+       "CANAL\r",
+       concat({"CANAL", "", "H", "C", "Y", "10.5", "190.5", "0"},
+              concat(table_answers({{1, "2", "-45"}, {4, ".5", "-90"}}), {"n"})),
+       "CANAL.CUR",
+       stored_record("CANAL", "CANAL.CUR")},
+      {"tide station derived by time and height differences",
+       {"SEAPORT.TID"},
+       "SUBPORT\r",
+       {"SUBPORT", "E", "D", "SEAPORT.TID", "+1:00", "+0:30", "N", "+0.5", "-0.3"},
+       "SUBPORT.TID",
+       stored_record("SUBPORT", "SUBPORT.TID")},
+      {"tide station derived by range ratios with the mean level correction",
+       {"INFER.TID"},
+       "RATIO\r",
+       {"RATIO", "M", "d", "INFER.TID", "-0:30", "-0:30", "Y", "3.0", "2.0", "2.0"},
+       "RATIO.TID",
+       stored_record("RATIO", "RATIO.TID")},
+      {"current station derived from a current reference",
+       {"RACE.CUR"},
+       "SUBRACE\r",
+       {"SUBRACE", "E", "x", "RACE.CUR", "+0:45", "-0:30", "2.4", "50", "1.2", "230", "1.5", "1.5"},
+       "SUBRACE.CUR",
+       stored_record("SUBRACE", "SUBRACE.CUR")},
+      {"current station derived from a hydraulic current reference",
+       {"CANAL.CUR"},
+       "SUBCANAL\r",
+       {"SUBCANAL", "", "", "CANAL.CUR", "", "", "3", "15", "3", "195", "1.5", "1.5"},
+       "SUBCANAL.CUR",
+       stored_record("SUBCANAL", "SUBCANAL.CUR")},
+  };
+}
+
+TEST(VelconDialogue, StoresStationsByteForByte) {
+  for (const StoreCase& c : store_cases()) {
+    SCOPED_TRACE(c.what);
+    Velcon v;
+    for (const std::string& reference : c.references) v.copy_fixture(reference);
+    type_text(v.keys, c.editor_keys);
+    for (const std::string& a : c.answers) type_line(v.keys, a);
+    type_line(v.keys, "N");  // DO ANOTHER CASE
+    ProgramOutcome outcome;
+    try {
+      outcome = v.run();
+    } catch (const InputEnded&) {
+      ADD_FAILURE() << "the dialogue asked for more answers\n" << screen_dump(v.console.screen);
+      continue;
+    }
+    EXPECT_EQ(outcome.status, 0) << outcome.diagnostic;
+    EXPECT_EQ(v.keys.keys.size(), 0u) << "answers left over\n" << screen_dump(v.console.screen);
+    EXPECT_EQ(read_file_bytes(v.scratch.path() / c.file_name),
+              read_file_bytes(fixture_path("velcon/" + c.file_name)));
+    EXPECT_EQ(read_file_bytes(v.scratch.path() / "STALIST.T&C"), c.record + "\r\n\x1A");
+    // Nothing else is left in the directory (no temporary files).
+    std::vector<std::string> want_names = c.references;
+    want_names.push_back(c.file_name);
+    want_names.push_back("STALIST.T&C");
+    std::sort(want_names.begin(), want_names.end());
+    EXPECT_EQ(v.directory_names(), want_names);
+  }
+}
+
+TEST(VelconDialogue, FirstPageAndDataFileNameRules) {
+  Velcon v;
+  type_text(v.keys, seaport_keys());
+  v.lines({"NINELETTR", "A\"B", "EIGHTLTR"});
+  EXPECT_THROW(v.run(), InputEnded);
+  std::string seaport_row =
+      "\"SEAPORT, MAINE" + std::string(26, ' ') + " 43\u00B039.5'N 070\u00B014.8'W";
+  EXPECT_EQ(v.rows(1, 16),
+            (std::vector<std::string>{
+                title_row, "", "STORES TIDAL CONSTANTS FOR USE IN VELMAR PROGRAM", "",
+                "NAME AND LOCATION OF STATION  (MAX. 60 LETTERS) =", "", seaport_row, "",
+                "DATA FILE NAME (EXTENSION WILL BE APPENDED) = NINELETTR",
+                "MAXIMUM OF 8 LETTERS IN DATA FILE NAME",
+                "DATA FILE NAME (EXTENSION WILL BE APPENDED) = A\"B",
+                "NO QUOTATION MARK IN DATA FILE NAME",
+                "DATA FILE NAME (EXTENSION WILL BE APPENDED) = EIGHTLTR", "",
+                "IS DATA IN ENGLISH OR METRIC UNITS (E/M)?", ""}));
+}
+
+TEST(VelconDialogue, HarmonicTableScreen) {
+  Velcon v;
+  type_text(v.keys, "RACE POINT\r");
+  v.lines({"RACE", "E", "H", "c", "n", "45", "225", ".3", "1.8", "-20.5", "0", ""});
+  EXPECT_THROW(v.run(), InputEnded);
+  EXPECT_EQ(v.rows(1, 25), (std::vector<std::string>{
+                               title_row,
+                               "",
+                               row_of({{20, "HARMONIC CONSTANT DATA"}}),
+                               "",
+                               "CONSTANTS FOR TIDES OR CURRENTS (T/C) ? c",
+                               "",
+                               row_of({{1, "DATA STORED IN FILE"}, {29, "RACE.CUR"}}),
+                               "",
+                               "HYDRAULIC CURRENT STATION (Y/N) ? n",
+                               "",
+                               "AZIMUTH OF CURRENT AT FLOOD = ? 45",
+                               "",
+                               "AZIMUTH OF CURRENT AT EBB   = ? 225",
+                               "",
+                               "Z0 = PERMANENT CURRENT IN REMARKS COLUMN OF NOS FORM 444",
+                               "",
+                               row_of({{1, "COMPONENT"}, {15, "AMPLITUDE"}, {29, "-EPCHM PRIME"}}),
+                               row_of({{15, "B ( or H)"}, {33, "-k'"}}),
+                               "",
+                               row_of({{1, "Z0"}, {15, "? .3"}}),
+                               row_of({{1, "M2"}, {15, "? 1.8"}, {30, "? -20.5"}}),
+                               row_of({{1, "S2"}, {15, "? 0"}, {30, "? 0"}}),
+                               row_of({{1, "N2"}, {15, "?"}, {30, "? 0"}}),
+                               row_of({{1, "K1"}, {15, "?"}}),
+                               ""}));
+}
+
+TEST(VelconDialogue, EntryStoppedHalfWayLeavesTheStoredFile) {
+  Velcon v;
+  const std::string stored = "an earlier station's file\r\n\x1A";
+  write_file_bytes(v.scratch.path() / "RACE.CUR", stored);
+  type_text(v.keys, "RACE POINT\r");
+  v.lines({"RACE", "E", "H", "c", "n", "45", "225", ".3", "1.8", "-20.5"});
+  EXPECT_THROW(v.run(), InputEnded);
+  EXPECT_EQ(read_file_bytes(v.scratch.path() / "RACE.CUR"), stored);
+  EXPECT_EQ(v.directory_names(), (std::vector<std::string>{"RACE.CUR", "STALIST.T&C"}));
+}
+
+TEST(VelconDialogue, ReferenceFileRetypedOnTheSameRow) {
+  Velcon v;
+  v.copy_fixture("SEAPORT.TID");
+  write_file_bytes(v.scratch.path() / "STALIST.T&C",
+                   stored_record("FIRST", "SEAPORT.TID") + "\r\n" +
+                       stored_record("SECOND, WITH A COMMA", "OTHER.TID") + "\r\n\x1A");
+  type_text(v.keys, "SUBPORT\r");
+  v.lines({"SUBPORT", "", "D", "NOSUCH.TID", "SEAPORT.TID"});
+  EXPECT_THROW(v.run(), InputEnded);
+  std::string position = " __\u00B0__._'N ___\u00B0__._'W";
+  EXPECT_EQ(v.rows(1, 18),
+            (std::vector<std::string>{
+                title_row, "", "", "TIDAL CONSTANTS HAVE BEEN STORED FOR THE FOLLOWING STATIONS.",
+                "", row_of({{1, "STATION"}, {65, "DATA FILE NAME"}}), "",
+                "FIRST-----------------------------------" + position + "--(SEAPORT.TID )",
+                "SECOND, WITH A COMMA--------------------" + position + "--(OTHER.TID   )", "", "",
+                "REFERENCE STATION DATA FILE NAME = SEAPORT.TID", "FILE NOT FOUND - RETYPE",
+                row_of({{1, "DATA STORED IN FILE"}, {29, "SUBPORT.TID"}}), "",
+                "TIME DIFFERENCE FOR HIGH/FLOOD (\u00B1H:MM) = ?", "", ""}));
+}
+
+TEST(VelconDialogue, MissingStationListAndUnitsWarning) {
+  Velcon v;
+  v.copy_fixture("INFER.TID");  // METRIC
+  type_text(v.keys, "RATIO\r");
+  v.lines({"RATIO", "E", "D", "INFER.TID"});
+  EXPECT_THROW(v.run(), InputEnded);
+  EXPECT_EQ(v.rows(7, 17),
+            (std::vector<std::string>{"", "STALIST.T&C FILE MISSING", "", "",
+                                      "REFERENCE STATION DATA FILE NAME = INFER.TID", "",
+                                      row_of({{1, "DATA STORED IN FILE"}, {29, "RATIO.TID"}}),
+                                      "WARNING - REFERENCE STATION UNITS ARE METRIC, NOT ENGLISH",
+                                      "", "TIME DIFFERENCE FOR HIGH/FLOOD (\u00B1H:MM) = ?", ""}));
+}
+
+// A failure with no recovery of its own: the report line, the case abandoned with no file
+// touched, then the next question; the run ends with the failure status.
+struct AbandonCase {
+  const char* what;
+  std::vector<std::string> references;
+  std::string editor_keys;
+  std::vector<std::string> answers;
+  int code;
+  int location;
+};
+
+TEST(VelconDialogue, FailuresAbandonTheCase) {
+  const std::string short_reference = " 0 0\r\n 1.0 0\r\n 1.0 -10\r\n\x1A";
+  const std::vector<AbandonCase> cases = {
+      {"a data file name that cannot be created", {}, "X\r", {"A/B", "E", "H", "T"}, 64, 430},
+      {"a reference file that ends early",
+       {"SHORT.TID"},
+       "X\r",
+       {"SUB", "E", "D", "SHORT.TID"},
+       62,
+       452},
+      {"a zero reference range",
+       {"INFER.TID"},
+       "X\r",
+       {"SUB", "M", "D", "INFER.TID", "", "", "Y", "3", "2", "0"},
+       11,
+       453},
+      {"zero reference speeds",
+       {"RACE.CUR"},
+       "X\r",
+       {"SUB", "E", "D", "RACE.CUR", "", "", "1", "0", "1", "180", "0", "0"},
+       11,
+       453},
+  };
+  for (const AbandonCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Velcon v;
+    for (const std::string& r : c.references) {
+      if (r == "SHORT.TID") {
+        write_file_bytes(v.scratch.path() / r, short_reference);
+      } else {
+        v.copy_fixture(r);
+      }
+    }
+    const std::string list_before = stored_record("KEPT", "KEPT.TID") + "\r\n\x1A";
+    write_file_bytes(v.scratch.path() / "STALIST.T&C", list_before);
+    type_text(v.keys, c.editor_keys);
+    for (const std::string& a : c.answers) type_line(v.keys, a);
+    EXPECT_THROW(v.run(), InputEnded);
+    int r = screen_cursor_row(v.console.screen);
+    EXPECT_EQ(v.rows(r - 3, r),
+              (std::vector<std::string>{row_of({{1, "ERROR #"},
+                                                {15, " " + std::to_string(c.code)},
+                                                {29, " AT LINE"},
+                                                {43, " " + std::to_string(c.location)}}),
+                                        "", "", "DO ANOTHER CASE (Y/N) ?"}))
+        << screen_dump(v.console.screen);
+    EXPECT_EQ(read_file_bytes(v.scratch.path() / "STALIST.T&C"), list_before);
+    std::vector<std::string> want_names = c.references;
+    want_names.push_back("STALIST.T&C");
+    std::sort(want_names.begin(), want_names.end());
+    EXPECT_EQ(v.directory_names(), want_names);
+  }
+}
+
+TEST(VelconDialogue, AfterAFailureTheNextCaseStoresAndTheRunReportsIt) {
+  Velcon v;
+  type_text(v.keys, "X\r");
+  v.lines({"A/B", "E", "H", "T", "Y"});
+  type_text(v.keys, "CANAL\r");
+  v.lines(concat({"CANAL", "", "H", "C", "Y", "10.5", "190.5", "0"},
+                 concat(table_answers({{1, "2", "-45"}, {4, ".5", "-90"}}), {"n", "N"})));
+  ProgramOutcome outcome = v.run();
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_NE(outcome.diagnostic.find("64"), std::string::npos) << outcome.diagnostic;
+  EXPECT_EQ(read_file_bytes(v.scratch.path() / "CANAL.CUR"),
+            read_file_bytes(fixture_path("velcon/CANAL.CUR")));
+}
+
+TEST(VelconDialogue, StationListThatCannotBeAppendedToIsReportedAndTheFileStillStored) {
+  Velcon v;
+  fs::create_directory(v.scratch.path() / "STALIST.T&C");
+  type_text(v.keys, "CANAL\r");
+  v.lines(concat({"CANAL", "", "H", "C"}, {}));
+  EXPECT_THROW(v.run(), InputEnded);
+  // The answer "C" stands on row 5, the file name on row 7; the list failure follows.
+  EXPECT_EQ(v.row(8), row_of({{1, "ERROR #"},
+                              {15, " " + std::to_string(failure_code_for_errno(EISDIR))},
+                              {29, " AT LINE"},
+                              {43, " 431"}}));
+  EXPECT_EQ(v.row(9), "STALIST.T&C FILE MISSING");
+  EXPECT_EQ(v.row(11), "HYDRAULIC CURRENT STATION (Y/N) ?");
+}
+
+}  // namespace
