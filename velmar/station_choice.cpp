@@ -58,11 +58,12 @@ Choice try_station(Velmar& velmar, const NameAnswer& answer) {
   const LoadedStation loaded = load_station_file(answer.name, location::station_file_read);
   switch (loaded.outcome) {
     case LoadOutcome::cannot_open:
-      // The refused answer is wiped from the prompt row so that the next answer is not read
-      // against the remains of the old one; the message stays below it.
-      console_locate(console, message_row, 1);
-      console_print(console, file_not_found_message);
+      // The refused answer is wiped from its rows so that the next answer is not read
+      // against the remains of the old one; the message goes to the row below the prompt,
+      // where it stays while the name is typed again.
       for (int row = answer.prompt_row; row < message_row; ++row) blank_row(console, row);
+      console_locate(console, answer.prompt_row + 1, 1);
+      console_print(console, file_not_found_message);
       console_locate(console, answer.prompt_row, 1);
       return Choice::retype;
     case LoadOutcome::too_short:

@@ -96,7 +96,7 @@ TEST(StationChoice, EmptyOrMissingListStillAsksForAName) {
 }
 
 TEST(StationChoice, RefusedNamesKeepThePromptOnItsRow) {
-  // An empty name, a long name and a name without its extension are all not found; each
+  // An empty name, long names and a name without its extension are all not found; each
   // time the prompt comes back on row 10 with the message below it, and nothing of the
   // refused answer is left on the prompt row.
   ScriptedVelmar v;
@@ -104,6 +104,7 @@ TEST(StationChoice, RefusedNamesKeepThePromptOnItsRow) {
   v.write("HONOLULU.TID", station_file());
   type_line(v.keys, "");
   type_line(v.keys, "NO-SUCH-STATION-FILE.TID");
+  type_line(v.keys, std::string(70, 'L'));  // runs over into the next row
   type_line(v.keys, "HONOLULU");
   type_line(v.keys, "HONOLULU.TID");
 

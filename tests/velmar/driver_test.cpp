@@ -1,0 +1,247 @@
+// The velmar case loop driven as a whole with scripted keys: date rows below the file-name
+// answer, the report offers by station kind, another case, the interval limit and the
+// failure report line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "velmar/velmar_driver.h"
+#include "velmar_dialogue_fixture.h"
+
+using namespace velmar_fixture;
+
+namespace {
+
+const std::string honolulu = record("HONOLULU, OAHU, HAWAII", "HONOLULU.TID");
+const std::string heading_row_5 = "STATION" + std::string(56, ' ') + "DATA FILE NAME";
+
+std::vector<std::string> list_rows() {
+  return {title_row(),
+          "",
+          "TIDAL CONSTANTS HAVE BEEN STORED FOR THE FOLLOWING CASES:",
+          "",
+          heading_row_5,
+          "",
+          shown("HONOLULU, OAHU, HAWAII", "HONOLULU.TID"),
+          ""};
+}
+
+std::vector<std::string> padded(std::vector<std::string> rows) {
+  rows.resize(screen_rows);
+  return rows;
+}
+
+// A scratch directory with a station list and a tide station HONOLULU.TID; the start-up
+// and notice screens already answered with a key each.
+struct ScriptedRun : ScriptedVelmar {
+  ScriptedRun() {
+    write("STALIST.T&C", station_list({honolulu}));
+    write("HONOLULU.TID", station_file());
+    type_text(keys, "x");
+    keys.keys.push_back(extended_key(scan_code::f1));
+  }
+  void station_and_dates(std::string_view file, std::string_view start, std::string_view end) {
+    type_line(keys, file);
+    type_line(keys, start);
+    type_line(keys, end);
+  }
+  // The outcome, or nothing when the input ran out while the program waited for it.
+  std::optional<ProgramOutcome> go() {
+    try {
+      return run_velmar(console, printer, CivilDate{2024, 7, 4});
+    } catch (const InputEnded&) {
+      return std::nullopt;
+    }
+  }
+  void expect_screen(const std::vector<std::string>& want) const {
+    EXPECT_EQ(screen_text_rows(console.screen), padded(want)) << "got:\n" << dump();
+  }
+  void expect_cursor(int row, int column) const {
+    EXPECT_EQ(screen_cursor_row(console.screen), row);
+    EXPECT_EQ(screen_cursor_column(console.screen), column);
+  }
+  bool printer_used() const { return std::filesystem::exists(printer.path); }
+};
+
+TEST(VelmarDriver, DatesAndFactorQuestionStandBelowTheFileNameRow) {
+  // The refused name leaves its message on row R+1; the driver blanks it before the dates.
+  ScriptedRun run;
+  type_line(run.keys, "NOPE.TID");
+  run.station_and_dates("HONOLULU.TID", "2024/07/04", "2024/07/05");
+
+  EXPECT_FALSE(run.go().has_value());
+
+  std::vector<std::string> want = list_rows();
+  want.insert(
+      want.end(),
+      {"DATA FILE NAME = HONOLULU.TID", "", "STARTING DATE (YYYY/MM/DD) = 2024/07/04", "",
+       "ENDING   DATE (YYYY/MM/DD) = 2024/07/05", "", "DISPLAY ASTRONOMICAL FACTORS (Y/N) ?"});
+  run.expect_screen(want);
+  run.expect_cursor(15, 38);
+}
+
+struct OfferCase {
+  std::string kind;
+  int declined_before;
+  std::string prompt;  // with its two trailing blanks
+};
+
+TEST(VelmarDriver, ReportOffersAreWordedByStationKind) {
+  const std::vector<OfferCase> cases = {
+      {"   0.0", 0, "COMPUTE HIGHS AND LOWS (Y/N) ?  "},
+      {"   0.0", 1, "COMPUTE HOURLY HEIGHTS (Y/N) ?  "},
+      {"   0.0", 2, "PLOT HEIGHTS (Y/N) ?  "},
+      {"   0.0", 3, "COMPUTE HEIGHTS FOR GIVEN DATES AND TIMES (Y/N) ?  "},
+      {"   1.0", 0, "COMPUTE FLOODS AND EBBS (Y/N) ?  "},
+      {"   1.0", 1, "COMPUTE HOURLY CURRENTS (Y/N) ?  "},
+      {"   1.0", 2, "PLOT CURRENTS (Y/N) ?  "},
+      {"   1.0", 3, "COMPUTE CURRENTS FOR GIVEN DATES AND TIMES (Y/N) ?  "},
+      {"   2.0", 0, "COMPUTE FLOODS AND EBBS (Y/N) ?  "},
+      {"   2.0", 3, "COMPUTE CURRENTS FOR GIVEN DATES AND TIMES (Y/N) ?  "},
+  };
+  for (const OfferCase& c : cases) {
+    SCOPED_TRACE("kind" + c.kind + ", offer " + std::to_string(c.declined_before + 1));
+    ScriptedRun run;
+    StationFileText text;
+    text.z0_kind = kind_line(c.kind);
+    run.write("STATION.CUR", station_file(text));
+    run.station_and_dates("STATION.CUR", "2024/07/04", "2024/07/04");
+    type_line(run.keys, "N");
+    for (int i = 0; i < c.declined_before; ++i) type_line(run.keys, "N");
+
+    EXPECT_FALSE(run.go().has_value());
+
+    run.expect_screen({title_row(), "", "", c.prompt.substr(0, c.prompt.size() - 2)});
+    run.expect_cursor(4, static_cast<int>(c.prompt.size()) + 1);
+  }
+}
+
+TEST(VelmarDriver, DecliningAllOffersAsksForAnotherCaseOverTheLastScreen) {
+  ScriptedRun run;
+  run.station_and_dates("HONOLULU.TID", "2024/07/04", "2024/07/10");
+  for (int i = 0; i < 5; ++i) type_line(run.keys, "n");
+
+  EXPECT_FALSE(run.go().has_value());
+
+  std::vector<std::string> want = {title_row(), "", "",
+                                   "COMPUTE HEIGHTS FOR GIVEN DATES AND TIMES (Y/N) ?  n"};
+  want.resize(24);
+  want.push_back(std::string(24, ' ') + "DO ANOTHER CASE (Y/N) ?");
+  run.expect_screen(want);
+  run.expect_cursor(25, 49);
+  EXPECT_FALSE(run.printer_used()) << "no factor display, no form feed";
+}
+
+TEST(VelmarDriver, AnswerToAnotherCaseEndsOrStartsAgain) {
+  struct AnswerCase {
+    std::string answer;
+    bool another;
+  };
+  const std::vector<AnswerCase> cases = {
+      {"N", false}, {"n", false}, {"x", false},  {"1", false},  {"", false},
+      {"Y", true},  {"y", true},  {"Yes", true}, {"YES", true}, {"  y", true},
+  };
+  for (const AnswerCase& c : cases) {
+    SCOPED_TRACE("answer \"" + c.answer + "\"");
+    ScriptedRun run;
+    run.station_and_dates("HONOLULU.TID", "2024/07/04", "2024/07/04");
+    for (int i = 0; i < 5; ++i) type_line(run.keys, "N");
+    type_line(run.keys, c.answer);
+
+    const std::optional<ProgramOutcome> outcome = run.go();
+
+    if (c.another) {
+      EXPECT_FALSE(outcome.has_value()) << "want the station list again, waiting for a name";
+      std::vector<std::string> want = list_rows();
+      want.push_back("DATA FILE NAME =");
+      run.expect_screen(want);
+    } else {
+      ASSERT_TRUE(outcome.has_value());
+      EXPECT_EQ(outcome->status, 0);
+      run.expect_screen({});
+    }
+    EXPECT_EQ(run.console.screen.foreground, pc_colour::yellow);
+    EXPECT_EQ(run.console.screen.background, pc_colour::blue);
+  }
+}
+
+TEST(VelmarDriver, SecondCaseTakesItsOwnStation) {
+  ScriptedRun run;
+  StationFileText current;
+  current.z0_kind = kind_line("   1.0");
+  current.record_line = record("THE RACE, LONG ISLAND SOUND", "RACE.CUR");
+  run.write("RACE.CUR", station_file(current));
+  run.station_and_dates("HONOLULU.TID", "2024/07/04", "2024/07/04");
+  for (int i = 0; i < 5; ++i) type_line(run.keys, "N");
+  type_line(run.keys, "Y");
+  run.station_and_dates("RACE.CUR", "2024/08/01", "2024/08/02");
+  type_line(run.keys, "N");
+
+  EXPECT_FALSE(run.go().has_value());
+
+  run.expect_screen({title_row(), "", "", "COMPUTE FLOODS AND EBBS (Y/N) ?"});
+}
+
+TEST(VelmarDriver, IntervalOf1365DaysFitsAnd1366DaysIsOverflow) {
+  // 2024/01/01 to 2027/09/26 is 1365 days (366 + 365 + 365 + 269), 32760 hours.
+  struct IntervalCase {
+    std::string end;
+    std::string row_14;
+    std::optional<int> status;
+  };
+  const std::string overflow_row = "ERROR #" + std::string(8, ' ') + "6" + std::string(13, ' ') +
+                                   "AT LINE" + std::string(7, ' ') + "132";
+  const std::vector<IntervalCase> cases = {
+      {"2027/09/26", "", std::nullopt},
+      {"2027/09/27", overflow_row, 1},
+      {"2023/12/01", "", std::nullopt},  // before the start: accepted as it is
+  };
+  for (const IntervalCase& c : cases) {
+    SCOPED_TRACE("ending " + c.end);
+    ScriptedRun run;
+    run.station_and_dates("HONOLULU.TID", "2024/01/01", c.end);
+    type_text(run.keys, "N");  // typed but not ended: the factor question stays open
+
+    const std::optional<ProgramOutcome> outcome = run.go();
+
+    std::vector<std::string> want = list_rows();
+    want.insert(want.end(),
+                {"DATA FILE NAME = HONOLULU.TID", "", "STARTING DATE (YYYY/MM/DD) = 2024/01/01", "",
+                 "ENDING   DATE (YYYY/MM/DD) = " + c.end});
+    if (c.status) {
+      want.push_back(c.row_14);
+      ASSERT_TRUE(outcome.has_value());
+      EXPECT_EQ(outcome->status, *c.status);
+      EXPECT_NE(outcome->diagnostic.find("overflow"), std::string::npos) << outcome->diagnostic;
+      run.expect_cursor(15, 1);
+    } else {
+      EXPECT_FALSE(outcome.has_value());
+      want.insert(want.end(), {"", "DISPLAY ASTRONOMICAL FACTORS (Y/N) ? N"});
+    }
+    run.expect_screen(want);
+  }
+}
+
+TEST(VelmarDriver, FileEndingEarlyEndsTheProgramWithTheFailureReport) {
+  ScriptedRun run;
+  run.write("EARLY.TID", station_file().substr(0, 144));
+  type_line(run.keys, "EARLY.TID");
+  type_line(run.keys, "2024/07/04");
+
+  const std::optional<ProgramOutcome> outcome = run.go();
+
+  ASSERT_TRUE(outcome.has_value());
+  EXPECT_EQ(outcome->status, 1);
+  EXPECT_NE(outcome->diagnostic.find("62"), std::string::npos) << outcome->diagnostic;
+  std::vector<std::string> want = list_rows();
+  want.insert(want.end(), {"DATA FILE NAME = EARLY.TID", "ERROR #" + std::string(8, ' ') + "62" +
+                                                             std::string(12, ' ') + "AT LINE" +
+                                                             std::string(7, ' ') + "121"});
+  run.expect_screen(want);
+  run.expect_cursor(11, 1);
+  EXPECT_EQ(run.keys.keys.size(), 11u) << "no key may be read after the failure report";
+}
+
+}  // namespace
