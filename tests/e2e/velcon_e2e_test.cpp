@@ -1,0 +1,144 @@
+// End to end: the velcon program, headless from a script, stores a station typed in and
+// a station derived from it; the velmar program, headless, then lists both and predicts
+// from each.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/number_format.h"
+#include "e2e/program_run.h"
+#include "support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct HeadlessRun {
+  int status = -1;
+  std::vector<std::string> rows;  // the final screen as standard output gives it
+  std::string error;
+};
+
+// Runs a program of the build in the scratch directory with `input` as standard input.
+HeadlessRun run_headless(const fs::path& directory, const std::string& program,
+                         const std::string& input) {
+  std::string binary = std::string(VELMAR_BINARY_DIR) + "/" + program + "/" + program;
+  ProgramRun run = run_program_headless({binary}, input, directory);
+  HeadlessRun result{run.status, output_lines(run.out), run.err};
+  result.rows.resize(25);
+  return result;
+}
+
+std::string lines(std::initializer_list<std::string> answers) {
+  std::string text;
+  for (const std::string& a : answers) text += a + "\r\n";
+  return text;
+}
+
+// Zero answers for constituents 3 to 37 (S2 is the only one given, after M2's 0).
+std::string zero_amplitudes(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "0\r\n";
+  return text;
+}
+
+// A given-times row: the typed text, then at column 36 the height ("###.##"), at 44 the
+// rate and at 54 the acceleration ("###.###").
+std::string given_time_row(const std::string& typed, double height, double rate,
+                           double acceleration) {
+  std::string row = "DATE/TIME = " + typed;
+  row.resize(35, ' ');
+  row += format_using(height, "###.##");
+  row.resize(43, ' ');
+  row += format_using(rate, "###.###");
+  row.resize(53, ' ');
+  row += format_using(acceleration, "###.###");
+  return row;
+}
+
+// S2 alone: the equilibrium argument of S2 is 2T, a whole number of turns at 00:00 of
+// every day, its node factor 1; so at h hours after midnight the height is
+// z0 + A cos(30 h - epoch) (degrees), the rate its derivative per hour.
+struct S2Value {
+  double height, rate, acceleration;
+};
+S2Value s2_tide(double z0, double amplitude, double epoch_degrees, double hour) {
+  const double w = 30 * std::acos(-1.0) / 180;  // radians per hour
+  double theta = (30 * hour - epoch_degrees) * std::acos(-1.0) / 180;
+  return {z0 + amplitude * std::cos(theta), -amplitude * w * std::sin(theta),
+          -amplitude * w * w * std::cos(theta)};
+}
+
+std::string velmar_given_times(const std::string& file_name,
+                               std::initializer_list<std::string> times) {
+  std::string input = "\r\r";  // start-up and notice screens
+  input += lines({file_name, "1993/05/01", "1993/05/03", "N", "N", "N", "N", "Y", "N"});
+  for (const std::string& t : times) input += t + "\r\n";
+  return input;  // ends at the next "DATE/TIME = " prompt
+}
+
+TEST(VelconEndToEnd, StoredStationsAreListedAndPredictedByVelmar) {
+  ScratchDirectory scratch;
+
+  // velcon: a tide station with Z0 1.5 and S2 1.0 at minus-epoch -90, then a station
+  // derived from it one hour later and half a foot higher.
+  std::string velcon_input = "E2E HARBOR\r";
+  velcon_input += lines({"HARBOR", "E", "H", "T", "1.5", "0", "1", "-90"});
+  velcon_input += zero_amplitudes(35);
+  velcon_input += lines({"N", "Y"});
+  velcon_input += "E2E SUB\r";
+  velcon_input +=
+      lines({"SUB", "E", "D", "HARBOR.TID", "+1:00", "+1:00", "N", "+0.5", "+0.5", "N"});
+  HeadlessRun velcon = run_headless(scratch.path(), "velcon", velcon_input);
+  ASSERT_EQ(velcon.status, 0) << velcon.error;
+  ASSERT_TRUE(fs::exists(scratch.path() / "HARBOR.TID"));
+  ASSERT_TRUE(fs::exists(scratch.path() / "SUB.TID"));
+
+  const std::string position = " __\u00B0__._'N ___\u00B0__._'W";
+  const std::string harbor_title =
+      "E2E HARBOR------------------------------" + position + "--(HARBOR.TID  )";
+  const std::string sub_title =
+      "E2E SUB---------------------------------" + position + "--(SUB.TID     )";
+
+  // velmar lists both stations (the input ends at its file name prompt).
+  HeadlessRun listing = run_headless(scratch.path(), "velmar", "\r\r");
+  EXPECT_EQ(listing.status, 3) << listing.error;
+  EXPECT_EQ(std::vector<std::string>(listing.rows.begin() + 6, listing.rows.begin() + 10),
+            (std::vector<std::string>{harbor_title, sub_title, "", "DATA FILE NAME ="}));
+
+  // Heights of the typed station at 00:00, 01:00 and 03:00 of 1993/05/03.
+  HeadlessRun harbor =
+      run_headless(scratch.path(), "velmar",
+                   velmar_given_times(
+                       "HARBOR.TID", {"1993/05/03/00:00", "1993/05/03/01:00", "1993/05/03/03:00"}));
+  EXPECT_EQ(harbor.status, 3) << harbor.error;
+  EXPECT_EQ(harbor.rows[2], harbor_title);
+  EXPECT_EQ(harbor.rows[4], "HEIGHTS IN FEET.");
+  std::vector<std::string> want;
+  for (auto [typed, hour] : {std::pair{"1993/05/03/00:00", 48.0},
+                             {"1993/05/03/01:00", 49.0},
+                             {"1993/05/03/03:00", 51.0}}) {
+    S2Value v = s2_tide(1.5, 1.0, 90, hour);
+    want.push_back(given_time_row(typed, v.height, v.rate, v.acceleration));
+  }
+  EXPECT_EQ(std::vector<std::string>(harbor.rows.begin() + 11, harbor.rows.begin() + 14), want);
+
+  // The derived station: S2 an hour later (minus-epoch -120), Z0 higher by 0.5.
+  HeadlessRun sub =
+      run_headless(scratch.path(), "velmar",
+                   velmar_given_times("SUB.TID", {"1993/05/03/01:00", "1993/05/03/04:00"}));
+  EXPECT_EQ(sub.status, 3) << sub.error;
+  EXPECT_EQ(sub.rows[2], sub_title);
+  want.clear();
+  for (auto [typed, hour] : {std::pair{"1993/05/03/01:00", 49.0}, {"1993/05/03/04:00", 52.0}}) {
+    S2Value v = s2_tide(2.0, 1.0, 120, hour);
+    want.push_back(given_time_row(typed, v.height, v.rate, v.acceleration));
+  }
+  EXPECT_EQ(std::vector<std::string>(sub.rows.begin() + 11, sub.rows.begin() + 13), want);
+  EXPECT_EQ(want[1].substr(35, 6), "  3.00");  // the high water, one hour after 03:00
+}
+
+}  // namespace
