@@ -1,4 +1,172 @@
+// The plot of heights (tide station) or currents (current station) against time: time runs
+// down the page, two samples per line drawn as half blocks on a framed value axis.
 #include "velmar/reports/report_plot.h"
 
-// Placeholder until the report lands.
-void report_plot(Velmar&) {}
+#include <cmath>
+#include <string>
+
+#include "common/locations.h"
+#include "velmar/reports/plot_axis.h"
+#include "velmar/reports/report_page.h"
+
+namespace {
+
+constexpr double grid_hours = 6;
+constexpr double hours_per_day = 24;
+// Epson ESC/P: ESC t 1 selects the character table with the block and box-drawing
+// characters; ESC O cancels skip-over-perforation, so the plot runs across page ends.
+constexpr std::string_view select_graphics_table = "\x1bt\x01";
+constexpr std::string_view cancel_perforation_skip = "\x1bO";
+
+std::string units_line(const Velmar& velmar, bool current) {
+  const StationData& station = velmar.station;
+  return current ? "CURRENTS IN " + station.current_units + "."
+                 : "HEIGHTS IN " + station.height_units + ".";
+}
+
+std::string plot_azimuth_line(const Velmar& velmar) {
+  return azimuth_line(velmar.station, "AZIMUTH AT FLOOD (+) =", " AT EBB (-) =", true);
+}
+
+// A time step of 0 or less would never advance the plot, so such an answer is refused
+// and the question asked again on the next line.
+double ask_plot_step(Console& console) {
+  for (;;) {
+    const double plot_step = ask_number(console, "TIME INTERVAL IN HOURS (HH.HH) = ");
+    if (plot_step > 0) return plot_step;
+  }
+}
+
+void show_heading(Velmar& velmar, bool current) {
+  Console& console = velmar.console;
+  show_title_line(velmar);
+  console_print_line(console, velmar.station.station_title);
+  show_hint(velmar, quit_hint);
+  console_locate(console, 5, 1);
+  console_print_line(console, units_line(velmar, current));
+  console_newline(console);
+  console_print_line(console, local_time_line);
+  console_newline(console);
+  if (current) {
+    console_print_line(console, plot_azimuth_line(velmar));
+    console_newline(console);
+  }
+}
+
+void print_heading(Velmar& velmar, bool current) {
+  Printer& printer = velmar.printer;
+  print_printer_title(velmar);
+  printer_newline(printer);
+  printer_print(printer, velmar.station.station_title);
+  printer_newline(printer);
+  printer_newline(printer);
+  printer_print(printer, units_line(velmar, current));
+  printer_newline(printer);
+  printer_newline(printer);
+  printer_print(printer, local_time_line);
+  printer_newline(printer);
+  printer_newline(printer);
+  if (current) {
+    printer_print(printer, plot_azimuth_line(velmar));
+    printer_newline(printer);
+    printer_newline(printer);
+  }
+}
+
+// One line of the plot to the screen and, when printing, to the printer.
+void plot_line_out(Velmar& velmar, bool printing, const std::string& line) {
+  console_print(velmar.console, line);
+  console_newline(velmar.console);
+  if (printing) {
+    printer_print(velmar.printer, line);
+    printer_newline(velmar.printer);
+  }
+}
+
+}  // namespace
+
+void report_plot(Velmar& velmar) {
+  Console& console = velmar.console;
+  Printer& printer = velmar.printer;
+  const CaseSettings& settings = velmar.settings;
+  const bool current = is_current_station(velmar);
+
+  printer_begin(printer, location::report_plot);
+  console_newline(console);
+  ask_print_report(
+      velmar, current ? "PRINT PLOT OF CURRENTS (Y/N) ?  " : "PRINT PLOT OF HEIGHTS (Y/N) ?  ");
+  const bool printing = velmar.report.print_report == 1;
+  if (printing) {
+    printer_raw(printer, select_graphics_table);
+    printer_newline(printer);
+    printer_raw(printer, cancel_perforation_skip);
+    printer_newline(printer);
+  }
+
+  console_newline(console);
+  const double plot_step = ask_plot_step(console);
+
+  show_heading(velmar, current);
+  if (printing) print_heading(velmar, current);
+
+  const PlotAxis axis = plot_axis(velmar.station.z0, velmar.terms.amplitude_bound);
+  const std::string plain_row = plain_plot_row(axis);
+  const std::string grid_row = grid_plot_row(axis);
+  plot_line_out(velmar, printing, axis_label_line(axis, settings.start_year));
+  plot_line_out(velmar, printing,
+                top_frame_line(axis, month_day_text(settings.start_month, settings.start_day)));
+
+  double hours_from_start = 1.5 * plot_step;
+  velmar.cursor = reset_cursor(settings.start_year, settings.start_month, settings.start_day,
+                               settings.start_leap);
+  double midnights_marked = 0;  // midnights after 00:00 of the starting date already shown
+  while (settings.interval_hours > hours_from_start) {
+    const double row_centre = hours_from_start + plot_step / 2;
+    // A grid line when a multiple of 6 hours lies less than a step from the centre.
+    const double d6 =
+        std::fabs(row_centre - grid_hours * std::floor((row_centre + grid_hours / 2) / grid_hours));
+    std::string row_line = d6 < plot_step ? grid_row : plain_row;
+
+    // The line stands for the span from one step before its centre to one step after it
+    // (the lines tile the time axis), and every midnight that has passed by the end of
+    // that span is counted here. So each midnight moves the date on exactly once, also one
+    // that lies exactly between two line centres or shares a line with another (a step
+    // above 12 hours), and the line shows the date of its last midnight.
+    bool new_date = false;
+    while (hours_per_day * (midnights_marked + 1) < row_centre + plot_step) {
+      advance_day(velmar.cursor);
+      midnights_marked += 1;
+      new_date = true;
+    }
+    if (new_date) {
+      const std::string mark = month_day_text(velmar.cursor.cursor_month, velmar.cursor.cursor_day);
+      for (std::size_t i = 0; i < mark.size() && i < 5; ++i) row_line[i] = mark[i];
+    }
+
+    // The marks go in last, over frame, grid and date; one that would fall before column 1
+    // has no place in the line and is not drawn.
+    const double first_column =
+        value_column(axis, evaluate_tide(velmar.terms, hours_from_start).tide_value);
+    put_at_column(row_line, first_column, plot_char::upper_half);
+    hours_from_start += plot_step;
+    const double second_column =
+        value_column(axis, evaluate_tide(velmar.terms, hours_from_start).tide_value);
+    put_at_column(row_line, second_column,
+                  second_column == first_column ? plot_char::full_block : plot_char::lower_half);
+
+    plot_line_out(velmar, printing, row_line);
+    hours_from_start += plot_step;
+
+    if (quit_key_pressed(velmar)) {
+      eject_report_page(velmar);
+      return;
+    }
+  }
+
+  plot_line_out(velmar, printing, bottom_frame_line(axis));
+  show_hint(velmar, continue_hint);
+  console_wait_any_key(console);
+  // The plot's page is ejected after the closing key, where the other reports eject it
+  // before the message.
+  eject_report_page(velmar);
+}

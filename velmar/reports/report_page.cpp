@@ -1,0 +1,57 @@
+// The pieces the four velmar reports share: the printer question, the row-25 hints, the
+// quit key, and the heading texts that recur from report to report.
+#include "velmar/reports/report_page.h"
+
+#include "common/number_format.h"
+
+bool is_current_station(const Velmar& velmar) { return velmar.station.station_kind > 0; }
+
+void ask_print_report(Velmar& velmar, std::string_view prompt) {
+  velmar.report.print_report = ask_yes_no(velmar.console, prompt) ? 1 : 0;
+}
+
+void show_hint(Velmar& velmar, std::string_view hint) {
+  console_locate(velmar.console, hint_row, hint_column);
+  console_print(velmar.console, hint);
+}
+
+bool quit_key_pressed(Velmar& velmar) {
+  const std::optional<Key> key = console_poll_key(velmar.console);
+  const bool quit = key && (is_char_key(*key, 'Q') || is_char_key(*key, 'q'));
+  velmar.report.quit_report = quit ? 1 : 0;
+  return quit;
+}
+
+void eject_report_page(Velmar& velmar) {
+  if (velmar.report.print_report == 1) printer_form_feed(velmar.printer);
+  printer_flush(velmar.printer);
+}
+
+void print_printer_title(Velmar& velmar) {
+  Printer& printer = velmar.printer;
+  printer_print(printer, "TIDE PREDICTION PROGRAM");
+  printer_next_zone(printer);
+  printer_print(printer, velmar.tables.today_text);
+  printer_newline(printer);
+}
+
+std::string azimuth_line(const StationData& station, std::string_view flood_label,
+                         std::string_view ebb_label, bool degree_after_flood) {
+  std::string line(flood_label);
+  line += format_free(station.flood_azimuth);
+  if (degree_after_flood) line += degree_sign;
+  line += ebb_label;
+  line += format_free(station.ebb_azimuth);
+  line += degree_sign;
+  return line;
+}
+
+std::string two_digit_text(int value) {
+  if (value >= 0 && value < 10) return "0" + std::to_string(value);
+  const std::string digits = std::to_string(value);
+  return digits.substr(digits.size() - 2);
+}
+
+std::string month_day_text(int month, int day) {
+  return two_digit_text(month) + "/" + two_digit_text(day);
+}
