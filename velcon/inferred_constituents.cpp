@@ -50,28 +50,38 @@ struct InferenceGroup {
   std::span<const InferenceRow> rows;
 };
 
+// clang-format off
+// Columns: constituent, amplitude factor, amplitude reference, epoch factor.
 constexpr InferenceRow diurnal_rows[] = {
-    {J1, 0.079, O1, 0.496},    {M1, 0.071, O1, -0.5},   {OO1, 0.043, O1, 1.0},
-    {P1, 0.331, K1, -0.075},   {Q1, 0.194, O1, -1.496}, {TwoQ1, 0.026, O1, -1.992},
-    {Rho1, 0.038, O1, -1.429},
+    {J1,     0.079, O1,  0.496},
+    {M1,     0.071, O1, -0.5},
+    {OO1,    0.043, O1,  1.0},
+    {P1,     0.331, K1, -0.075},
+    {Q1,     0.194, O1, -1.496},
+    {TwoQ1,  0.026, O1, -1.992},
+    {Rho1,   0.038, O1, -1.429},
 };
 constexpr InferenceRow semidiurnal_rows[] = {
-    {K2, 0.272, S2, 0.081},      {R2, 0.008, S2, 0.04},  {T2, 0.059, S2, -0.04},
-    {Lmbda2, 0.007, M2, -0.536}, {Mu2, 0.024, M2, -2.0},
+    {K2,     0.272, S2,  0.081},
+    {R2,     0.008, S2,  0.04},
+    {T2,     0.059, S2, -0.04},
+    {Lmbda2, 0.007, M2, -0.536},
+    {Mu2,    0.024, M2, -2.0},
 };
 // Used when N2 was not given: N2 and its group from S2 and M2.
 constexpr InferenceRow n2_group_from_s2_rows[] = {
-    {L2, 0.028, M2, -0.464},
-    {N2, 0.194, M2, -1.536},
-    {TwoN2, 0.026, M2, -2.072},
-    {Nu2, 0.038, M2, -1.464},
+    {L2,     0.028, M2, -0.464},
+    {N2,     0.194, M2, -1.536},
+    {TwoN2,  0.026, M2, -2.072},
+    {Nu2,    0.038, M2, -1.464},
 };
 // Used when N2 was given: its group from M2 and N2.
 constexpr InferenceRow n2_group_from_n2_rows[] = {
-    {L2, 0.143, N2, 1.0},
-    {TwoN2, 0.133, N2, -2.0},
-    {Nu2, 0.194, N2, -0.866},
+    {L2,     0.143, N2,  1.0},
+    {TwoN2,  0.133, N2, -2.0},
+    {Nu2,    0.194, N2, -0.866},
 };
+// clang-format on
 
 }  // namespace
 
