@@ -1,0 +1,164 @@
+// velmar's first screens as a user meets them: in a real terminal (tmux) and headless.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "e2e/program_run.h"
+#include "e2e/tmux_session.h"
+#include "support/test_support.h"
+#include "velmar/first_screens_rows.h"
+
+namespace {
+std::string velmar_path() { return built_program("velmar").string(); }
+
+std::string numbered(const std::vector<std::string>& rows) {
+  std::string text;
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    text += std::to_string(i + 1) + "|" + rows[i] + "\n";
+  return text;
+}
+
+// Compares whole screens row by row, naming each row that differs.
+void expect_rows(const std::vector<std::string>& want, const std::vector<std::string>& got) {
+  ASSERT_EQ(want.size(), got.size()) << "got:\n" << numbered(got);
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(want[i], got[i]) << "row " << i + 1;
+  }
+}
+}  // namespace
+
+TEST(VelmarTerminal, ShowsStartUpThenNoticeScreenAndWaitsForAKeyOnEach) {
+  ScratchDirectory directory;
+  TmuxOptions options;
+  options.directory = directory.path();
+  TmuxSession tmux = TmuxSession::start_program({velmar_path()}, options);
+  ASSERT_TRUE(tmux.wait_for_text("HIT ANY KEY TO CONTINUE.")) << tmux.dump();
+  expect_rows(first_screens::startup_rows(), tmux.rows());
+  // The cursor waits after the prompt on row 25 (tmux counts from 0).
+  EXPECT_EQ(tmux.pane_format("#{cursor_y} #{cursor_x}"), "24 51");
+
+  tmux.send_keys({"F1"});  // an extended key counts as any key
+  ASSERT_TRUE(tmux.wait_for_text("NOTICE")) << tmux.dump();
+  expect_rows(first_screens::notice_rows(), tmux.rows());
+}
+
+TEST(VelmarTerminal, PaintsYellowOnBlueAndTheBorderOutsideTheScreen) {
+  ScratchDirectory directory;
+  TmuxOptions options;
+  options.directory = directory.path();
+  options.columns = 100;
+  options.rows = 30;
+  TmuxSession tmux = TmuxSession::start_program({velmar_path()}, options);
+  ASSERT_TRUE(tmux.wait_for_text("HIT ANY KEY TO CONTINUE.")) << tmux.dump();
+  std::vector<std::vector<CellColour>> cells = tmux.cell_colours();
+  ASSERT_EQ(cells.size(), 30u);
+  constexpr int blue = 4;
+  constexpr int bright_yellow = 11;
+  constexpr int yellow = 3;
+  int wrong = 0;
+  for (int row = 0; row < 30; ++row) {
+    ASSERT_EQ(cells[row].size(), 100u) << "row " << row + 1;
+    for (int column = 0; column < 100; ++column) {
+      const CellColour& cell = cells[row][column];
+      bool inside = row < 25 && column < 80;
+      // Yellow is the bright colour, or the base colour in bold on an 8-colour terminal.
+      bool yellow_text =
+          cell.foreground == bright_yellow || (cell.foreground == yellow && cell.bold);
+      bool right = cell.background == blue && (!inside || yellow_text);
+      if (!right && ++wrong <= 5) {
+        ADD_FAILURE() << "row " << row + 1 << " column " << column + 1 << ": foreground "
+                      << cell.foreground << (cell.bold ? " bold" : "") << ", background "
+                      << cell.background;
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST(VelmarTerminal, RefusesATerminalSmallerThan80By25) {
+  ScratchDirectory directory;
+  TmuxOptions options;
+  options.directory = directory.path();
+  options.columns = 70;
+  options.rows = 20;
+  TmuxSession tmux = TmuxSession::start_program({velmar_path()}, options);
+  EXPECT_EQ(tmux.wait_exit(), 2);
+  std::vector<std::string> want(20);
+  want[0] = "velmar: the terminal is 70 x 20; it must be at least 80 x 25";
+  expect_rows(want, tmux.rows());
+  EXPECT_TRUE(tmux.terminal_modes_restored());
+}
+
+TEST(VelmarTerminal, AResizeBelow80By25ShowsANoticeUntilTheTerminalIsLargeAgain) {
+  ScratchDirectory directory;
+  TmuxOptions options;
+  options.directory = directory.path();
+  TmuxSession tmux = TmuxSession::start_program({velmar_path()}, options);
+  ASSERT_TRUE(tmux.wait_for_text("HIT ANY KEY TO CONTINUE.")) << tmux.dump();
+  tmux.resize(70, 20);
+  ASSERT_TRUE(tmux.wait_for_text("Please enlarge the terminal to at least 80 x 25."))
+      << tmux.dump();
+  tmux.send_text("x");  // typed blind: not taken
+  tmux.resize(80, 25);
+  ASSERT_TRUE(tmux.wait_for_text("HIT ANY KEY TO CONTINUE.")) << tmux.dump();
+  expect_rows(first_screens::startup_rows(), tmux.rows());
+  tmux.send_text("x");
+  ASSERT_TRUE(tmux.wait_for_text("NOTICE")) << tmux.dump();
+}
+
+struct StopCase {
+  const char* name;
+  int signal_number;  // 0: Ctrl-C typed on the terminal
+  int status;
+};
+
+class VelmarStop : public testing::TestWithParam<StopCase> {};
+
+TEST_P(VelmarStop, RestoresTheTerminalAndEndsWith128PlusTheSignal) {
+  ScratchDirectory directory;
+  TmuxOptions options;
+  options.directory = directory.path();
+  TmuxSession tmux = TmuxSession::start_program({velmar_path()}, options);
+  ASSERT_TRUE(tmux.wait_for_text("HIT ANY KEY TO CONTINUE.")) << tmux.dump();
+  if (GetParam().signal_number == 0) {
+    tmux.send_keys({"C-c"});
+  } else {
+    int pid = tmux.program_pid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, GetParam().signal_number), 0);
+  }
+  EXPECT_EQ(tmux.wait_exit(), GetParam().status);
+  EXPECT_TRUE(tmux.terminal_modes_restored()) << "stty modes differ after the program";
+  // Back on the normal screen, with the cursor shown.
+  EXPECT_EQ(tmux.pane_format("#{alternate_on} #{cursor_flag}"), "0 1");
+  expect_rows(std::vector<std::string>(25), tmux.rows());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, VelmarStop,
+                         testing::Values(StopCase{"CtrlC", 0, 130}, StopCase{"Term", SIGTERM, 143},
+                                         StopCase{"Hangup", SIGHUP, 129}),
+                         [](const testing::TestParamInfo<StopCase>& info) {
+                           return info.param.name;
+                         });
+
+TEST(VelmarHeadless, InputEndingAtAScreenWritesThatScreenAndEndsWithStatus3) {
+  ScratchDirectory directory;
+  struct Case {
+    std::string input;
+    std::vector<std::string> screen;
+  };
+  const Case cases[] = {
+      {"", first_screens::startup_rows()},
+      {"\r", first_screens::notice_rows()},
+      {std::string("\0\x3b", 2), first_screens::notice_rows()},  // F1 as 0 + scan code
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("input of " + std::to_string(c.input.size()) + " bytes");
+    ProgramRun run = run_program_headless({velmar_path()}, c.input, directory.path());
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err, "input ended\n");
+    expect_rows(c.screen, output_lines(run.out));
+  }
+}
