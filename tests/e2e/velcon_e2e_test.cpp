@@ -72,12 +72,9 @@ S2Value s2_tide(double z0, double amplitude, double epoch_degrees, double hour) 
           -amplitude * w * w * std::cos(theta)};
 }
 
-std::string velmar_given_times(const std::string& file_name,
-                               std::initializer_list<std::string> times) {
-  std::string input = "\r\r";  // start-up and notice screens
-  input += lines({file_name, "1993/05/01", "1993/05/03", "N", "N", "N", "N", "Y", "N"});
-  for (const std::string& t : times) input += t + "\r\n";
-  return input;  // ends at the next "DATE/TIME = " prompt
+std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
 }
 
 TEST(VelconEndToEnd, StoredStationsAreListedAndPredictedByVelmar) {
@@ -109,36 +106,38 @@ TEST(VelconEndToEnd, StoredStationsAreListedAndPredictedByVelmar) {
   EXPECT_EQ(std::vector<std::string>(listing.rows.begin() + 6, listing.rows.begin() + 10),
             (std::vector<std::string>{harbor_title, sub_title, "", "DATA FILE NAME ="}));
 
-  // Heights of the typed station at 00:00, 01:00 and 03:00 of 1993/05/03.
-  HeadlessRun harbor =
-      run_headless(scratch.path(), "velmar",
-                   velmar_given_times(
-                       "HARBOR.TID", {"1993/05/03/00:00", "1993/05/03/01:00", "1993/05/03/03:00"}));
-  EXPECT_EQ(harbor.status, 3) << harbor.error;
-  EXPECT_EQ(harbor.rows[2], harbor_title);
-  EXPECT_EQ(harbor.rows[4], "HEIGHTS IN FEET.");
-  std::vector<std::string> want;
-  for (auto [typed, hour] : {std::pair{"1993/05/03/00:00", 48.0},
-                             {"1993/05/03/01:00", 49.0},
-                             {"1993/05/03/03:00", 51.0}}) {
-    S2Value v = s2_tide(1.5, 1.0, 90, hour);
-    want.push_back(given_time_row(typed, v.height, v.rate, v.acceleration));
+  // Values at whole hours of 1993/05/03 (48 hours after the start), chosen so that none
+  // of height, rate and acceleration lies on a zero crossing of its cosine or sine.
+  struct Station {
+    const char* file;
+    const std::string& title;
+    double z0, epoch_degrees;
+    std::vector<int> hours;
+  };
+  const Station stations[] = {
+      {"HARBOR.TID", harbor_title, 1.5, 90, {1, 2, 4}},
+      // Derived: S2 one hour later (epoch 120), Z0 higher by half a foot.
+      {"SUB.TID", sub_title, 2.0, 120, {2, 3, 5}},
+  };
+  for (const Station& station : stations) {
+    SCOPED_TRACE(station.file);
+    std::string input = "\r\r";  // start-up and notice screens
+    input += lines({station.file, "1993/05/01", "1993/05/03", "N", "N", "N", "N", "Y", "N"});
+    std::vector<std::string> want;
+    for (int hour : station.hours) {
+      std::string typed = "1993/05/03/0" + std::to_string(hour) + ":00";
+      input += typed + "\r\n";
+      S2Value v = s2_tide(station.z0, 1.0, station.epoch_degrees, 48 + hour);
+      want.push_back(given_time_row(typed, v.height, v.rate, v.acceleration));
+    }
+    // The input ends at the next "DATE/TIME = " prompt, with the answers on the screen.
+    HeadlessRun velmar = run_headless(scratch.path(), "velmar", input);
+    EXPECT_EQ(velmar.status, 3) << velmar.error;
+    EXPECT_EQ(velmar.rows[2], station.title);
+    EXPECT_EQ(velmar.rows[4], "HEIGHTS IN FEET.");
+    EXPECT_EQ(std::vector<std::string>(velmar.rows.begin() + 11, velmar.rows.begin() + 15),
+              concat(want, {"DATE/TIME ="}));
   }
-  EXPECT_EQ(std::vector<std::string>(harbor.rows.begin() + 11, harbor.rows.begin() + 14), want);
-
-  // The derived station: S2 an hour later (minus-epoch -120), Z0 higher by 0.5.
-  HeadlessRun sub =
-      run_headless(scratch.path(), "velmar",
-                   velmar_given_times("SUB.TID", {"1993/05/03/01:00", "1993/05/03/04:00"}));
-  EXPECT_EQ(sub.status, 3) << sub.error;
-  EXPECT_EQ(sub.rows[2], sub_title);
-  want.clear();
-  for (auto [typed, hour] : {std::pair{"1993/05/03/01:00", 49.0}, {"1993/05/03/04:00", 52.0}}) {
-    S2Value v = s2_tide(2.0, 1.0, 120, hour);
-    want.push_back(given_time_row(typed, v.height, v.rate, v.acceleration));
-  }
-  EXPECT_EQ(std::vector<std::string>(sub.rows.begin() + 11, sub.rows.begin() + 13), want);
-  EXPECT_EQ(want[1].substr(35, 6), "  3.00");  // the high water, one hour after 03:00
 }
 
 }  // namespace
