@@ -24,13 +24,29 @@ DecimalDigits decimal_digits_of(double magnitude) {
     result.digits.assign(significant_digits, '0');
     return result;
   }
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*e", significant_digits - 1, magnitude);
-  // text is d.dddddddddddddde±XX
-  result.digits.push_back(text[0]);
+  // Far more digits than 15 (the exact binary value is printed by the C library), so that
+  // the 16th digit decides the rounding, ties away from zero: a value such as
+  // 1234567890123.125 that has exactly 16 digits rounds up like any other tie.
+  constexpr int shown_digits = 50;
+  char text[shown_digits + 16];
+  std::snprintf(text, sizeof text, "%.*e", shown_digits - 1, magnitude);
+  // text is d.ddd...de±XX
+  std::string all(1, text[0]);
   const char* p = text + 2;
-  while (*p != 'e') result.digits.push_back(*p++);
+  while (*p != 'e') all.push_back(*p++);
   result.point = std::atoi(p + 1) + 1;
+  result.digits = all.substr(0, significant_digits);
+  if (all[significant_digits] >= '5') {
+    std::size_t i = result.digits.size();
+    while (i > 0 && result.digits[i - 1] == '9') result.digits[--i] = '0';
+    if (i == 0) {
+      result.digits.insert(result.digits.begin(), '1');
+      result.digits.pop_back();
+      ++result.point;
+    } else {
+      ++result.digits[i - 1];
+    }
+  }
   return result;
 }
 

@@ -13,6 +13,7 @@ struct ItemReader {
   std::string_view data;
   std::size_t position = 0;
   explicit ItemReader(std::string_view contents);
+  explicit ItemReader(std::string&&) = delete;  // the reader keeps a view: the text must outlive it
 };
 
 // True when only blanks, commas and line ends remain before the end of the file.

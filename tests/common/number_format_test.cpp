@@ -105,7 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
                     FreeCase{1e15, " 1000000000000000 "}, FreeCase{1e-15, " .000000000000001 "},
                     FreeCase{1e20, " 1E+20 "}, FreeCase{2.5e-16, " 2.5E-16 "},
                     FreeCase{-1.5e15, "-1.5E+15 "}, FreeCase{1e300, " 1E+300 "},
-                    FreeCase{1234567890123456789.0, " 1.23456789012346E+18 "}));
+                    FreeCase{1234567890123456789.0, " 1.23456789012346E+18 "},
+                    FreeCase{1234567890123.125, " 1234567890123.13 "},
+                    FreeCase{999999999999999.5, " 1000000000000000 "},
+                    FreeCase{9999999999999995e-30, " .00000000000001 "}));
 
 TEST(FormatFree, TrimmedFormHasNoTrailingBlank) {
   EXPECT_EQ(format_free_trimmed(-2.5), "-2.5");

@@ -178,7 +178,8 @@ TEST(ParseStationFile, NumberFormsAreReadAsWritten) {
       {"5.", 5},           {"1.5E+3", 1500},      {"2.5D-2", 0.025}, {"-0.0", 0},
   };
   for (const auto& c : cases) {
-    ItemReader items{std::string(" ") + c.item + "\r\n"};
+    const std::string line = std::string(" ") + c.item + "\r\n";
+    ItemReader items{line};
     EXPECT_EQ(read_number_item(items, 1), c.want) << c.item;
   }
 }
