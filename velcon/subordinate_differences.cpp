@@ -137,6 +137,8 @@ void store_derived_station(Console& console, VelconRun& run, EntryCase& entry,
              station_line_z0_kind(station.z0, station.station_kind, StationLayout::derived),
              location::differences_write_file);
 
+  // A value too wide for its field (a fast constituent moved far below -360 by a large
+  // mean time difference) is written in the "%" form, which both readers take back.
   std::string constituent_lines;
   for (int k = 0; k < constituent_count; ++k) {
     console_print(console, constituent_names[k]);
