@@ -18,7 +18,9 @@ std::string format_free_trimmed(double value);
 // decimal digits to 15 significant figures); text before and after the field is copied.
 // A value too wide for the field (judged after rounding) is printed whole with the
 // template's decimals, preceded by "%". A negative value that rounds to zero keeps its
-// sign ("  -0.0").
+// sign ("  -0.0"). A value that is not a finite number (which the programs' arithmetic
+// never hands over: an overflow is failure 6 first) gives the overflow marker and "INF",
+// "-INF" or "NAN" in place of the field; free format shows " INF ", "-INF ", " NAN ".
 std::string format_using(double value, std::string_view template_text);
 
 // The text template "\    \" of width n + 2: the first `width` characters of the text,

@@ -24,6 +24,9 @@ std::string in_zones(const std::string& first, const std::string& second) {
 
 }  // namespace
 
+// A value too wide for its template is written in the "%" form rather than refused: the
+// reader takes it back as the number, and refusing it would lose a derived station whose
+// minus-epoch passes -999.9 (a fast constituent moved by a large time difference).
 std::string station_line_azimuths(double flood_azimuth, double ebb_azimuth, StationLayout layout) {
   if (layout == StationLayout::harmonic)
     return format_using(flood_azimuth, "####.#    ") + format_using(ebb_azimuth, "####.#    ");

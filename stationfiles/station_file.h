@@ -39,6 +39,8 @@ void write_station_file(std::string_view typed_name, const StationConstants& sta
 
 // Reading: items in sequence (numbers separated by blanks, commas or line ends; texts
 // quoted or plain; "%" overflow form read as a number; reading stops at the first 0x1A).
+// A numeric item that is not a number is failure 62 like a missing one (see
+// station_items.h).
 enum class LoadOutcome { loaded, cannot_open, too_short };
 struct LoadedStation {
   LoadOutcome outcome = LoadOutcome::cannot_open;
