@@ -79,7 +79,7 @@ TEST(VelmarCase, TerminalRunReachesAnotherCaseQuestionAndEnds) {
   tmux.send_text("x");
   ASSERT_TRUE(tmux.wait_for_text("NOTICE")) << tmux.dump();
   tmux.send_keys({"F1"});
-  ASSERT_TRUE(tmux.wait_for_text("DATA FILE NAME = ")) << tmux.dump();
+  ASSERT_TRUE(tmux.wait_for_text("DATA FILE NAME =")) << tmux.dump();
   const auto answer = [&tmux](const std::string& text, const std::string& next) {
     tmux.send_text(text);
     tmux.send_keys({"Enter"});
