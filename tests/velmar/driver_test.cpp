@@ -184,6 +184,43 @@ TEST(VelmarDriver, SecondCaseTakesItsOwnStation) {
   run.expect_screen({title_row(), "", "", "COMPUTE FLOODS AND EBBS (Y/N) ?"});
 }
 
+TEST(VelmarDriver, FormFeedOnlyAfterAFactorTablePrintedInTheSameCase) {
+  // Case 1 prints the factor table and earns the form feed; case 2 prints nothing, with the
+  // factors not shown or shown but not printed, and must send no second form feed.
+  struct SecondCase {
+    const char* what;
+    std::vector<std::string> factor_answers;
+    bool key_after_table;
+  };
+  const std::vector<SecondCase> cases = {
+      {"factors not shown", {"N"}, false},
+      {"factors shown, nothing printed", {"Y", "N", "N"}, true},
+  };
+  for (const SecondCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedRun run;
+    run.station_and_dates("HONOLULU.TID", "1990/01/01", "1990/12/31");
+    for (const char* answer : {"Y", "N", "Y"}) type_line(run.keys, answer);
+    type_text(run.keys, " ");  // after the factor table
+    for (int offer = 0; offer < 4; ++offer) type_line(run.keys, "N");
+    type_line(run.keys, "Y");
+    run.station_and_dates("HONOLULU.TID", "1991/01/01", "1991/01/31");
+    for (const std::string& answer : c.factor_answers) type_line(run.keys, answer);
+    if (c.key_after_table) type_text(run.keys, " ");
+    for (int offer = 0; offer < 5; ++offer) type_line(run.keys, "N");
+
+    const std::optional<ProgramOutcome> outcome = run.go();
+
+    ASSERT_TRUE(outcome.has_value()) << run.dump();
+    EXPECT_EQ(outcome->status, 0);
+    printer_close(run.printer);
+    const std::string bytes = read_file_bytes(run.printer.path);
+    const std::size_t form_feed = bytes.find("\f\r\n");
+    ASSERT_NE(form_feed, std::string::npos) << bytes;
+    EXPECT_EQ(bytes.substr(form_feed), "\f\r\n") << "want one form feed, ending the output";
+  }
+}
+
 TEST(VelmarDriver, IntervalOf1365DaysFitsAnd1366DaysIsOverflow) {
   // 2024/01/01 to 2027/09/26 is 1365 days (366 + 365 + 365 + 269), 32760 hours.
   struct IntervalCase {
