@@ -3,6 +3,7 @@
 // failure report line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -115,6 +116,39 @@ TEST(VelmarDriver, ReportOffersAreWordedByStationKind) {
 
     run.expect_screen({title_row(), "", "", c.prompt.substr(0, c.prompt.size() - 2)});
     run.expect_cursor(4, static_cast<int>(c.prompt.size()) + 1);
+  }
+}
+
+TEST(VelmarDriver, YesToAnOfferRunsThatReport) {
+  // Each report begins with its own printer question; the input ends there.
+  struct YesCase {
+    std::string kind;
+    int declined_before;
+    std::string report_question;
+  };
+  const std::vector<YesCase> cases = {
+      {"   0.0", 0, "PRINT   HIGHS AND LOWS (Y/N) ?"},
+      {"   0.0", 1, "PRINT HOURLY HEIGHTS (Y/N) ?"},
+      {"   0.0", 2, "PRINT PLOT OF HEIGHTS (Y/N) ?"},
+      {"   0.0", 3, "PRINT HEIGHTS (Y/N) ?"},
+      {"   1.0", 0, "PRINT   FLOODS AND EBBS (Y/N) ?"},
+      {"   1.0", 3, "PRINT CURRENTS (Y/N) ?"},
+  };
+  for (const YesCase& c : cases) {
+    SCOPED_TRACE("kind" + c.kind + ", offer " + std::to_string(c.declined_before + 1));
+    ScriptedRun run;
+    StationFileText text;
+    text.z0_kind = kind_line(c.kind);
+    run.write("STATION.CUR", station_file(text));
+    run.station_and_dates("STATION.CUR", "2024/07/04", "2024/07/04");
+    type_line(run.keys, "N");
+    for (int i = 0; i < c.declined_before; ++i) type_line(run.keys, "N");
+    type_line(run.keys, "Y");
+
+    EXPECT_FALSE(run.go().has_value());
+
+    const std::vector<std::string> rows = screen_text_rows(run.console.screen);
+    EXPECT_NE(std::find(rows.begin(), rows.end(), c.report_question), rows.end()) << run.dump();
   }
 }
 
