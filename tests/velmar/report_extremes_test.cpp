@@ -1,0 +1,339 @@
+// Tests of the highs-and-lows / floods-and-ebbs report: printed pages byte for byte against
+// a second computation of the extremes, the screen rows, rounding to the minute, long
+// gaps between extremes, the end of the search and the quit key.
+#include "velmar/reports/report_extremes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/failure.h"
+#include "harmonic/astro_elements.h"
+#include "harmonic/constituent_factors.h"
+#include "report_test_station.h"
+#include "velmar/reports/extreme_search.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace report_test;
+using velmar_fixture::ScriptedVelmar;
+
+constexpr std::chrono::year_month_day may_1993{1993y / 5 / 1};
+constexpr const char* tide_heading =
+    "YEAR MO DA     TIME    HT      TIME    HT      TIME    HT      TIME    HT";
+constexpr const char* current_heading =
+    "YEAR MO DA     TIME    CUR     TIME    CUR     TIME    CUR     TIME    CUR";
+
+std::string printed_heading(const TestStation& s) {
+  std::string h = title_at_20() + "\r\n\r\n" + s.title + "\r\n\r\n";
+  if (s.kind == 0) {
+    h += "HIGHS AND LOWS IN FEET.\r\n\r\n" + std::string(local_time) + "\r\n\r\n";
+    return h + tide_heading + "\r\n";
+  }
+  h += "FLOOD (+) AND EBB (-) IN KNOTS.\r\n\r\n" + std::string(local_time) + "\r\n\r\n";
+  h += "AZIMUTH AT FLOOD =" + printf_text(" %g \xF8", s.flood_azimuth) +
+       " AT EBB =" + printf_text(" %g \xF8", s.ebb_azimuth) + "\r\n\r\n";
+  return h + current_heading + "\r\n";
+}
+
+// "     HH:MM" and the value in six places with one decimal: one sixteen-character entry.
+std::string entry(int hours, int minutes, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "     %02d:%02d%6.1f", hours, minutes, value);
+  return text;
+}
+
+// The date lines the report must print for extremes at `times` (hours from the start),
+// each at most four to a date: the time cut to the minute after adding 0.00833 hours.
+std::string printed_body(const TestStation& s, const std::vector<double>& times) {
+  std::string body = "\r\n" + date_text(may_1993, 0);
+  long day = 0;
+  int on_line = 0;
+  for (double t : times) {
+    const double total = t + 0.00833;
+    const long d = static_cast<long>(std::floor(total / 24));
+    if (d != day) {
+      body += "\r\n" + date_text(may_1993, d);
+      day = d;
+      on_line = 0;
+    }
+    const double hour_of_day = total - 24.0 * d;
+    const int hh = static_cast<int>(std::floor(hour_of_day));
+    const int mm = static_cast<int>(std::floor(60 * (hour_of_day - hh)));
+    EXPECT_LT(++on_line, 5) << "the station has a date with five extremes at t=" << t;
+    body += entry(hh, mm, reference_at(s, t).value);
+  }
+  return body;
+}
+
+struct RunResult {
+  std::string printed;
+  std::vector<std::string> rows;
+};
+
+RunResult run_extremes(const TestStation& s, int days, bool print = true,
+                       std::chrono::year_month_day start = may_1993) {
+  ScriptedVelmar v;
+  load_station(v.velmar, s);
+  set_case(v.velmar, start, days);
+  type_line(v.keys, print ? "Y" : "N");
+  type_text(v.keys, " ");  // the closing key
+  report_extremes(v.velmar);
+  EXPECT_TRUE(v.keys.keys.empty()) << "the closing key was not awaited";
+  return {printer_bytes(v), screen_text_rows(v.console.screen)};
+}
+
+struct StationCase {
+  const char* name;
+  TestStation station;
+};
+
+class ExtremesOverAMonth : public testing::TestWithParam<StationCase> {};
+
+TEST_P(ExtremesOverAMonth, PrintsEveryExtremeOfTheSecondComputationByteForByte) {
+  const TestStation s = GetParam().station;
+  const int days = 31;
+  const std::vector<double> times = reference_extremes(s, 24.0 * days);
+  ASSERT_GT(times.size(), 100u);
+  const RunResult run = run_extremes(s, days);
+  const std::string want = printed_heading(s) + printed_body(s, times) + "\f\r\n";
+  EXPECT_EQ(run.printed, want) << "want:\n" << want << "\ngot:\n" << run.printed;
+  EXPECT_EQ(run.rows[24], hint_row("HIT ANY KEY TO CONTINUE."));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stations, ExtremesOverAMonth,
+                         testing::Values(StationCase{"tide", tide_station()},
+                                         StationCase{"current", current_station()},
+                                         StationCase{"hydraulic", hydraulic_station()}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A single wave of period `period_hours` whose maximum falls at `first_max_hours`.
+TestStation single_wave(double period_hours, double first_max_hours, double amplitude = 1.0) {
+  TestStation s;
+  const double speed = 360.0 / period_hours;
+  s.waves = {{amplitude, speed, -speed * first_max_hours}};
+  return s;
+}
+
+TEST(ReportExtremes, ScreenRowsWhileRunningAndQuitAfterTheFirstExtreme) {
+  struct Case {
+    TestStation station;
+    std::vector<std::string> rows;  // rows 3 to the first date line
+  };
+  const std::string first = "1993/05/01" + entry(5, 0, 1.0);
+  TestStation tide = single_wave(12, 5);
+  TestStation current = single_wave(12, 5);
+  current.kind = 1;
+  current.title = "TEST PASSAGE";
+  current.flood_azimuth = 65;
+  current.ebb_azimuth = 245.5;
+  const std::vector<Case> cases = {
+      {tide,
+       {"TEST HARBOUR, OAHU", "", "HIGHS AND LOWS IN FEET.", "", local_time, "", tide_heading, "",
+        first}},
+      {current,
+       {"TEST PASSAGE", "", "FLOOD(+) AND EBB(-) IN KNOTS.", "", local_time, "",
+        "AZIMUTH AT FLOOD = 65  AT EBB = 245.5 \u00B0", "", current_heading, "", first}},
+  };
+  for (const Case& c : cases) {
+    ScriptedVelmar v;
+    load_station(v.velmar, c.station);
+    set_case(v.velmar, may_1993, 3);
+    type_line(v.keys, "N");
+    v.keys.polls = {Key{'Q', false}};
+    report_extremes(v.velmar);  // no closing key: a wait would end the input
+    std::vector<std::string> want = {title_at_20(), ""};
+    want.insert(want.end(), c.rows.begin(), c.rows.end());
+    want.resize(24);
+    want.push_back(hint_row("TYPE 'Q' TO QUIT."));
+    EXPECT_EQ(screen_text_rows(v.console.screen), want) << v.dump();
+    EXPECT_EQ(v.velmar.report.quit_report, 1);
+    EXPECT_EQ(printer_bytes(v), "");
+  }
+}
+
+TEST(ReportExtremes, QuitKeyIsTakenOnePollPerExtremeAndEjectsThePage) {
+  ScriptedVelmar v;
+  const TestStation s = single_wave(12, 5);
+  load_station(v.velmar, s);
+  set_case(v.velmar, may_1993, 3);
+  type_line(v.keys, "Y");
+  // An "x" after the first extreme is dropped; "q" after the second ends the list.
+  v.keys.polls = {Key{'x', false}, Key{'q', false}, Key{'Q', false}};
+  report_extremes(v.velmar);
+  EXPECT_EQ(v.keys.polls.size(), 1u);
+  const std::string want =
+      printed_heading(s) + "\r\n1993/05/01" + entry(5, 0, 1.0) + entry(11, 0, -1.0) + "\f\r\n";
+  EXPECT_EQ(printer_bytes(v), want);
+}
+
+TEST(ReportExtremes, RoundsTheTimeOfDayToTheNearestMinute) {
+  struct Case {
+    double max_hours;  // of a maximum; the minima lie 15 hours before and after it
+    std::string body;
+  };
+  const double h = 1.0 / 3600;  // one second
+  const std::vector<Case> cases = {
+      {9 + 5 * 60 * h + 20 * h,
+       "\r\n1993/05/01" + entry(9, 5, 1.0) + "\r\n1993/05/02" + entry(0, 5, -1.0)},
+      {9 + 5 * 60 * h + 40 * h,
+       "\r\n1993/05/01" + entry(9, 6, 1.0) + "\r\n1993/05/02" + entry(0, 6, -1.0)},
+      {23 + 59 * 60 * h + 45 * h, "\r\n1993/05/01" + entry(9, 0, -1.0) + "\r\n1993/05/02" +
+                                      entry(0, 0, 1.0) + entry(15, 0, -1.0)},
+  };
+  for (const Case& c : cases) {
+    const TestStation s = single_wave(30, c.max_hours);
+    const RunResult run = run_extremes(s, 1);
+    EXPECT_EQ(run.printed, printed_heading(s) + c.body + "\f\r\n") << "maximum at " << c.max_hours;
+  }
+}
+
+TEST(ReportExtremes, FifthExtremeOfADateBeginsTheNextLineAtColumnOne) {
+  // Extremes every 4.5 hours from 01:00: six on the first date, the first after the end
+  // at 04:00 on the next.
+  const TestStation s = single_wave(9, 1);
+  const RunResult run = run_extremes(s, 1);
+  const std::string line1 = "1993/05/01" + entry(1, 0, 1.0) + entry(5, 30, -1.0) +
+                            entry(10, 0, 1.0) + entry(14, 30, -1.0);
+  const std::string line2 = entry(19, 0, 1.0) + entry(23, 30, -1.0);
+  const std::string line3 = "1993/05/02" + entry(4, 0, 1.0);
+  EXPECT_EQ(run.printed,
+            printed_heading(s) + "\r\n" + line1 + "\r\n" + line2 + "\r\n" + line3 + "\f\r\n");
+  EXPECT_EQ(run.rows[10], line1);
+  EXPECT_EQ(run.rows[11], line2);
+  EXPECT_EQ(run.rows[12], line3);
+  EXPECT_EQ(run.rows[13], "");
+}
+
+TEST(ReportExtremes, ExtremesDaysApartArePrintedOnTheirOwnDatesWithAnHourBelow24) {
+  // Extremes every 50 hours from 10:00: 05/01 10:00, 05/03 12:00, 05/05 14:00, 05/07 16:00,
+  // then 05/09 18:00, the first after the end of the seven days.
+  const TestStation s = single_wave(100, 10);
+  const RunResult run = run_extremes(s, 7);
+  const std::string want = printed_heading(s) + "\r\n1993/05/01" + entry(10, 0, 1.0) +
+                           "\r\n1993/05/03" + entry(12, 0, -1.0) + "\r\n1993/05/05" +
+                           entry(14, 0, 1.0) + "\r\n1993/05/07" + entry(16, 0, -1.0) +
+                           "\r\n1993/05/09" + entry(18, 0, 1.0) + "\f\r\n";
+  EXPECT_EQ(run.printed, want);
+}
+
+TEST(ReportExtremes, SearchEndsAYearPastTheEndWithoutASignChange) {
+  struct Case {
+    const char* name;
+    TestStation station;
+    std::string body;
+  };
+  TestStation flat;
+  flat.z0 = 2.5;
+  flat.waves = {{0.0, 28.9841042, 0}};
+  // A slow wave past its maximum at t = -1: its first turning point lies 8000 or 9000
+  // hours past the end of a one-day case (8784 hours is the limit).
+  const std::vector<Case> cases = {
+      {"all amplitudes zero", flat, "\r\n1993/05/01"},
+      {"minimum 8000 hours past the end", single_wave(2 * (24 + 8000 + 1), -1),
+       "\r\n1993/05/01\r\n" + date_text(may_1993, (24 + 8000) / 24) + entry(8, 0, -1.0)},
+      {"minimum 9000 hours past the end", single_wave(2 * (24 + 9000 + 1), -1), "\r\n1993/05/01"},
+  };
+  for (const Case& c : cases) {
+    const RunResult run = run_extremes(c.station, 1);
+    EXPECT_EQ(run.printed, printed_heading(c.station) + c.body + "\f\r\n") << c.name;
+    EXPECT_EQ(run.rows[24], hint_row("HIT ANY KEY TO CONTINUE.")) << c.name;
+  }
+}
+
+TEST(ExtremeSearch, ZeroAccelerationEndsTheRefinementAtTheCurrentTime) {
+  // A rate that jumps from +1 to -1 at t = 2 with no curvature: the sign change is seen at
+  // t = 3, where no Newton step can be formed.
+  const auto evaluate = [](double t) { return PredictionSample{0, t < 2 ? 1.0 : -1.0, 0}; };
+  ExtremeSearch search;
+  search.previous_rate = 1;
+  ASSERT_TRUE(find_next_extreme(search, 1.5, 1000, evaluate));
+  EXPECT_EQ(search.hours_from_start, 3.0);
+  EXPECT_EQ(search.previous_rate, 0.0);
+}
+
+TEST(ExtremeSearch, GivesUpPastTheLimitWithoutASignChange) {
+  int evaluations = 0;
+  const auto evaluate = [&evaluations](double) {
+    ++evaluations;
+    return PredictionSample{0, 0.5, 0};
+  };
+  ExtremeSearch search;
+  search.previous_rate = 0.5;
+  EXPECT_FALSE(find_next_extreme(search, 1.5, 30, evaluate));
+  EXPECT_EQ(search.hours_from_start, 31.5);  // the first coarse step beyond 30 hours
+  EXPECT_EQ(evaluations, 21);
+}
+
+// A station from the engine (elements, factors, prediction terms) for a month: the
+// printed times agree to the minute with the sign changes of the rate of evaluate_tide
+// sampled every minute.
+TEST(ReportExtremes, PrintedTimesAgreeWithAFineScanOfTheRateSign) {
+  ScriptedVelmar v;
+  set_case(v.velmar, 2024y / 3 / 1, 30);
+  const CaseSettings& c = v.velmar.settings;
+  v.velmar.elements = compute_elements(c.start_day_number, c.middle_day_number);
+  v.velmar.factors = compute_constituent_factors(v.velmar.elements);
+  std::array<double, constituent_count> amplitude{}, epoch{};
+  amplitude[0] = 1.1;
+  epoch[0] = 110;  // M2
+  amplitude[1] = 0.4;
+  epoch[1] = 140;  // S2
+  amplitude[2] = 0.25;
+  epoch[2] = 95;  // N2
+  amplitude[3] = 0.5;
+  epoch[3] = 230;  // K1
+  amplitude[5] = 0.3;
+  epoch[5] = 215;  // O1
+  v.velmar.terms = compute_prediction_terms(v.velmar.factors, amplitude, epoch, 1.5, 0);
+  v.velmar.station.z0 = 1.5;
+  v.velmar.station.station_title = "ENGINE STATION";
+  type_line(v.keys, "Y");
+  type_text(v.keys, " ");
+  report_extremes(v.velmar);
+
+  // Printed times as minutes from the start, read from the date lines.
+  const std::string printed = printer_bytes(v);
+  std::vector<long> printed_minutes;
+  long day = -1;
+  std::size_t pos = printed.find("\r\n2024/");
+  ASSERT_NE(pos, std::string::npos);
+  for (std::size_t i = pos; i < printed.size();) {
+    std::size_t end = printed.find("\r\n", i + 2);
+    if (end == std::string::npos) end = printed.size();
+    std::string line = printed.substr(i + 2, end - i - 2);
+    if (line.rfind("2024/", 0) == 0) {
+      day = std::stol(line.substr(8, 2)) - 1 + (line.substr(5, 2) == "04" ? 31 : 0);
+      line = line.substr(10);
+    }
+    for (std::size_t e = 0; e + 16 <= line.size(); e += 16) {
+      const int hh = std::stoi(line.substr(e + 5, 2));
+      const int mm = std::stoi(line.substr(e + 8, 2));
+      printed_minutes.push_back(day * 1440 + hh * 60 + mm);
+    }
+    i = end;
+    if (printed.compare(i, 1, "\f") == 0) break;
+  }
+
+  // Sign changes of the rate between whole minutes m and m + 1.
+  std::vector<long> scan_minutes;
+  double rate = evaluate_tide(v.velmar.terms, 0).tide_rate;
+  for (long m = 0; scan_minutes.size() < printed_minutes.size() && m < 40 * 1440; ++m) {
+    const double next = evaluate_tide(v.velmar.terms, (m + 1) / 60.0).tide_rate;
+    if ((rate > 0) != (next > 0)) scan_minutes.push_back(m);
+    rate = next;
+  }
+  ASSERT_EQ(scan_minutes.size(), printed_minutes.size());
+  ASSERT_GT(printed_minutes.size(), 100u);
+  for (std::size_t k = 0; k < printed_minutes.size(); ++k) {
+    EXPECT_TRUE(printed_minutes[k] == scan_minutes[k] || printed_minutes[k] == scan_minutes[k] + 1)
+        << "extreme " << k << ": want minute " << scan_minutes[k] << " or the next, got "
+        << printed_minutes[k];
+  }
+  EXPECT_GE(printed_minutes.back(), 30 * 1440);  // the last one at or after the end
+}
+
+}  // namespace
