@@ -50,4 +50,9 @@ inline constexpr int differences_append_list = 454;
 inline constexpr int differences_create_file = 455;
 inline constexpr int differences_write_file = 456;
 inline constexpr int mean_level_correction = 460;
+
+// velimport (tools/velimport/)
+inline constexpr int import_list_read = 500;
+inline constexpr int import_write_file = 501;
+inline constexpr int import_append_list = 502;
 }  // namespace location

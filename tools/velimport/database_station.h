@@ -1,0 +1,32 @@
+// A reference station as the harmonic constants database holds it: name, position, time
+// zone, units, datum and the constituents with their speeds, amplitudes and epochs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// One constituent of a database station.
+struct DatabaseConstituent {
+  std::string name;               // the database's name ("M2", "LDA2", "2N2" ...)
+  double speed_deg_per_hour = 0;  // the database's own speed
+  double amplitude = 0;           // station units (feet, metres, knots or knots squared)
+  double epoch_deg = 0;           // phase lag, referred to the meridian zone_offset_hours
+};
+
+struct DatabaseStation {
+  int record_number = -1;
+  std::string name_utf8;     // the database's name (stored there as ISO 8859-1), as UTF-8
+  double latitude_deg = 0;   // north positive
+  double longitude_deg = 0;  // east positive
+  std::string time_zone;     // the system time zone name, e.g. ":America/Los_Angeles"
+  // The meridian the epochs refer to, in hours east of Greenwich (0 for Greenwich epochs,
+  // -8 for epochs of Pacific standard time).
+  double zone_offset_hours = 0;
+  std::string level_units;  // "feet", "meters", "knots" or "knots^2"
+  double datum_offset = 0;  // mean level above the datum (tide) or permanent current, units
+  std::string datum_name;   // e.g. "Mean Lower Low Water"
+  // Directions of the maximum flood and ebb current in degrees true; 361 when not given.
+  int flood_direction_deg = 361;
+  int ebb_direction_deg = 361;
+  std::vector<DatabaseConstituent> constituents;  // those with a non-zero amplitude
+};

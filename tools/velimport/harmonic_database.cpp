@@ -1,0 +1,126 @@
+// The harmonic constants database read through libtcd.
+#include "tools/velimport/harmonic_database.h"
+
+#include <tcd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <memory>
+
+std::optional<std::string> default_database_path() {
+  std::vector<std::string> found;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(database_directory, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("harmonics-") && name.ends_with(".tcd") &&
+        name.find("nonfree") == std::string::npos)
+      found.push_back(entry.path().string());
+  }
+  if (found.empty()) return std::nullopt;
+  std::sort(found.begin(), found.end());
+  return found.back();
+}
+
+bool open_harmonic_database(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return false;
+  std::string name = path;
+  return open_tide_db(name.data()) == NVTrue;
+}
+
+std::string latin1_to_utf8(const std::string& latin1) {
+  std::string out;
+  for (char c : latin1) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      out += c;
+    } else {
+      out += static_cast<char>(0xC0 | (byte >> 6));
+      out += static_cast<char>(0x80 | (byte & 0x3F));
+    }
+  }
+  return out;
+}
+
+namespace {
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The database's level unit names ("feet", "meters", "knots", "knots^2").
+std::string units_name(int index) { return get_level_units(index); }
+
+}  // namespace
+
+std::vector<StationSummary> reference_stations() {
+  std::vector<StationSummary> stations;
+  const DB_HEADER_PUBLIC header = get_tide_db_header();
+  // A tide record is large (its comment fields hold 10,000 characters each): one buffer.
+  auto record = std::make_unique<TIDE_RECORD>();
+  for (NV_U_INT32 i = 0; i < header.number_of_records; ++i) {
+    TIDE_STATION_HEADER partial{};
+    if (!get_partial_tide_record(static_cast<NV_INT32>(i), &partial)) continue;
+    if (partial.record_type != REFERENCE_STATION) continue;
+    if (read_tide_record(static_cast<NV_INT32>(i), record.get()) < 0) continue;
+    stations.push_back({static_cast<int>(i), latin1_to_utf8(partial.name),
+                        units_name(record->level_units), get_datum(record->datum)});
+  }
+  return stations;
+}
+
+int subordinate_stations_matching(const std::string& text) {
+  const DB_HEADER_PUBLIC header = get_tide_db_header();
+  const std::string wanted = lower(text);
+  int count = 0;
+  for (NV_U_INT32 i = 0; i < header.number_of_records; ++i) {
+    TIDE_STATION_HEADER partial{};
+    if (!get_partial_tide_record(static_cast<NV_INT32>(i), &partial)) continue;
+    if (partial.record_type == REFERENCE_STATION) continue;
+    if (lower(latin1_to_utf8(partial.name)).find(wanted) != std::string::npos) ++count;
+  }
+  return count;
+}
+
+std::optional<DatabaseStation> read_database_station(int record_number) {
+  const DB_HEADER_PUBLIC header = get_tide_db_header();
+  if (record_number < 0 || static_cast<NV_U_INT32>(record_number) >= header.number_of_records)
+    return std::nullopt;
+  auto record = std::make_unique<TIDE_RECORD>();
+  if (read_tide_record(record_number, record.get()) < 0) return std::nullopt;
+  if (record->header.record_type != REFERENCE_STATION) return std::nullopt;
+  DatabaseStation station;
+  station.record_number = record_number;
+  station.name_utf8 = latin1_to_utf8(record->header.name);
+  station.latitude_deg = record->header.latitude;
+  station.longitude_deg = record->header.longitude;
+  station.time_zone = get_tzfile(record->header.tzfile);
+  // The zone offset is held as hours x 100 + minutes, the sign applying to both.
+  const int hhmm = record->zone_offset;
+  station.zone_offset_hours = hhmm / 100 + (hhmm % 100) / 60.0;
+  station.level_units = units_name(record->level_units);
+  station.datum_offset = record->datum_offset;
+  station.datum_name = get_datum(record->datum);
+  station.flood_direction_deg = record->max_direction;
+  station.ebb_direction_deg = record->min_direction;
+  for (NV_U_INT32 c = 0; c < header.constituents; ++c) {
+    if (record->amplitude[c] == 0) continue;
+    station.constituents.push_back({get_constituent(static_cast<NV_INT32>(c)),
+                                    get_speed(static_cast<NV_INT32>(c)), record->amplitude[c],
+                                    record->epoch[c]});
+  }
+  return station;
+}
+
+std::optional<YearlyFactors> database_yearly_factors(const std::string& constituent, int year) {
+  const DB_HEADER_PUBLIC header = get_tide_db_header();
+  std::string name = constituent;
+  const NV_INT32 index = find_constituent(name.data());
+  const int year_index = year - header.start_year;
+  if (index < 0 || year_index < 0 || year_index >= static_cast<int>(header.number_of_years))
+    return std::nullopt;
+  return YearlyFactors{get_speed(index), get_equilibrium(index, year_index),
+                       get_node_factor(index, year_index)};
+}

@@ -1,0 +1,51 @@
+// The harmonic constants database (a TCD file, read with libtcd): opening it, its
+// reference stations, and one station's constants.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/velimport/database_station.h"
+
+// Where Debian's xtide-data package installs its database.
+inline constexpr const char* database_directory = "/usr/share/xtide";
+// The database velimport reads when none is named: the last in name order of the
+// harmonics-*.tcd files in database_directory that are not the non-free set (the newest
+// release when several are installed); nothing when there is none.
+std::optional<std::string> default_database_path();
+
+// Opens a database (libtcd keeps one open at a time; opening another closes the first).
+// False when the file cannot be read as a TCD database.
+bool open_harmonic_database(const std::string& path);
+
+// A reference station as a listing shows it.
+struct StationSummary {
+  int record_number = -1;
+  std::string name_utf8;
+  std::string level_units;
+  std::string datum_name;
+};
+
+// The reference stations of the open database, in record order (subordinate stations,
+// which carry differences instead of constants, are left out).
+std::vector<StationSummary> reference_stations();
+// The number of subordinate stations whose name contains `text`, ignoring case.
+int subordinate_stations_matching(const std::string& text);
+
+// One reference station with its constants; nothing when the record does not exist or is
+// not a reference station.
+std::optional<DatabaseStation> read_database_station(int record_number);
+
+// The database's yearly tables for a constituent by its database name: equilibrium
+// argument V0+u at 00:00 UTC of 1 January (degrees) and node factor f for the middle of
+// `year`; nothing when the constituent or the year is not in the database.
+struct YearlyFactors {
+  double speed_deg_per_hour = 0;
+  double equilibrium_argument_deg = 0;
+  double node_factor = 0;
+};
+std::optional<YearlyFactors> database_yearly_factors(const std::string& constituent, int year);
+
+// ISO 8859-1 text (as the database stores names) as UTF-8.
+std::string latin1_to_utf8(const std::string& latin1);
