@@ -155,7 +155,7 @@ inline std::string hint_row(const std::string& hint) { return std::string(26, ' 
 inline TestStation tide_station() {
   TestStation s;
   s.kind = 0;
-  s.z0 = 1.2;
+  s.z0 = 1.23;
   s.waves = {
       {1.0, 28.9841042, 40}, {0.25, 30.0, 75}, {0.35, 15.0410686, 200}, {0.25, 13.9430356, 10}};
   s.title = "TEST HARBOUR, OAHU";
