@@ -90,6 +90,7 @@ struct StationCase {
   const char* name;
   TestStation station;
 };
+void PrintTo(const StationCase& c, std::ostream* os) { *os << c.name; }
 
 class ExtremesOverAMonth : public testing::TestWithParam<StationCase> {};
 

@@ -64,6 +64,7 @@ struct StationCase {
   const char* name;
   TestStation station;
 };
+void PrintTo(const StationCase& c, std::ostream* os) { *os << c.name; }
 
 class HourlyOverAMonth : public testing::TestWithParam<StationCase> {};
 

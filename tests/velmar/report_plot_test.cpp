@@ -158,6 +158,7 @@ struct MonthCase {
   ExpectedAxis axis;  // worked out by hand from z0 and the sum of the amplitudes
   std::string label_line;
 };
+void PrintTo(const MonthCase& c, std::ostream* os) { *os << c.name; }
 
 class PlotOverAMonth : public testing::TestWithParam<MonthCase> {};
 

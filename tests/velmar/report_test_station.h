@@ -83,22 +83,24 @@ inline std::string date_text(std::chrono::year_month_day start, long day_offset)
   return text;
 }
 
-// The second evaluation: value (z0 included, signed root for kind 2) and the rate of the
-// sum of the waves.
+// The second evaluation: value (z0 included, signed root for kind 2), and the rate and
+// acceleration of the sum of the waves.
 struct Reference {
   double value;
   double rate;
+  double acceleration;
 };
 inline Reference reference_at(const TestStation& s, double t) {
-  double sum = 0, rate = 0;
+  double sum = 0, rate = 0, acceleration = 0;
   for (const Wave& w : s.waves) {
     const double speed = w.speed_degrees_per_hour * degrees;
     const double angle = speed * t + w.phase_degrees * degrees;
     sum += w.amplitude * std::cos(angle);
     rate -= w.amplitude * speed * std::sin(angle);
+    acceleration -= w.amplitude * speed * speed * std::cos(angle);
   }
   if (s.kind == 2) sum = (sum > 0 ? 1 : sum < 0 ? -1 : 0) * std::sqrt(std::fabs(sum));
-  return {sum + s.z0, rate};
+  return {sum + s.z0, rate, acceleration};
 }
 
 // Every zero of the rate after t = 0 up to the first at or after `end_hours`, found by a
