@@ -101,6 +101,22 @@ ListedStation listed_station_of(const std::string& title) {
   return listed;
 }
 
+// True when an existing data file not named in the list holds this station (an import
+// whose list update failed left it so): it may be replaced.
+bool file_holds_station(const std::string& file_name, const std::string& name_and_position) {
+  if (!find_existing_file(file_name)) return false;
+  try {
+    const std::string record =
+        parse_station_file(read_whole_file(file_name, location::import_list_read),
+                           location::import_list_read)
+            .station_record;
+    return record.size() >= record_typed_last &&
+           record.substr(record_name_first - 1, record_typed_last - 1) == name_and_position;
+  } catch (const Failure&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 ImportOutcome import_station(const DatabaseStation& station,
@@ -146,7 +162,8 @@ ImportOutcome import_station(const DatabaseStation& station,
     if (owner && owner->name_and_position != name_and_position)
       throw ImportError(outcome.file_name + " already holds another station (" +
                         trimmed_utf8(owner->name_and_position) + "); choose another --as name");
-    if (!owner && find_existing_file(outcome.file_name))
+    if (!owner && find_existing_file(outcome.file_name) &&
+        !file_holds_station(outcome.file_name, name_and_position))
       throw ImportError(outcome.file_name +
                         " exists and is not in STALIST.T&C; choose another --as name");
   } else {
@@ -160,7 +177,9 @@ ImportOutcome import_station(const DatabaseStation& station,
     const std::string base = file_name_base(station.name_utf8);
     for (int n = 1; outcome.file_name.empty(); ++n) {
       const std::string candidate = file_name_candidate(base, n) + extension;
-      if (!listed_for(candidate) && !find_existing_file(candidate)) outcome.file_name = candidate;
+      if (!listed_for(candidate) &&
+          (!find_existing_file(candidate) || file_holds_station(candidate, name_and_position)))
+        outcome.file_name = candidate;
     }
   }
 
