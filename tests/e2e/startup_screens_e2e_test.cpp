@@ -114,6 +114,8 @@ struct StopCase {
   int status;
 };
 
+void PrintTo(const StopCase& stop, std::ostream* out) { *out << stop.name; }
+
 class VelmarStop : public testing::TestWithParam<StopCase> {};
 
 TEST_P(VelmarStop, RestoresTheTerminalAndEndsWith128PlusTheSignal) {
