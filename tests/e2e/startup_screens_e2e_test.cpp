@@ -27,6 +27,12 @@ void expect_rows(const std::vector<std::string>& want, const std::vector<std::st
     EXPECT_EQ(want[i], got[i]) << "row " << i + 1;
   }
 }
+// Waits until the pane shows the whole of `want` (a screen is drawn in several writes),
+// then compares row by row.
+void expect_screen(TmuxSession& tmux, const std::vector<std::string>& want) {
+  tmux.wait_for([&want](const TmuxSession::Rows& rows) { return rows == want; });
+  expect_rows(want, tmux.rows());
+}
 }  // namespace
 
 TEST(VelmarTerminal, ShowsStartUpThenNoticeScreenAndWaitsForAKeyOnEach) {
@@ -34,14 +40,12 @@ TEST(VelmarTerminal, ShowsStartUpThenNoticeScreenAndWaitsForAKeyOnEach) {
   TmuxOptions options;
   options.directory = directory.path();
   TmuxSession tmux = TmuxSession::start_program({velmar_path()}, options);
-  ASSERT_TRUE(tmux.wait_for_text("HIT ANY KEY TO CONTINUE.")) << tmux.dump();
-  expect_rows(first_screens::startup_rows(), tmux.rows());
+  expect_screen(tmux, first_screens::startup_rows());
   // The cursor waits after the prompt on row 25 (tmux counts from 0).
   EXPECT_EQ(tmux.pane_format("#{cursor_y} #{cursor_x}"), "24 51");
 
   tmux.send_keys({"F1"});  // an extended key counts as any key
-  ASSERT_TRUE(tmux.wait_for_text("NOTICE")) << tmux.dump();
-  expect_rows(first_screens::notice_rows(), tmux.rows());
+  expect_screen(tmux, first_screens::notice_rows());
 }
 
 TEST(VelmarTerminal, PaintsYellowOnBlueAndTheBorderOutsideTheScreen) {
@@ -52,29 +56,36 @@ TEST(VelmarTerminal, PaintsYellowOnBlueAndTheBorderOutsideTheScreen) {
   options.rows = 30;
   TmuxSession tmux = TmuxSession::start_program({velmar_path()}, options);
   ASSERT_TRUE(tmux.wait_for_text("HIT ANY KEY TO CONTINUE.")) << tmux.dump();
-  std::vector<std::vector<CellColour>> cells = tmux.cell_colours();
-  ASSERT_EQ(cells.size(), 30u);
   constexpr int blue = 4;
   constexpr int bright_yellow = 11;
   constexpr int yellow = 3;
-  int wrong = 0;
-  for (int row = 0; row < 30; ++row) {
-    ASSERT_EQ(cells[row].size(), 100u) << "row " << row + 1;
-    for (int column = 0; column < 100; ++column) {
-      const CellColour& cell = cells[row][column];
-      bool inside = row < 25 && column < 80;
-      // Yellow is the bright colour, or the base colour in bold on an 8-colour terminal.
-      bool yellow_text =
-          cell.foreground == bright_yellow || (cell.foreground == yellow && cell.bold);
-      bool right = cell.background == blue && (!inside || yellow_text);
-      if (!right && ++wrong <= 5) {
-        ADD_FAILURE() << "row " << row + 1 << " column " << column + 1 << ": foreground "
-                      << cell.foreground << (cell.bold ? " bold" : "") << ", background "
-                      << cell.background;
+  // The cells that are not as they should be, described; empty when all are right.
+  auto wrong_cells = [&tmux] {
+    std::vector<std::string> wrong;
+    std::vector<std::vector<CellColour>> cells = tmux.cell_colours();
+    if (cells.size() != 30u) return std::vector<std::string>{"30 rows expected"};
+    for (int row = 0; row < 30; ++row) {
+      if (cells[row].size() != 100u) return std::vector<std::string>{"100 columns expected"};
+      for (int column = 0; column < 100; ++column) {
+        const CellColour& cell = cells[row][column];
+        bool inside = row < 25 && column < 80;
+        // Yellow is the bright colour, or the base colour in bold on an 8-colour terminal.
+        bool yellow_text =
+            cell.foreground == bright_yellow || (cell.foreground == yellow && cell.bold);
+        if (cell.background != blue || (inside && !yellow_text)) {
+          wrong.push_back("row " + std::to_string(row + 1) + " column " +
+                          std::to_string(column + 1) + ": foreground " +
+                          std::to_string(cell.foreground) + (cell.bold ? " bold" : "") +
+                          ", background " + std::to_string(cell.background));
+        }
       }
     }
-  }
-  EXPECT_EQ(wrong, 0);
+    return wrong;
+  };
+  // The screen is drawn in several writes: wait until it is complete.
+  tmux.wait_for([&](const TmuxSession::Rows&) { return wrong_cells().empty(); });
+  std::vector<std::string> wrong = wrong_cells();
+  EXPECT_TRUE(wrong.empty()) << wrong.size() << " cells wrong, the first: " << wrong.front();
 }
 
 TEST(VelmarTerminal, RefusesATerminalSmallerThan80By25) {
@@ -102,8 +113,7 @@ TEST(VelmarTerminal, AResizeBelow80By25ShowsANoticeUntilTheTerminalIsLargeAgain)
       << tmux.dump();
   tmux.send_text("x");  // typed blind: not taken
   tmux.resize(80, 25);
-  ASSERT_TRUE(tmux.wait_for_text("HIT ANY KEY TO CONTINUE.")) << tmux.dump();
-  expect_rows(first_screens::startup_rows(), tmux.rows());
+  expect_screen(tmux, first_screens::startup_rows());
   tmux.send_text("x");
   ASSERT_TRUE(tmux.wait_for_text("NOTICE")) << tmux.dump();
 }
