@@ -160,6 +160,17 @@ int main(int argc, char** argv) {
     }
   }
   if (refused) {
+    // A name typed without quotes arrives as several words.
+    if (wanted.size() > 1) {
+      std::string joined;
+      for (const auto& w : wanted) joined += (joined.empty() ? "" : " ") + w;
+      try {
+        const StationSummary summary = find_reference_station(stations, joined);
+        std::cerr << "velimport: \"" << joined << "\" names " << summary.name_utf8
+                  << "; to import it, put the name in quotes: velimport \"" << joined << "\"\n";
+      } catch (const ImportError&) {
+      }
+    }
     std::cerr << "velimport: no file changed\n";
     return 1;
   }

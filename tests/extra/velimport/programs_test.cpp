@@ -66,6 +66,7 @@ TEST(VelimportProgram, RefusesUnclearNamesAndBadUseWithoutChangingAFile) {
            {{"hell"}, 1, "\n  #3  Hell Gate (off Mill Rock), New York Current\n"},
            {{"seattle", "atlantis"}, 1, "no reference station's name contains \"atlantis\""},
            {{"seattle", "atlantis"}, 1, "no file changed"},
+           {{"hell", "gate"}, 1, "put the name in quotes: velimport \"hell gate\""},
            {{"#99999"}, 1, "no reference station has record number #99999"},
            {{"--db", "/nonexistent.tcd", "seattle"}, 1, "cannot read /nonexistent.tcd"},
            {{}, 2, "usage: velimport"},
