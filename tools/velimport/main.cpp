@@ -18,7 +18,8 @@ constexpr const char* usage_text =
     "usage: velimport --list [TEXT]              list reference stations whose name contains TEXT\n"
     "       velimport [--as NAME] STATION...     import stations into the current directory\n"
     "       (either with --db FILE to read another database; also --help, --version)\n"
-    "STATION is an exact name, a part of one name, or #record from the list.\n";
+    "STATION is an exact name, a part of one name, or '#record' from the list (quoted:\n"
+    "a shell takes an unquoted # for the start of a comment).\n";
 
 int usage_error(const std::string& message) {
   std::cerr << "velimport: " << message << "\n" << usage_text;
@@ -58,7 +59,7 @@ int list_stations(const std::string& text) {
   std::cout << ".";
   if (!shown.empty())
     std::cout
-        << " Import one into the current directory with: velimport \"NAME\" or velimport #RECORD";
+        << " Import one into the current directory with: velimport \"NAME\" or velimport '#RECORD'";
   std::cout << "\n";
   return 0;
 }

@@ -65,7 +65,7 @@ StationSummary find_reference_station(const std::vector<StationSummary>& station
   if (containing.empty())
     throw ImportError("no reference station's name contains \"" + wanted + "\"");
   throw ImportError(std::to_string(containing.size()) + " reference stations match \"" + wanted +
-                    "\"; name one exactly, by a longer part of its name or by its #record:\n" +
+                    "\"; name one exactly, by a longer part of its name or by its '#record':\n" +
                     candidate_lines(containing));
 }
 

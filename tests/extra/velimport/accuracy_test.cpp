@@ -64,6 +64,10 @@ Differences compare(const AccuracyCase& c, const DatabaseStation& station, doubl
   return d;
 }
 
+void PrintTo(const AccuracyCase& c, std::ostream* out) {
+  *out << c.station << " " << c.year << "-" << c.first_month;
+}
+
 class ImportedStationAccuracy : public ::testing::TestWithParam<AccuracyCase> {};
 
 TEST_P(ImportedStationAccuracy, EngineAgreesWithTheDatabasesOwnTables) {
@@ -100,6 +104,11 @@ INSTANTIATE_TEST_SUITE_P(
         AccuracyCase{"Seattle, Puget Sound, Washington", "SEATTLE.TID", 2021, 1, 1, 1, 31, 0.2, 6},
         AccuracyCase{"Sandy Hook, New Jersey", "SANDYHOO.TID", 2021, 1, 1, 1, 31, 0.2, 6},
         AccuracyCase{"San Diego Bay entrance, California Current", "SANDIEGO.CUR", 2021, 1, 1, 1,
-                     31, 0.2, 6}));
+                     31, 0.2, 6}),
+    [](const ::testing::TestParamInfo<AccuracyCase>& info) {
+      std::string name = info.param.file;
+      name = name.substr(0, name.find('.')) + (info.param.first_month == 1 ? "_January" : "_July");
+      return name;
+    });
 
 }  // namespace
