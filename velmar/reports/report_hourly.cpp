@@ -47,17 +47,7 @@ void show_heading(Velmar& velmar, bool current) {
 
 void print_heading(Velmar& velmar, bool current) {
   Printer& printer = velmar.printer;
-  print_printer_title(velmar);
-  printer_newline(printer);
-  printer_print(printer, velmar.station.station_title);
-  printer_newline(printer);
-  printer_newline(printer);
-  printer_print(printer, units_line(velmar, current));
-  printer_newline(printer);
-  printer_newline(printer);
-  printer_print(printer, local_time_line);
-  printer_newline(printer);
-  printer_newline(printer);
+  print_printer_heading(velmar, units_line(velmar, current));
   if (current) {
     printer_print(printer, hourly_azimuth_line(velmar));
     printer_newline(printer);

@@ -27,11 +27,18 @@ void eject_report_page(Velmar& velmar) {
   printer_flush(velmar.printer);
 }
 
-void print_printer_title(Velmar& velmar) {
+void print_printer_heading(Velmar& velmar, std::string_view units_line) {
   Printer& printer = velmar.printer;
   printer_print(printer, "TIDE PREDICTION PROGRAM");
   printer_next_zone(printer);
   printer_print(printer, velmar.tables.today_text);
+  printer_newline(printer);
+  for (std::string_view line :
+       {std::string_view(velmar.station.station_title), units_line, local_time_line}) {
+    printer_newline(printer);
+    printer_print(printer, line);
+    printer_newline(printer);
+  }
   printer_newline(printer);
 }
 

@@ -34,9 +34,11 @@ bool quit_key_pressed(Velmar& velmar);
 // printer stream is flushed: the end of every printed page of a report.
 void eject_report_page(Velmar& velmar);
 
-// The printer's title line of the hourly, plot and given-times reports: "TIDE PREDICTION
-// PROGRAM" from column 1 and today_text in the next print zone (column 29), a line end.
-void print_printer_title(Velmar& velmar);
+// The top of the printed heading of the hourly, plot and given-times reports: "TIDE
+// PREDICTION PROGRAM" from column 1 and today_text in the next print zone (column 29); a
+// blank line; the station title; a blank line; the units line; a blank line; the local-time
+// line; a blank line. Each report adds its own lines below.
+void print_printer_heading(Velmar& velmar, std::string_view units_line);
 
 // An azimuth line: `flood_label` + flood azimuth in free format (+ a degree sign when
 // `degree_after_flood`) + `ebb_label` + ebb azimuth in free format + a degree sign.
