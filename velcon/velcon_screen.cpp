@@ -2,6 +2,7 @@
 // report line.
 #include "velcon/velcon_screen.h"
 
+#include "common/failure_line.h"
 #include "common/number_format.h"
 #include "common/screen.h"
 
@@ -23,14 +24,7 @@ bool failure_needs_report_line(const Failure& failure) {
 }
 
 void print_failure_report(Console& console, VelconRun& run, const Failure& failure) {
-  console_print(console, "ERROR #");
-  console_next_zone(console);
-  console_print(console, format_free(failure.code));
-  console_next_zone(console);
-  console_print(console, " AT LINE ");
-  console_next_zone(console);
-  console_print(console, format_free(failure.location));
-  console_newline(console);
+  print_failure_line(console, failure);
   ++run.failure_reports;
   run.last_failure_detail = "error " + std::to_string(failure.code) + " at line " +
                             std::to_string(failure.location) +

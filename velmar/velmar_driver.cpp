@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/failure.h"
+#include "common/failure_line.h"
 #include "common/locations.h"
 #include "common/number_format.h"
 #include "velmar/calendar.h"
@@ -148,18 +149,6 @@ bool run_case(Velmar& velmar) {
   return ask_case_yes_no(velmar, "DO ANOTHER CASE (Y/N) ? ", {false, AnswerEnd::stay_on_line});
 }
 
-// The failure report line from the cursor: four items in print zones, then a line end.
-void print_failure_report(Console& console, const Failure& failure) {
-  console_print(console, "ERROR #");
-  console_next_zone(console);
-  console_print(console, format_free(failure.code));
-  console_next_zone(console);
-  console_print(console, " AT LINE ");
-  console_next_zone(console);
-  console_print(console, format_free(failure.location));
-  console_newline(console);
-}
-
 }  // namespace
 
 ProgramOutcome run_velmar(Console& console, Printer& printer, const CivilDate& today) {
@@ -176,7 +165,7 @@ ProgramOutcome run_velmar(Console& console, Printer& printer, const CivilDate& t
   } catch (const Failure& failure) {
     // Every failure the station choice does not recover ends the program here: the report
     // line, the screen left as it is, no key awaited.
-    print_failure_report(console, failure);
+    print_failure_line(console, failure);
     return {exit_status::failure_report, diagnostic_of(failure)};
   }
 }
