@@ -92,6 +92,34 @@ struct Sample {
 
 bool have_groundtruth() { return std::filesystem::exists(groundtruth_root); }
 
+// Compares predicted heights with a NOAA series of 6-minute heights; `scan` reads one line
+// into year, month, day, hour, minute and the height, returning false for other lines.
+struct SeriesErrors {
+  int count = 0;
+  double worst = 0;
+  double rms = 0;
+};
+template <typename Scan>
+SeriesErrors compare_series(const std::filesystem::path& csv, const PredictionTerms& terms,
+                            double start_day, Scan scan) {
+  std::ifstream in(csv);
+  std::string line;
+  SeriesErrors errors;
+  double sum_squares = 0;
+  while (std::getline(in, line)) {
+    int y, mo, d, h, mi;
+    double noaa;
+    if (!scan(line, y, mo, d, h, mi, noaa)) continue;
+    const double hours = minutes_since(y, mo, d, h, mi, start_day) / 60.0;
+    const double error = evaluate_tide(terms, hours).tide_value - noaa;
+    errors.worst = std::max(errors.worst, std::fabs(error));
+    sum_squares += error * error;
+    ++errors.count;
+  }
+  if (errors.count > 0) errors.rms = std::sqrt(sum_squares / errors.count);
+  return errors;
+}
+
 TEST(GroundTruthAccuracy, HonoluluSixMinuteHeightsInMetres) {
   if (!have_groundtruth()) GTEST_SKIP() << "no ground truth at " << groundtruth_root;
   // 2023-08-29 and 08-30, GMT, MLLW; Greenwich phases; MLLW lies 0.251 m below MSL.
@@ -100,26 +128,16 @@ TEST(GroundTruthAccuracy, HonoluluSixMinuteHeightsInMetres) {
       read_constants(dir / "constituents_2025-12-21.csv", Phase::greenwich, Unit::metres);
   const double start_day = 2460185.5;  // 2023-08-29
   const PredictionTerms terms = case_terms(c, 0.251, start_day, 2460186.5);
-  std::ifstream in(dir / "predictions.csv");
-  std::string line;
-  std::getline(in, line);
-  double worst = 0, sum_squares = 0;
-  int count = 0;
-  while (std::getline(in, line)) {
-    int y, mo, d, h, mi;
-    double noaa;
-    if (std::sscanf(line.c_str(), "%d-%d-%d %d:%d,%lf", &y, &mo, &d, &h, &mi, &noaa) != 6) continue;
-    const double hours = minutes_since(y, mo, d, h, mi, start_day) / 60.0;
-    const double error = evaluate_tide(terms, hours).tide_value - noaa;
-    worst = std::max(worst, std::fabs(error));
-    sum_squares += error * error;
-    ++count;
-  }
-  ASSERT_EQ(count, 480);
-  std::printf("Honolulu: %d heights, worst %.4f m, rms %.4f m\n", count, worst,
-              std::sqrt(sum_squares / count));
-  EXPECT_LT(worst, 0.006) << "metres";
-  EXPECT_LT(std::sqrt(sum_squares / count), 0.003) << "metres";
+  const SeriesErrors errors = compare_series(
+      dir / "predictions.csv", terms, start_day,
+      [](const std::string& line, int& y, int& mo, int& d, int& h, int& mi, double& value) {
+        return std::sscanf(line.c_str(), "%d-%d-%d %d:%d,%lf", &y, &mo, &d, &h, &mi, &value) == 6;
+      });
+  ASSERT_EQ(errors.count, 480);
+  std::printf("Honolulu: %d heights, worst %.4f m, rms %.4f m\n", errors.count, errors.worst,
+              errors.rms);
+  EXPECT_LT(errors.worst, 0.006) << "metres";
+  EXPECT_LT(errors.rms, 0.003) << "metres";
 }
 
 TEST(GroundTruthAccuracy, MayportMonthOfSixMinuteHeightsInMetres) {
@@ -131,26 +149,16 @@ TEST(GroundTruthAccuracy, MayportMonthOfSixMinuteHeightsInMetres) {
       read_constants(dir / "constituents_2019-11-13.csv", Phase::greenwich, Unit::metres);
   const double start_day = 2458710.5;  // 2019-08-15
   const PredictionTerms terms = case_terms(c, 0.0, start_day, 2458741.5);
-  std::ifstream in(dir / "CO-OPS_8720218_wl.csv");
-  std::string line;
-  std::getline(in, line);
-  double worst = 0, sum_squares = 0;
-  int count = 0;
-  while (std::getline(in, line)) {
-    int y, mo, d, h, mi;
-    double noaa;
-    if (std::sscanf(line.c_str(), "%d/%d/%d,%d:%d,%lf", &y, &mo, &d, &h, &mi, &noaa) != 6) continue;
-    const double hours = minutes_since(y, mo, d, h, mi, start_day) / 60.0;
-    const double error = evaluate_tide(terms, hours).tide_value - noaa;
-    worst = std::max(worst, std::fabs(error));
-    sum_squares += error * error;
-    ++count;
-  }
-  ASSERT_EQ(count, 7680);
-  std::printf("Mayport: %d heights, worst %.4f m, rms %.4f m\n", count, worst,
-              std::sqrt(sum_squares / count));
-  EXPECT_LT(worst, 0.008) << "metres";
-  EXPECT_LT(std::sqrt(sum_squares / count), 0.005) << "metres";
+  const SeriesErrors errors = compare_series(
+      dir / "CO-OPS_8720218_wl.csv", terms, start_day,
+      [](const std::string& line, int& y, int& mo, int& d, int& h, int& mi, double& value) {
+        return std::sscanf(line.c_str(), "%d/%d/%d,%d:%d,%lf", &y, &mo, &d, &h, &mi, &value) == 6;
+      });
+  ASSERT_EQ(errors.count, 7680);
+  std::printf("Mayport: %d heights, worst %.4f m, rms %.4f m\n", errors.count, errors.worst,
+              errors.rms);
+  EXPECT_LT(errors.worst, 0.008) << "metres";
+  EXPECT_LT(errors.rms, 0.005) << "metres";
 }
 
 TEST(GroundTruthAccuracy, SandyHookHighsAndLowsInFeetLocalStandardTime) {
