@@ -28,12 +28,16 @@ std::string plot_azimuth_line(const Velmar& velmar) {
   return azimuth_line(velmar.station, "AZIMUTH AT FLOOD (+) =", " AT EBB (-) =", true);
 }
 
-// A time step of 0 or less would never advance the plot, so such an answer is refused
-// and the question asked again on the next line.
+// A time step of 0 or less would never advance the plot, and neither would one so small
+// that adding it to an hour of the longest interval (32767 hours) leaves that hour
+// unchanged (1E-300, say): the plot would run forever. Such an answer is refused and the
+// question asked again on the next line.
 double ask_plot_step(Console& console) {
+  constexpr double longest_interval_hours = 32767;
   for (;;) {
     const double plot_step = ask_number(console, "TIME INTERVAL IN HOURS (HH.HH) = ");
-    if (plot_step > 0) return plot_step;
+    if (plot_step > 0 && longest_interval_hours + plot_step > longest_interval_hours)
+      return plot_step;
   }
 }
 

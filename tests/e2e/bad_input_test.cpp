@@ -1,0 +1,201 @@
+// Bad input at the prompts of both programs, run headless as a user's script would: numbers
+// beyond any range, text where a number is asked, very long lines, commas, quotation marks,
+// control and NUL bytes, and input that ends in the middle of a dialogue. Every case ends in
+// the programs' own message or failure report, or at the next prompt; none crashes or hangs.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/headless_case.h"
+
+using namespace headless_case;
+
+namespace {
+
+const std::string title = velmar_fixture::title_row();
+const std::string listed =
+    velmar_fixture::shown("HONOLULU, OAHU, HAWAII", "HONOLULU.TID");  // row 7 of the list
+
+struct DialogueCase {
+  const char* what;
+  std::string input;  // after the two keys of the start-up and notice screens
+  int status;
+  std::map<int, std::string> rows;
+};
+
+void run_velmar_cases(const std::vector<DialogueCase>& cases) {
+  for (const DialogueCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDirectory scratch;
+    store_honolulu(scratch.path());
+    const Screen25 screen = run(scratch.path(), "velmar", "xx" + c.input);
+    EXPECT_EQ(screen.status, c.status) << screen.err;
+    if (c.status == 3) {
+      EXPECT_EQ(screen.err, "input ended\n");
+    }
+    expect_rows(c.rows, screen.rows);
+  }
+}
+
+std::string nul_key(char scan) { return std::string(1, '\0') + scan; }
+
+TEST(BadInputVelmar, DataFileNamePrompt) {
+  const std::string long_name(10000, 'A');
+  run_velmar_cases({
+      {"a comma is refused",
+       "A,B\nHONOLULU.TID\n",
+       3,
+       {{7, listed},
+        {9, "DATA FILE NAME = A,B"},
+        {10, "?Redo from start"},
+        {11, "DATA FILE NAME = HONOLULU.TID"},
+        {12, ""},
+        {13, "STARTING DATE (YYYY/MM/DD) ="}}},
+      {"10,000 characters name no file; the answer is wiped from its rows",
+       long_name + "\n",
+       3,
+       {{9, "DATA FILE NAME ="}, {10, "FILE NOT FOUND - RETYPE"}, {11, ""}, {12, ""}}},
+      {"a quoted name is the text between the quotes",
+       "\"HONOLULU.TID\"\n",
+       3,
+       {{9, "DATA FILE NAME = \"HONOLULU.TID\""}, {11, "STARTING DATE (YYYY/MM/DD) ="}}},
+      {"control bytes and a NUL-led extended key are no typed characters",
+       "HONO\x01\x07\x1bLU" + nul_key('K') + "LU.TID\n",
+       3,
+       {{9, "DATA FILE NAME = HONOLULU.TID"}, {11, "STARTING DATE (YYYY/MM/DD) ="}}},
+      {"a name with a slash names no file of the directory",
+       "../HONOLULU.TID\n",
+       3,
+       {{9, "DATA FILE NAME ="}, {10, "FILE NOT FOUND - RETYPE"}}},
+      {"input that ends inside the answer", "HONOLU", 3, {{9, "DATA FILE NAME = HONOLU"}}},
+      {"input that ends after a NUL byte",
+       "HONO" + std::string(1, '\0'),
+       3,
+       {{9, "DATA FILE NAME = HONO"}}},
+  });
+}
+
+TEST(BadInputVelmar, DatePrompts) {
+  const std::string start = "STARTING DATE (YYYY/MM/DD) = ";
+  const std::string end = "ENDING   DATE (YYYY/MM/DD) = ";
+  const std::string station = "HONOLULU.TID\n";
+  const std::string twos(10000, '2');
+  run_velmar_cases({
+      {"1E999 in the year field is an overflow",
+       station + "1E999\n",
+       1,
+       {{11, start + "1E999"}, {12, failure_row(6, 130)}}},
+      {"an ending date of 1E999 is an overflow",
+       station + "2024/07/04\n1E999\n",
+       1,
+       {{13, end + "1E999"}, {14, failure_row(6, 131)}}},
+      // 99999999 reads as 10007/03/00, 1E+300 as 0999/12/00: over 3 million days apart.
+      {"99999999 to 1E+300 is an interval beyond 32767 hours",
+       station + "99999999\n1E+300\n",
+       1,
+       {{11, start + "99999999"}, {13, end + "1E+300"}, {14, failure_row(6, 132)}}},
+      {"four years is an interval beyond 32767 hours",
+       station + "2024/01/01\n2027/12/31\n",
+       1,
+       {{14, failure_row(6, 132)}}},
+      {"-1E+300 reads its year field -1E+ as -1 and goes on",
+       station + "-1E+300\n-1E+300\n",
+       3,
+       {{13, end + "-1E+300"}, {15, "DISPLAY ASTRONOMICAL FACTORS (Y/N) ?"}}},
+      {"a comma refused, a quoted date and a NUL-led key taken",
+       station + "2024" + nul_key('M') + "/07/04\n2024/07/05,x\n\"2024/07/05\"\n",
+       3,
+       {{11, start + "2024/07/04"},
+        {13, end + "2024/07/05,x"},
+        {14, "?Redo from start"},
+        {15, end + "\"2024/07/05\""},
+        {17, "DISPLAY ASTRONOMICAL FACTORS (Y/N) ?"}}},
+      // 255 characters are kept: the prompt and the echo take four rows each.
+      {"10,000 characters read their fields from the first ten",
+       station + twos + "\n" + twos + "\n",
+       3,
+       {{11, start + std::string(51, '2')},
+        {14, std::string(284 - 240, '2')},
+        {16, end + std::string(51, '2')},
+        {21, "DISPLAY ASTRONOMICAL FACTORS (Y/N) ?"}}},
+      {"text where a date belongs reads as year 0 and goes on",
+       station + "TOMORROW\nTOMORROW\n",
+       3,
+       {{15, "DISPLAY ASTRONOMICAL FACTORS (Y/N) ?"}}},
+  });
+}
+
+// The answers of one case up to its report offers on 2024/07/04 (a one-day interval).
+const std::string to_offers = "HONOLULU.TID\n2024/07/04\n2024/07/04\nN\n";
+
+TEST(BadInputVelmar, PlotStepPrompt) {
+  const std::string step = "TIME INTERVAL IN HOURS (HH.HH) = ";
+  run_velmar_cases({
+      {"text, 1E999, a comma: each refused with ?Redo from start; 0 and 1E-300 asked again",
+       to_offers + "N\nN\nY\nN\nABC\n1E999\n,\n1E-300\n0\n",
+       3,
+       {{4, "PLOT HEIGHTS (Y/N) ?  Y"},
+        {6, "PRINT PLOT OF HEIGHTS (Y/N) ?  N"},
+        {8, step + "ABC"},
+        {9, "?Redo from start"},
+        {10, step + "1E999"},
+        {11, "?Redo from start"},
+        {12, step + ","},
+        {13, "?Redo from start"},
+        {14, step + "1E-300"},
+        {15, step + "0"},
+        {16, step.substr(0, step.size() - 1)}}},
+  });
+}
+
+// Regression: a step so small that adding it to the plot's time changed nothing (1E-300)
+// kept the plot running for ever. It is now asked again; the next answer plots the day.
+TEST(BadInputVelmar, PlotStepTooSmallToAdvanceTheTimeIsAskedAgain) {
+  run_velmar_cases({
+      {"1E-300 then 6",
+       to_offers + "N\nN\nY\nN\n1E-300\n6\n",
+       3,
+       {{25, std::string(26, ' ') + "HIT ANY KEY TO CONTINUE."}}},
+  });
+}
+
+TEST(BadInputVelmar, GivenTimePrompt) {
+  const std::string offers = to_offers + "N\nN\nN\nY\nN\n";
+  const std::string prompt = "DATE/TIME = ";
+  // The report's heading takes rows 1 to 11; the first answer stands on row 12. The answer
+  // keeps the cursor on its row, so a failure report follows it there.
+  run_velmar_cases({
+      {"1E999 as a date is an overflow",
+       offers + "1E999\n",
+       1,
+       {{12, failure_row(6, 331, prompt + "1E999")}, {13, ""}}},
+      {"minutes of 1E999 are an overflow",
+       offers + "2024/07/04/12:1E999\n",
+       1,
+       {{12, failure_row(6, 331, prompt + "2024/07/04/12:1E999")}}},
+      {"a date far from the interval, a comma, then a quoted Q ends the report",
+       offers + "2099/01/01/00:00\n1,2\n\"Q\"\n",
+       3,
+       {{12, prompt + "2099/01/01/00:00"},
+        {13, "DATE NOT WITHIN 200 DAYS OF MID-INTERVAL"},
+        {14, prompt + "1,2?Redo from start"},
+        {15, prompt + "\"Q\""},
+        {25, std::string(24, ' ') + "DO ANOTHER CASE (Y/N) ?"}}},
+  });
+}
+
+TEST(BadInputVelmar, AnotherCasePrompt) {
+  run_velmar_cases({
+      {"10,000 Ys are yes: the list again",
+       to_offers + "N\nN\nN\nN\n" + std::string(10000, 'Y') + "\n",
+       3,
+       {{1, title}, {7, listed}, {9, "DATA FILE NAME ="}}},
+      {"control bytes before N leave N: the program ends",
+       to_offers + "N\nN\nN\nN\n\x01\x02N\n",
+       0,
+       {{1, ""}, {25, ""}}},
+  });
+}
+
+}  // namespace

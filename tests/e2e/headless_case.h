@@ -1,0 +1,96 @@
+// Headless runs of velmar and velcon for the bad-input, bad-file, fault and signal tests: a
+// scratch directory with one station stored, the programs run under faketime on 2024-07-04,
+// and the final screen compared as whole rows.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "e2e/program_run.h"
+#include "e2e/tmux_session.h"
+#include "support/test_support.h"
+#include "velmar/velmar_dialogue_fixture.h"
+
+namespace headless_case {
+
+// A run that does not end within a minute is stopped (status 124): a hang is a failure.
+inline std::vector<std::string> command(const std::string& program,
+                                        const std::vector<std::string>& arguments = {}) {
+  std::vector<std::string> argv = {"/usr/bin/timeout",
+                                   "-k",
+                                   "5",
+                                   "60",
+                                   "/usr/bin/faketime",
+                                   "2024-07-04 12:00:00",
+                                   built_program(program).string()};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return argv;
+}
+
+// The final screen of a headless run: 25 rows, trailing blanks removed.
+struct Screen25 {
+  int status = -1;
+  std::vector<std::string> rows;
+  std::string err;
+};
+
+inline Screen25 run(const std::filesystem::path& directory, const std::string& program,
+                    const std::string& input, const std::vector<std::string>& arguments = {}) {
+  const ProgramRun run = run_program_headless(command(program, arguments), input, directory);
+  Screen25 screen{run.status, output_lines(run.out), run.err};
+  screen.rows.resize(25);
+  return screen;
+}
+
+// The station list with HONOLULU.TID, and that station file (797 bytes, layout H).
+inline void store_honolulu(const std::filesystem::path& directory) {
+  using namespace velmar_fixture;
+  write_file_bytes(directory / "STALIST.T&C",
+                   station_list({record("HONOLULU, OAHU, HAWAII", "HONOLULU.TID")}));
+  write_file_bytes(directory / "HONOLULU.TID", station_file());
+}
+
+inline std::string numbered(const std::vector<std::string>& rows) {
+  std::string text;
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    text += std::to_string(i + 1) + "|" + rows[i] + "\n";
+  return text;
+}
+
+// Rows given by number (1..25) must be exactly as given; the screen is printed on failure.
+inline void expect_rows(const std::map<int, std::string>& want,
+                        const std::vector<std::string>& rows) {
+  for (const auto& [row, text] : want) {
+    ASSERT_LE(row, static_cast<int>(rows.size()));
+    EXPECT_EQ(rows[static_cast<std::size_t>(row - 1)], text) << "row " << row << " of\n"
+                                                             << numbered(rows);
+  }
+}
+
+// "ERROR #", the code, " AT LINE " and the location, each after the first at the next
+// 14-column print zone, as the failure report writes them after `before` (what the row
+// held up to the cursor); free format puts a blank before each number.
+inline std::string failure_row(int code, int location, const std::string& before = "") {
+  std::string row = before + "ERROR #";
+  for (const std::string& item :
+       {" " + std::to_string(code), std::string(" AT LINE"), " " + std::to_string(location)}) {
+    row.resize((row.size() / 14 + 1) * 14, ' ');
+    row += item;
+  }
+  return row;
+}
+
+// Every name in a directory, sorted.
+inline std::vector<std::string> directory_names(const std::filesystem::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace headless_case
