@@ -25,6 +25,7 @@ inline constexpr int element_display = 200;
 inline constexpr int element_print = 201;
 inline constexpr int factor_report = 210;
 inline constexpr int factor_print = 211;
+inline constexpr int prediction_range = 220;  // the station's values pass the range of a number
 
 // velmar reports (velmar/reports/)
 inline constexpr int report_extremes = 300;

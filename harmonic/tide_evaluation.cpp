@@ -28,3 +28,21 @@ PredictionSample evaluate_tide(const PredictionTerms& terms, double hours_from_s
   sample.tide_value = S + terms.z0;
   return sample;
 }
+
+bool predictions_stay_finite(const PredictionTerms& terms) {
+  double value_bound = std::fabs(terms.z0);
+  double rate_bound = 0.0;
+  double acceleration_bound = 0.0;
+  for (int k = 0; k < constituent_count; ++k) {
+    const double a = std::fabs(terms.amplitude_factor[k]);
+    const double speed = std::fabs(terms.speed[k]);
+    value_bound += a;
+    rate_bound += a * speed;
+    acceleration_bound += a * speed * speed;
+  }
+  // A little room above each bound, so that the rounding of a sum near it (a few units in
+  // the last place for 37 terms) cannot reach infinity.
+  constexpr double rounding_room = 1 + 1e-9;
+  return std::isfinite(value_bound * rounding_room) && std::isfinite(rate_bound * rounding_room) &&
+         std::isfinite(acceleration_bound * rounding_room);
+}

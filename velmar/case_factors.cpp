@@ -7,8 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "common/failure.h"
 #include "common/locations.h"
 #include "common/number_format.h"
+#include "harmonic/tide_evaluation.h"
 
 namespace {
 
@@ -175,5 +177,10 @@ void compute_case_factors(Velmar& velmar) {
   velmar.factors = compute_constituent_factors(velmar.elements);
   velmar.terms = compute_prediction_terms(velmar.factors, station.amplitude, station.epoch,
                                           station.z0, station.station_kind);
+  // Amplitudes near the largest number (a station file may hold 1E308) would turn the
+  // reports' values into infinities: that is an overflow, reported before any report runs.
+  if (!predictions_stay_finite(velmar.terms))
+    fail(failure_code::overflow, location::prediction_range,
+         "the station's amplitudes give values beyond the range of a number");
   if (settings.show_factors == 1) show_factor_report(velmar);
 }
