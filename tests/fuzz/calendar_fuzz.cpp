@@ -72,9 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int months = year * 12 + (month - 1);
     const int want_year = months >= 0 ? months / 12 : -((-months + 11) / 12);
     const int want_month = months - want_year * 12 + 1;
-    FUZZ_REQUIRE(date.parsed_year == want_year && date.parsed_month == want_month &&
-                     date.parsed_day == day,
-                 describe(typed, date));
+    FUZZ_REQUIRE(
+        date.parsed_year == want_year && date.parsed_month == want_month && date.parsed_day == day,
+        describe(typed, date));
     check_date(typed, date);
     return 0;
   }

@@ -11,7 +11,7 @@
   std::abort();
 }
 
-#define FUZZ_REQUIRE(condition, details)                             \
-  do {                                                               \
-    if (!(condition)) fuzz_property_failed(#condition, (details));   \
+#define FUZZ_REQUIRE(condition, details)                           \
+  do {                                                             \
+    if (!(condition)) fuzz_property_failed(#condition, (details)); \
   } while (false)

@@ -70,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_REQUIRE(failure.location == location, std::to_string(failure.location));
     return 0;
   }
-  for (double value : {station.flood_azimuth, station.ebb_azimuth, station.z0,
-                       station.station_kind}) {
+  for (double value :
+       {station.flood_azimuth, station.ebb_azimuth, station.z0, station.station_kind}) {
     FUZZ_REQUIRE(std::isfinite(value), std::to_string(value));
   }
   for (int k = 0; k < constituent_count; ++k) {
