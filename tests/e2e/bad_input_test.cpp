@@ -4,6 +4,7 @@
 // the programs' own message or failure report, or at the next prompt; none crashes or hangs.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,13 @@ void run_velmar_cases(const std::vector<DialogueCase>& cases) {
 }
 
 std::string nul_key(char scan) { return std::string(1, '\0') + scan; }
+
+// CR LF line ends as LF, for splitting a stored file into its lines.
+std::string replaced_crlf(std::string text) {
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+    text.erase(at, 1);
+  return text;
+}
 
 TEST(BadInputVelmar, DataFileNamePrompt) {
   const std::string long_name(10000, 'A');
@@ -196,6 +204,125 @@ TEST(BadInputVelmar, AnotherCasePrompt) {
        0,
        {{1, ""}, {25, ""}}},
   });
+}
+
+}  // namespace
+
+namespace {
+
+const std::string file_name_prompt = "DATA FILE NAME (EXTENSION WILL BE APPENDED) = ";
+const std::string position_template = " __\u00B0__._'N ___\u00B0__._'W";
+
+struct VelconCase {
+  const char* what;
+  std::string input;
+  int status;
+  std::map<int, std::string> rows;
+  std::vector<std::string> names_after;  // the directory after the run (SEAPORT.TID is given)
+};
+
+void run_velcon_cases(const std::vector<VelconCase>& cases) {
+  for (const VelconCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDirectory scratch;
+    std::filesystem::copy_file(fixture_path("velcon/SEAPORT.TID"), scratch.path() / "SEAPORT.TID");
+    const Screen25 screen = run(scratch.path(), "velcon", c.input);
+    EXPECT_EQ(screen.status, c.status) << screen.err;
+    expect_rows(c.rows, screen.rows);
+    EXPECT_EQ(directory_names(scratch.path()), c.names_after);
+  }
+}
+
+// The first page of a tide station HARBOR typed from harmonic constants, up to Z0.
+const std::string to_z0 = "HARBOR\rHARBOR\nE\nH\nT\n";
+
+TEST(BadInputVelcon, EditorAndDataFileName) {
+  const std::string long_line(10000, 'Z');
+  run_velcon_cases({
+      {"a quote, control bytes and a NUL-led key are not stored; long and comma names refused",
+       std::string("A\"B\x01\x1b") + "C" + std::string(1, '\0') + ";D\r" + long_line +
+           "\nX,Y\nHARBOR\n",
+       3,
+       {{7, "\"ABCD" + std::string(36, '-') + position_template},
+        {9, file_name_prompt + std::string(34, 'Z')},
+        {12, std::string(301 - 240, 'Z')},
+        {13, "MAXIMUM OF 8 LETTERS IN DATA FILE NAME"},
+        {14, file_name_prompt + "X,Y"},
+        {15, "?Redo from start"},
+        {16, file_name_prompt + "HARBOR"},
+        {18, "IS DATA IN ENGLISH OR METRIC UNITS (E/M)?"}},
+       {"SEAPORT.TID"}},
+      {"a line of 10,000 keys fills the name field; the rest is the file name answer",
+       long_line + "\n",
+       3,
+       {{7, "\"" + std::string(61, 'Z')},
+        {9, file_name_prompt + std::string(34, 'Z')},
+        {13, "MAXIMUM OF 8 LETTERS IN DATA FILE NAME"},
+        {14, file_name_prompt.substr(0, file_name_prompt.size() - 1)}},
+       {"SEAPORT.TID"}},
+  });
+}
+
+TEST(BadInputVelcon, NumberAnswersOfTheConstantTable) {
+  // Z0 stands on row 14; each refused answer is followed on its row by "?Redo from start".
+  run_velcon_cases({
+      {"1E999, text and a comma refused; an empty answer is 0; 99999999 taken",
+       to_z0 + "1E999\nTEXT\n1,5\n\n99999999\n",
+       3,
+       {{14, "Z0            ? 1E999?Redo from start"},
+        {15, "? TEXT?Redo from start"},
+        {16, "? 1,5?Redo from start"},
+        {17, "?"},
+        {18, "M2            ? 99999999     ?"}},
+       // The list got its record before the table; the data file is not stored until the
+       // table is complete, and no temporary file is left behind.
+       {"SEAPORT.TID", "STALIST.T&C"}},
+  });
+}
+
+TEST(BadInputVelcon, DifferencesDialogue) {
+  const std::string to_reference = "SUB\rSUB\nE\nD\n";
+  run_velcon_cases({
+      {"a 10,000-character reference name, odd time differences, refused heights",
+       to_reference + std::string(10000, 'R') + "\nSEAPORT.TID\nABCDE\n1E999\nN\n1E999\nX\n",
+       3,
+       // The screen has scrolled by two rows. The retyped name stands on the last row of
+       // the long answer, the message below it.
+       {{4, "STALIST.T&C FILE MISSING"},
+        {7, "REFERENCE STATION DATA FILE NAME = " + std::string(45, 'R')},
+        {10, "REFERENCE STATION DATA FILE NAME = SEAPORT.TID"},
+        {11, "FILE NOT FOUND - RETYPE"},
+        {14, "TIME DIFFERENCE FOR HIGH/FLOOD (\u00B1H:MM) = ? ABCDE"},
+        {16, "TIME DIFFERENCE FOR LOW/EBB    (\u00B1H:MM) = ? 1E999"},
+        {20, "HEIGHT DIFFERENCE FOR HIGH = ? 1E999"},
+        {21, "?Redo from start"},
+        {22, "HEIGHT DIFFERENCE FOR HIGH = ? X"},
+        {23, "?Redo from start"},
+        {24, "HEIGHT DIFFERENCE FOR HIGH = ?"}},
+       {"SEAPORT.TID"}},
+  });
+}
+
+// Numbers that pass every field are stored in the "%" form and read back by velmar, whose
+// prediction then overflows: the failure report, not a report full of infinities.
+TEST(BadInputVelcon, HugeNumbersAreStoredAndEndVelmarInTheOverflowReport) {
+  ScratchDirectory scratch;
+  std::string input = to_z0 + "99999999\n1E+308\n-1E+300\n1E+308\n0\n";
+  for (int k = 3; k <= 37; ++k) input += "0\n";
+  input += "N\nN\n";
+  const Screen25 velcon = run(scratch.path(), "velcon", input);
+  ASSERT_EQ(velcon.status, 0) << velcon.err;
+  const std::string stored = read_file_bytes(scratch.path() / "HARBOR.TID");
+  const std::vector<std::string> lines = output_lines(replaced_crlf(stored));
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[1], "%99999999.000       0.0");
+  EXPECT_EQ(lines[2], "%1" + std::string(308, '0') + ".000    %-1" + std::string(300, '0') + ".0");
+  EXPECT_EQ(lines[3], "%1" + std::string(308, '0') + ".000       0.0");
+
+  const Screen25 velmar =
+      run(scratch.path(), "velmar", "xxHARBOR.TID\n2024/07/04\n2024/07/04\nN\n");
+  EXPECT_EQ(velmar.status, 1) << velmar.err;
+  expect_rows({{11, " 220"}}, velmar.rows);
 }
 
 }  // namespace
