@@ -71,17 +71,35 @@ inline void expect_rows(const std::map<int, std::string>& want,
   }
 }
 
-// "ERROR #", the code, " AT LINE " and the location, each after the first at the next
-// 14-column print zone, as the failure report writes them after `before` (what the row
-// held up to the cursor); free format puts a blank before each number.
-inline std::string failure_row(int code, int location, const std::string& before = "") {
-  std::string row = before + "ERROR #";
+// The rows of the failure report written after `before` (what its first row held up to the
+// cursor): "ERROR #", the code, " AT LINE " and the location, each after the first at the
+// next 14-column print zone (columns 1, 15, ... 71; past 71 the next row), an item that
+// does not fit in the rest of its row starting the next one; free format puts a blank
+// before each number. Trailing blanks are not part of a row.
+inline std::vector<std::string> failure_rows(int code, int location, const std::string& before) {
+  std::vector<std::string> rows = {before};
+  auto print = [&rows](const std::string& item) {
+    if (!rows.back().empty() && rows.back().size() + item.size() > 80) rows.emplace_back();
+    rows.back() += item;
+  };
+  print("ERROR #");
   for (const std::string& item :
-       {" " + std::to_string(code), std::string(" AT LINE"), " " + std::to_string(location)}) {
-    row.resize((row.size() / 14 + 1) * 14, ' ');
-    row += item;
+       {" " + std::to_string(code), std::string(" AT LINE "), " " + std::to_string(location)}) {
+    if (rows.back().size() >= 70)
+      rows.emplace_back();
+    else
+      rows.back().resize((rows.back().size() / 14 + 1) * 14, ' ');
+    print(item);
   }
-  return row;
+  for (std::string& row : rows) row.erase(row.find_last_not_of(' ') + 1);
+  return rows;
+}
+
+// The failure report as one row, from column 1 or after `before`.
+inline std::string failure_row(int code, int location, const std::string& before = "") {
+  const std::vector<std::string> rows = failure_rows(code, location, before);
+  EXPECT_EQ(rows.size(), 1u) << "the report takes more than one row";
+  return rows.front();
 }
 
 // Every name in a directory, sorted.
