@@ -326,3 +326,17 @@ TEST(BadInputVelcon, HugeNumbersAreStoredAndEndVelmarInTheOverflowReport) {
 }
 
 }  // namespace
+
+namespace {
+
+// Regression: the words on standard error wrote a value of 1E+99 out in 100 digits.
+TEST(BadInputVelmar, OverflowIsNamedInShortWordsOnStandardError) {
+  ScratchDirectory scratch;
+  store_honolulu(scratch.path());
+  const Screen25 screen = run(scratch.path(), "velmar", "xxHONOLULU.TID\n1E999\n");
+  EXPECT_EQ(screen.status, 1);
+  EXPECT_EQ(screen.err,
+            "velmar: error 6 (overflow) at line 130: value 1e+99 beyond a 16-bit integer\n");
+}
+
+}  // namespace
