@@ -39,10 +39,12 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
   return true;
 }
 
-// A name that exists and is not a directory (a directory holds no station data).
+// A name that exists as a regular file (or a link to one). A directory holds no station
+// data, and a pipe or a device (a link to /dev/zero, say) would keep a whole-file read
+// waiting or growing for ever, so such names count as no file.
 bool names_a_file(const std::string& name) {
   struct stat info {};
-  return ::stat(name.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+  return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 long longest_name_bytes() {

@@ -4,6 +4,7 @@
 // directories where the files belong. Each ends in the program's message, its failure
 // report, or a station loaded as it should be.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -165,6 +166,18 @@ TEST(BadFilesVelmar, ListOf100000RecordsScrollsToItsEnd) {
                {24, "DATA FILE NAME ="},
                {25, ""}},
               screen.rows);
+}
+
+// Regression: a pipe named like a station file kept velmar waiting for ever, and a link to
+// /dev/zero read until memory ran out. Only a regular file is a station file.
+TEST(BadFilesVelmar, PipeAndDeviceNamedLikeTheFilesAreNoFiles) {
+  ScratchDirectory scratch;
+  store_honolulu(scratch.path());
+  ASSERT_EQ(mkfifo((scratch.path() / "PIPE.TID").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", scratch.path() / "ZERO.TID");
+  const Screen25 screen = run(scratch.path(), "velmar", "xxPIPE.TID\nZERO.TID\n");
+  EXPECT_EQ(screen.status, 3) << screen.err;
+  expect_rows({{9, "DATA FILE NAME ="}, {10, "FILE NOT FOUND - RETYPE"}}, screen.rows);
 }
 
 TEST(BadFilesVelmar, DirectoriesNamedLikeTheFiles) {
