@@ -12,10 +12,6 @@ seconds="${1:-${VELMAR_FUZZ_SECONDS:-60}}"
 shift || true
 jobs="$(nproc)"
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVELMAR_FUZZ=ON -DVELMAR_TESTS=OFF -DVELMAR_BENCH=OFF >/dev/null
-cmake --build "$build_dir" -j"$jobs"
-
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for source in "$root"/tests/fuzz/*_fuzz.cpp; do
@@ -23,6 +19,12 @@ if [ ${#targets[@]} -eq 0 ]; then
     targets+=("$name")
   done
 fi
+
+CC=clang CXX=clang++ cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVELMAR_FUZZ=ON -DVELMAR_TESTS=OFF -DVELMAR_BENCH=OFF >/dev/null
+build_targets=()
+for name in "${targets[@]}"; do build_targets+=(--target "fuzz_$name"); done
+cmake --build "$build_dir" -j"$jobs" "${build_targets[@]}"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

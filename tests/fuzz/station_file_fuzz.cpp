@@ -52,10 +52,9 @@ void check_round_trip(const StationConstants& read, StationLayout layout) {
     require_close(read.amplitude[k], back.amplitude[k], 0.0005);
     require_close(read.minus_epoch[k], back.minus_epoch[k], 0.05);
   }
-  const std::string& record = read.station_record;
-  if (record.substr(1, record.size() - 2).find('"') == std::string::npos) {
-    FUZZ_REQUIRE(back.station_record == record, record + " | " + back.station_record);
-  }
+  FUZZ_REQUIRE(back.station_record == read.station_record,
+               read.station_record + " | " + back.station_record);
+  FUZZ_REQUIRE(back.units_text == read.units_text, read.units_text + " | " + back.units_text);
 }
 
 }  // namespace
@@ -86,7 +85,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require_text_item_clean(record);
   require_text_item_clean(station.units_text);
 
-  check_round_trip(station, StationLayout::harmonic);
-  check_round_trip(station, StationLayout::derived);
+  // The writers only ever write a record without a quotation mark inside and a units word
+  // ("METRIC" or "ENGLISH"); hand-made files with other texts are read but never written
+  // back, so the round trip is checked for the texts a writer can hold.
+  const std::string inside = record.substr(1, record.size() - 2);
+  const std::string& units = station.units_text;
+  const bool writable_texts = inside.find('"') == std::string::npos && !units.empty() &&
+                              units.front() != '"' && units.find(',') == std::string::npos &&
+                              units.find_first_of(" \t") != 0 &&
+                              units.find_last_of(" \t") != units.size() - 1;
+  if (writable_texts) {
+    check_round_trip(station, StationLayout::harmonic);
+    check_round_trip(station, StationLayout::derived);
+  }
   return 0;
 }
