@@ -6,8 +6,8 @@
 // A number identifies a step for the user and the developers: never reuse one.
 namespace location {
 // Shared layers (common/)
-inline constexpr int printer_open = 10;       // opening the printer at first use
-inline constexpr int printer_write = 11;      // writing or flushing the printer stream
+inline constexpr int printer_open = 10;   // opening the printer at first use
+inline constexpr int printer_write = 11;  // writing or flushing the printer stream
 
 // velmar driver (velmar/)
 inline constexpr int startup = 100;
@@ -17,7 +17,7 @@ inline constexpr int station_file_read = 121;
 inline constexpr int start_date = 130;
 inline constexpr int end_date = 131;
 inline constexpr int interval_hours = 132;
-inline constexpr int date_cursor = 133;        // the reports' running date moving on a day
+inline constexpr int date_cursor = 133;  // the reports' running date moving on a day
 inline constexpr int case_form_feed = 140;
 
 // Harmonic engine screens (velmar/)

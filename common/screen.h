@@ -29,8 +29,8 @@ struct ScreenCell {
 
 struct Screen {
   std::array<std::array<ScreenCell, screen_columns>, screen_rows> cells{};  // [row-1][column-1]
-  int row = 1;     // cursor row, 1..25
-  int column = 1;  // cursor column, 1..80
+  int row = 1;                                                              // cursor row, 1..25
+  int column = 1;                                                           // cursor column, 1..80
   // Set after a character went into column 80: the cursor waits at the end of the row,
   // and the next character or line end moves it to column 1 of the next row.
   bool wrap_pending = false;

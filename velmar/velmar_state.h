@@ -14,7 +14,7 @@
 #include "velmar/calendar.h"
 
 struct StartupTables {
-  std::string today_text;  // "YYYY-MM-DD", the system date at start-up
+  std::string today_text;            // "YYYY-MM-DD", the system date at start-up
   double extreme_search_step = 1.5;  // hours
 };
 
@@ -38,7 +38,7 @@ struct StationData {
   double station_kind = 0;  // 0 tide, 1 current, 2 hydraulic current
   std::array<double, constituent_count> amplitude{};
   std::array<double, constituent_count> epoch{};  // degrees: minus the stored minus-epoch
-  std::string station_title;  // read-back value of the station record
+  std::string station_title;                      // read-back value of the station record
   std::string units_text;
   std::string height_units = "FEET";
   std::string current_units = "KNOTS";
