@@ -70,7 +70,9 @@ TEST(PlotAxisScale, EndsZeroColumnAndValueColumns) {
     EXPECT_NEAR(axis.axis_top, c.top, 1e-12) << c.z0 << " / " << c.bound;
     EXPECT_NEAR(axis.axis_bottom, c.bottom, 1e-12) << c.z0 << " / " << c.bound;
     EXPECT_NEAR(axis.columns_per_unit, 68 / (c.top - c.bottom), 1e-9);
-    if (c.bottom < 0) EXPECT_EQ(axis.zero_column, c.zero_column) << c.z0 << " / " << c.bound;
+    if (c.bottom < 0) {
+      EXPECT_EQ(axis.zero_column, c.zero_column) << c.z0 << " / " << c.bound;
+    }
     EXPECT_EQ(value_column(axis, c.value), c.value_column) << c.z0 << " / " << c.bound;
   }
 }

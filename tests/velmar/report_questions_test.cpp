@@ -46,7 +46,9 @@ TEST(ReportQuestions, PrinterQuestionOfEachReportBelowTheDriversQuestion) {
     EXPECT_EQ(screen_cursor_row(v.console.screen), c.row);
     EXPECT_EQ(screen_cursor_column(v.console.screen), static_cast<int>(c.prompt.size()) + 1)
         << c.prompt;
-    if (c.row == 6) EXPECT_EQ(v.row(5), "") << c.prompt;
+    if (c.row == 6) {
+      EXPECT_EQ(v.row(5), "") << c.prompt;
+    }
   }
 }
 
