@@ -50,14 +50,7 @@ std::string given_azimuth_line(const Velmar& velmar) {
 
 void show_heading(Velmar& velmar, bool current) {
   Console& console = velmar.console;
-  show_title_line(velmar);
-  console_print_line(console, velmar.station.station_title);
-  show_hint(velmar, quit_hint);
-  console_locate(console, 5, 1);
-  console_print_line(console, units_line(velmar, current));
-  console_newline(console);
-  console_print_line(console, local_time_line);
-  console_newline(console);
+  show_report_heading_top(velmar, units_line(velmar, current));
   if (current) console_print_line(console, given_azimuth_line(velmar));
   console_newline(console);
   console_print_line(console, column_heading());

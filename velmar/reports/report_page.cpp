@@ -27,6 +27,18 @@ void eject_report_page(Velmar& velmar) {
   printer_flush(velmar.printer);
 }
 
+void show_report_heading_top(Velmar& velmar, std::string_view units_line) {
+  Console& console = velmar.console;
+  show_title_line(velmar);
+  console_print_line(console, velmar.station.station_title);
+  show_hint(velmar, quit_hint);
+  console_locate(console, 5, 1);
+  console_print_line(console, units_line);
+  console_newline(console);
+  console_print_line(console, local_time_line);
+  console_newline(console);
+}
+
 void print_printer_heading(Velmar& velmar, std::string_view units_line) {
   Printer& printer = velmar.printer;
   printer_print(printer, "TIDE PREDICTION PROGRAM");

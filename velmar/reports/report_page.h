@@ -34,6 +34,11 @@ bool quit_key_pressed(Velmar& velmar);
 // printer stream is flushed: the end of every printed page of a report.
 void eject_report_page(Velmar& velmar);
 
+// The top of the screen heading of the plot and given-times reports: the title line, the
+// station title on row 3, "TYPE 'Q' TO QUIT." at row 25, then from row 5 the units line, a
+// blank row, the local-time line and a blank row.
+void show_report_heading_top(Velmar& velmar, std::string_view units_line);
+
 // The top of the printed heading of the hourly, plot and given-times reports: "TIDE
 // PREDICTION PROGRAM" from column 1 and today_text in the next print zone (column 29); a
 // blank line; the station title; a blank line; the units line; a blank line; the local-time

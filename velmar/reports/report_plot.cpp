@@ -43,14 +43,7 @@ double ask_plot_step(Console& console) {
 
 void show_heading(Velmar& velmar, bool current) {
   Console& console = velmar.console;
-  show_title_line(velmar);
-  console_print_line(console, velmar.station.station_title);
-  show_hint(velmar, quit_hint);
-  console_locate(console, 5, 1);
-  console_print_line(console, units_line(velmar, current));
-  console_newline(console);
-  console_print_line(console, local_time_line);
-  console_newline(console);
+  show_report_heading_top(velmar, units_line(velmar, current));
   if (current) {
     console_print_line(console, plot_azimuth_line(velmar));
     console_newline(console);
