@@ -83,6 +83,17 @@ TEST(VelmarDriver, DatesAndFactorQuestionStandBelowTheFileNameRow) {
   run.expect_cursor(15, 38);
 }
 
+// A station of the given kind line, one day, no factors, and `declined_before` offers
+// answered no: the next key answers offer declined_before + 1.
+void reach_offer(ScriptedRun& run, const std::string& kind, int declined_before) {
+  StationFileText text;
+  text.z0_kind = kind_line(kind);
+  run.write("STATION.CUR", station_file(text));
+  run.station_and_dates("STATION.CUR", "2024/07/04", "2024/07/04");
+  type_line(run.keys, "N");
+  for (int i = 0; i < declined_before; ++i) type_line(run.keys, "N");
+}
+
 struct OfferCase {
   std::string kind;
   int declined_before;
@@ -105,12 +116,7 @@ TEST(VelmarDriver, ReportOffersAreWordedByStationKind) {
   for (const OfferCase& c : cases) {
     SCOPED_TRACE("kind" + c.kind + ", offer " + std::to_string(c.declined_before + 1));
     ScriptedRun run;
-    StationFileText text;
-    text.z0_kind = kind_line(c.kind);
-    run.write("STATION.CUR", station_file(text));
-    run.station_and_dates("STATION.CUR", "2024/07/04", "2024/07/04");
-    type_line(run.keys, "N");
-    for (int i = 0; i < c.declined_before; ++i) type_line(run.keys, "N");
+    reach_offer(run, c.kind, c.declined_before);
 
     EXPECT_FALSE(run.go().has_value());
 
@@ -137,12 +143,7 @@ TEST(VelmarDriver, YesToAnOfferRunsThatReport) {
   for (const YesCase& c : cases) {
     SCOPED_TRACE("kind" + c.kind + ", offer " + std::to_string(c.declined_before + 1));
     ScriptedRun run;
-    StationFileText text;
-    text.z0_kind = kind_line(c.kind);
-    run.write("STATION.CUR", station_file(text));
-    run.station_and_dates("STATION.CUR", "2024/07/04", "2024/07/04");
-    type_line(run.keys, "N");
-    for (int i = 0; i < c.declined_before; ++i) type_line(run.keys, "N");
+    reach_offer(run, c.kind, c.declined_before);
     type_line(run.keys, "Y");
 
     EXPECT_FALSE(run.go().has_value());
