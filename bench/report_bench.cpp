@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/bench_scratch.h"
 #include "velmar/reports/report_extremes.h"
 #include "velmar/reports/report_given_times.h"
 #include "velmar/reports/report_hourly.h"
@@ -147,15 +148,14 @@ void write_station_files(const std::filesystem::path& dir) {
 // The whole program, headless: start-up and notice screens, the station, 1990/01/01 to
 // 1993/09/26 (1365 days), all four reports printed, a hundred typed times, no other case.
 void BM_WholeRunAllFourReports1365Days(benchmark::State& state) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "velmar-bench-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
+  const BenchScratchDirectory scratch;
+  if (!scratch.made()) {
     state.SkipWithError("no scratch directory");
     return;
   }
-  const std::filesystem::path dir = pattern;
-  const std::filesystem::path previous = std::filesystem::current_path();
+  const std::filesystem::path& dir = scratch.path();
   write_station_files(dir);
-  std::filesystem::current_path(dir);
+  scratch.enter();
   for (auto _ : state) {
     BenchKeys k;
     k.key();  // start-up screen
@@ -191,8 +191,6 @@ void BM_WholeRunAllFourReports1365Days(benchmark::State& state) {
       break;
     }
   }
-  std::filesystem::current_path(previous);
-  std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_WholeRunAllFourReports1365Days)->Unit(benchmark::kMillisecond);
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/bench_scratch.h"
 #include "stationfiles/station_list.h"
 #include "velmar/station_choice.h"
 #include "velmar/velmar_state.h"
@@ -45,15 +46,14 @@ void BM_ParseStationList100000Records(benchmark::State& state) {
 BENCHMARK(BM_ParseStationList100000Records)->Unit(benchmark::kMillisecond);
 
 void BM_ShowStationList100000Records(benchmark::State& state) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "velmar-bench-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
+  const BenchScratchDirectory scratch;
+  if (!scratch.made()) {
     state.SkipWithError("no scratch directory");
     return;
   }
-  const std::filesystem::path dir = pattern;
-  const std::filesystem::path previous = std::filesystem::current_path();
+  const std::filesystem::path& dir = scratch.path();
   std::ofstream(dir / station_list_name, std::ios::binary) << long_list();
-  std::filesystem::current_path(dir);
+  scratch.enter();
   for (auto _ : state) {
     Console console;
     Printer printer;
@@ -62,8 +62,6 @@ void BM_ShowStationList100000Records(benchmark::State& state) {
     show_station_list(velmar);
     benchmark::DoNotOptimize(console.screen.revision);
   }
-  std::filesystem::current_path(previous);
-  std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_ShowStationList100000Records)->Unit(benchmark::kMillisecond);
 
