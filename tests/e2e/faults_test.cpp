@@ -94,6 +94,19 @@ Screen25 run_unprivileged(const fs::path& directory, const std::string& program,
   return screen;
 }
 
+// The stored files every store-fault case starts from: a reference station in the list,
+// and earlier files under the names the cases store to, which must survive unchanged.
+// Returns the station list as written.
+std::string write_stored_stations(const fs::path& dir) {
+  fs::copy_file(fixture_path("velcon/SEAPORT.TID"), dir / "SEAPORT.TID");
+  const std::string list =
+      velmar_fixture::station_list({velmar_fixture::record("SEAPORT, MAINE", "SEAPORT.TID")});
+  write_file_bytes(dir / "STALIST.T&C", list);
+  write_file_bytes(dir / "HARBOR.TID", "an earlier station\r\n\x1A");
+  write_file_bytes(dir / "SUB.TID", "another earlier station\r\n\x1A");
+  return list;
+}
+
 struct ReadOnlyCase {
   const char* what;
   std::string input;
@@ -112,12 +125,7 @@ TEST(StoreFaults, ReadOnlyDirectoryLeavesEveryStoredFileAsItWas) {
   for (const ReadOnlyCase& c : cases) {
     SCOPED_TRACE(c.what);
     ScratchDirectory scratch;
-    fs::copy_file(fixture_path("velcon/SEAPORT.TID"), scratch.path() / "SEAPORT.TID");
-    const std::string list =
-        velmar_fixture::station_list({velmar_fixture::record("SEAPORT, MAINE", "SEAPORT.TID")});
-    write_file_bytes(scratch.path() / "STALIST.T&C", list);
-    write_file_bytes(scratch.path() / "HARBOR.TID", "an earlier station\r\n\x1A");
-    write_file_bytes(scratch.path() / "SUB.TID", "another earlier station\r\n\x1A");
+    const std::string list = write_stored_stations(scratch.path());
     ASSERT_EQ(chmod(scratch.path().c_str(), 0555), 0);
 
     const Screen25 screen = run_unprivileged(scratch.path(), "velcon", c.input + "N\n");
@@ -168,12 +176,7 @@ TEST(StoreFaults, DiskThatFillsUpOrFailsWhileVelconStores) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScratchDirectory scratch;
-    fs::copy_file(fixture_path("velcon/SEAPORT.TID"), scratch.path() / "SEAPORT.TID");
-    const std::string list =
-        velmar_fixture::station_list({velmar_fixture::record("SEAPORT, MAINE", "SEAPORT.TID")});
-    write_file_bytes(scratch.path() / "STALIST.T&C", list);
-    write_file_bytes(scratch.path() / "HARBOR.TID", "an earlier station\r\n\x1A");
-    write_file_bytes(scratch.path() / "SUB.TID", "another earlier station\r\n\x1A");
+    const std::string list = write_stored_stations(scratch.path());
 
     ScriptedKeys keys;
     type_text(keys, c.editor_keys);
