@@ -31,14 +31,13 @@ double floor_div(double numerator, double denominator) {
   return std::floor(numerator / denominator);
 }
 
-// Month and day as two digits with a leading zero below 10. A day outside 0..9 that is not
-// two digits (a negative day typed into the starting date) is printed as it is.
-std::string two_digits(int value) {
-  if (value >= 0 && value < 10) return "0" + std::to_string(value);
-  return std::to_string(value);
-}
-
 }  // namespace
+
+std::string two_digit_text(int value) {
+  if (value >= 0 && value < 10) return "0" + std::to_string(value);
+  const std::string digits = std::to_string(value);
+  return digits.substr(digits.size() - 2);
+}
 
 double date_field_value(std::string_view characters) {
   return scan_number(characters, date_field_number).value_or(0);
@@ -128,8 +127,8 @@ void advance_day(DateCursor& cursor) {
 }
 
 std::string cursor_date_text(const DateCursor& cursor) {
-  return format_using(cursor.cursor_year, "####") + "/" + two_digits(cursor.cursor_month) +
-         "/" + two_digits(cursor.cursor_day);
+  return format_using(cursor.cursor_year, "####") + "/" + two_digit_text(cursor.cursor_month) +
+         "/" + two_digit_text(cursor.cursor_day);
 }
 
 void print_cursor_date(const DateCursor& cursor, Console& console, Printer& printer,

@@ -53,5 +53,8 @@ void advance_day(DateCursor& cursor);
 // printer too when `to_printer`; no line end after it.
 void print_cursor_date(const DateCursor& cursor, Console& console, Printer& printer,
                        bool to_printer);
+// A month, day, hour or minute as two digits: a leading zero below 10, otherwise the last
+// two digits of the number (a day typed as -5 gives "-5").
+std::string two_digit_text(int value);
 // The date text of print_cursor_date without the line end ("2024/07/04", " 999/01/01").
 std::string cursor_date_text(const DateCursor& cursor);
