@@ -2,6 +2,7 @@
 // read exactly as a second reading says: a regular expression of the number syntax finds
 // the number (the whole text, or its longest start after blanks), and strtod in the C
 // locale gives its value; anything else is no number.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -22,15 +23,13 @@ std::string described(const std::string& text, const NumberOptions& options) {
 void check(const std::string& text, const NumberOptions& options) {
   const std::optional<double> got = scan_number(text, options);
   const bool leading = options.extent == NumberExtent::leading_number;
-  std::size_t start = 0;
-  if (leading)
-    start = text.find_first_not_of(' ') == std::string::npos ? text.size()
-                                                             : text.find_first_not_of(' ');
+  // find_first_not_of gives npos for a text of blanks only: the number would start at its end.
+  std::size_t start = leading ? std::min(text.find_first_not_of(' '), text.size()) : 0;
   if (options.percent_prefix && start < text.size() && text[start] == '%') ++start;
   const std::string rest = text.substr(start);
-  const std::regex syntax(options.d_exponent
-                              ? R"([+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([EeDd][+-]?[0-9]+)?)"
-                              : R"([+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([Ee][+-]?[0-9]+)?)");
+  static const std::regex with_d(R"([+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([EeDd][+-]?[0-9]+)?)");
+  static const std::regex without_d(R"([+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([Ee][+-]?[0-9]+)?)");
+  const std::regex& syntax = options.d_exponent ? with_d : without_d;
   std::smatch match;
   const bool found =
       leading ? std::regex_search(rest, match, syntax, std::regex_constants::match_continuous)
