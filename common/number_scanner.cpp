@@ -73,7 +73,8 @@ bool read_parts(std::string_view text, std::size_t& at, bool d_exponent, NumberP
   if (point == std::string::npos) point = parts.mantissa.size();
   if (first_nonzero >= 0) {
     const auto point_at = static_cast<long long>(point);
-    // Digits between the first nonzero one and the point, the point itself not counted.
+    // The digits from the first nonzero one up to the point; when that digit lies after the
+    // point, minus the zeros between them ("12.5": 2, ".05": -1).
     parts.magnitude = parts.exponent + (first_nonzero < point_at ? point_at - first_nonzero
                                                                  : point_at - first_nonzero + 1);
   }

@@ -24,7 +24,7 @@ struct NumberOptions {
 //
 // whole_item: the text exactly, blanks included (the caller strips what its rules strip);
 // nothing when the text is not one number.
-// leading_number: leading blanks skipped, then the longest start of the rest that is a
+// leading_number: leading spaces skipped, then the longest start of the rest that is a
 // number, so that an exponent letter without digits after it ends the number before it
 // ("1E" is 1, "1E2" is 100); nothing when the text begins with no number.
 //
