@@ -2,9 +2,10 @@
 // by which a typed line becomes an answer.
 #include "common/console.h"
 
-#include <charconv>
 #include <cmath>
 #include <string>
+
+#include "common/number_scanner.h"
 
 namespace {
 
@@ -18,8 +19,6 @@ std::string_view trim_blanks(std::string_view text) {
   while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
   return text;
 }
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 bool has_comma_outside_quotes(std::string_view line) {
   bool quoted = false;
@@ -147,84 +146,11 @@ std::optional<std::string> answer_text_item(std::string_view line) {
 std::optional<double> answer_number(std::string_view line) {
   std::string_view text = trim_blanks(line);
   if (text.empty()) return 0.0;
-
-  // One number: sign, digits with an optional point, optional E or D exponent. The text is
-  // checked here and rewritten for from_chars (which takes no "+", no "D" and no bare ".5"
-  // and, unlike strtod, does not depend on the locale's decimal point).
-  size_t i = 0;
-  bool negative = false;
-  if (text[i] == '+' || text[i] == '-') {
-    negative = text[i] == '-';
-    ++i;
-  }
-  size_t integer_digits = 0;
-  size_t fraction_digits = 0;
-  int leading_zeros_of_fraction = 0;  // zeros right after the point before a nonzero digit
-  bool integer_nonzero = false;
-  std::string mantissa;
-  while (i < text.size() && is_digit(text[i])) {
-    if (text[i] != '0') integer_nonzero = true;
-    mantissa += text[i++];
-    ++integer_digits;
-  }
-  bool seen_nonzero_fraction = false;
-  if (i < text.size() && text[i] == '.') {
-    mantissa += text[i++];
-    while (i < text.size() && is_digit(text[i])) {
-      if (text[i] != '0') seen_nonzero_fraction = true;
-      if (!seen_nonzero_fraction) ++leading_zeros_of_fraction;
-      mantissa += text[i++];
-      ++fraction_digits;
-    }
-  }
-  if (integer_digits + fraction_digits == 0) return std::nullopt;
-  long long exponent = 0;
-  bool exponent_given = false;
-  if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
-    ++i;
-    bool exponent_negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-      exponent_negative = text[i] == '-';
-      ++i;
-    }
-    size_t exponent_start = i;
-    while (i < text.size() && is_digit(text[i])) {
-      // Saturate: beyond a few thousand the value is out of range either way.
-      if (exponent < 100000) exponent = exponent * 10 + (text[i] - '0');
-      ++i;
-    }
-    if (i == exponent_start) return std::nullopt;
-    if (exponent_negative) exponent = -exponent;
-    exponent_given = true;
-  }
-  if (i != text.size()) return std::nullopt;
-
-  if (mantissa.front() == '.') mantissa.insert(0, "0");
-  std::string number = (negative ? "-" : "") + mantissa;
-  if (exponent_given) number += "e" + std::to_string(exponent);
-
-  double value = 0.0;
-  auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value,
-                                      std::chars_format::general);
-  if (error == std::errc::result_out_of_range) {
-    // Too large or too small for a double. The decimal exponent of the leading digit tells
-    // which: a value too large is refused; one too small to tell from zero is taken as zero,
-    // since the user typed a valid number that simply rounds to nothing.
-    long long magnitude = exponent;
-    if (integer_nonzero) {
-      size_t first = 0;
-      while (mantissa[first] == '0') ++first;
-      size_t point = mantissa.find('.');
-      if (point == std::string::npos) point = mantissa.size();
-      magnitude += static_cast<long long>(point - first);
-    } else {
-      magnitude -= leading_zeros_of_fraction;
-    }
-    if (magnitude > 0) return std::nullopt;
-    return negative ? -0.0 : 0.0;
-  }
-  if (error != std::errc() || end != number.data() + number.size()) return std::nullopt;
-  if (!std::isfinite(value)) return std::nullopt;
+  const std::optional<double> value =
+      scan_number(text, {.extent = NumberExtent::whole_item, .d_exponent = true});
+  // A value too large for a double is refused. One too small to tell from zero comes back as
+  // zero and is taken: the user typed a valid number that simply rounds to nothing.
+  if (!value || !std::isfinite(*value)) return std::nullopt;
   return value;
 }
 

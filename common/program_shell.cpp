@@ -68,12 +68,14 @@ void print_help(const ProgramInfo& info) {
       usage_line(info).c_str(), info.summary);
 }
 
-// The screens hold box drawing and block characters. A terminal whose locale is plain
-// ASCII (an unset locale, as in many containers and remote sessions) cannot show them at
-// all, so in that one case the characters are sent as UTF-8, which today's terminals
-// read; every other locale is taken as the user set it.
+// The screens hold box drawing and block characters, sent in the character type of the
+// user's locale. Only the character type is taken from it: numbers are read and written
+// with "." in every locale, so the locale's other categories stay "C". A terminal whose
+// locale is plain ASCII (an unset locale, as in many containers and remote sessions)
+// cannot show the characters at all, so in that one case they are sent as UTF-8, which
+// today's terminals read.
 void set_locale_for_terminal() {
-  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_CTYPE, "");
   if (std::strcmp(nl_langinfo(CODESET), "ANSI_X3.4-1968") == 0) {
     std::setlocale(LC_CTYPE, "C.UTF-8");
   }

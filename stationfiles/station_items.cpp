@@ -3,16 +3,16 @@
 #include "stationfiles/station_items.h"
 
 #include <cmath>
-#include <cstdlib>
+#include <optional>
 
 #include "common/failure.h"
+#include "common/number_scanner.h"
 
 namespace {
 
 bool is_line_end(char c) { return c == '\r' || c == '\n'; }
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_separator(char c) { return is_blank(c) || c == ',' || is_line_end(c); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 void skip_separators(ItemReader& items) {
   while (items.position < items.data.size() && is_separator(items.data[items.position]))
@@ -21,40 +21,6 @@ void skip_separators(ItemReader& items) {
 
 [[noreturn]] void fail_past_end(int location) {
   fail(failure_code::input_past_end, location, "the station file ends before all its items");
-}
-
-// A decimal number as typed: sign, digits with at most one point (at least one digit),
-// optional exponent E or D with sign and digits. Returns false for anything else.
-bool parse_decimal(std::string_view text, double& value) {
-  std::string normal;
-  std::size_t i = 0;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) normal += text[i++];
-  int digits = 0;
-  bool point = false;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (is_digit(c)) {
-      ++digits;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
-    normal += c;
-  }
-  if (digits == 0) return false;
-  if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
-    normal += 'E';
-    ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) normal += text[i++];
-    int exponent_digits = 0;
-    for (; i < text.size() && is_digit(text[i]); ++i, ++exponent_digits) normal += text[i];
-    if (exponent_digits == 0) return false;
-  }
-  if (i != text.size()) return false;
-  value = std::strtod(normal.c_str(), nullptr);
-  // A number beyond the range of a double is not a number this system can hold.
-  return std::isfinite(value);
 }
 
 }  // namespace
@@ -74,15 +40,14 @@ double read_number_item(ItemReader& items, int location) {
   const std::size_t start = items.position;
   while (items.position < items.data.size() && !is_separator(items.data[items.position]))
     ++items.position;
-  std::string_view text = items.data.substr(start, items.position - start);
-  if (!text.empty() && text[0] == '%') text.remove_prefix(1);
-  double value = 0;
-  if (!parse_decimal(text, value))
+  const std::string_view text = items.data.substr(start, items.position - start);
+  const std::optional<double> value = scan_number(
+      text, {.extent = NumberExtent::whole_item, .d_exponent = true, .percent_prefix = true});
+  // A number beyond the range of a double is not a number this system can hold.
+  if (!value || !std::isfinite(*value))
     fail(failure_code::input_past_end, location,
-         "the station file holds \"" +
-             std::string(items.data.substr(start, items.position - start)) +
-             "\" where a number belongs");
-  return value;
+         "the station file holds \"" + std::string(text) + "\" where a number belongs");
+  return *value;
 }
 
 std::string read_text_item(ItemReader& items, int location) {

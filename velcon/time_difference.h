@@ -3,14 +3,9 @@
 
 #include <string_view>
 
-// The numeric value of a text as the old BASIC VAL took it: the number that the text
-// begins with (leading blanks skipped, an optional sign, digits with an optional decimal
-// point and exponent), 0 when it begins with no number. "-1" gives -1, "+1" and "1:" give
-// 1, "-0" and ":3" give 0.
-double leading_number_value(std::string_view text);
-
-// Hours from a "±H:MM" answer: H is the value of its first two characters, M that of its
-// last two; a leading "-" gives H - M/60, anything else H + M/60. "+0:45" is 0.75, "-1:30"
-// is -1.5, "12:30" is 12.5; "-12:30" is -1.5 (after a sign only one hour digit is read);
-// a bare "1" is 1 + 1/60 (the same character is both H and M); an empty answer is 0.
+// Hours from a "±H:MM" answer: H is the value of its first two characters (the number they
+// begin with, 0 when none), M that of its last two; a leading "-" gives H - M/60, anything else H +
+// M/60. "+0:45" is 0.75, "-1:30" is -1.5, "12:30" is 12.5; "-12:30" is -1.5 (after a sign only one
+// hour digit is read); a bare "1" is 1 + 1/60 (the same character is both H and M); an empty answer
+// is 0.
 double time_difference_hours(std::string_view answer);

@@ -2,15 +2,14 @@
 // 00:00, proleptic Gregorian calendar), the leap-year rule, and the reports' date cursor.
 #include "velmar/calendar.h"
 
-#include <cctype>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 #include "common/console.h"
 #include "common/failure.h"
 #include "common/locations.h"
 #include "common/number_format.h"
+#include "common/number_scanner.h"
 #include "common/printer.h"
 
 namespace {
@@ -23,60 +22,32 @@ constexpr double days_per_4_years = 1461;
 constexpr double days_per_year = 365;
 constexpr double day_number_before_year_1 = 1721424.5;
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+// A date or time field is read as the number its characters begin with, written with an E
+// exponent only: a D after the digits ends the number.
+constexpr NumberOptions date_field_number{.extent = NumberExtent::leading_number};
 
 // Floor division of whole numbers held as doubles (towards minus infinity).
 double floor_div(double numerator, double denominator) {
   return std::floor(numerator / denominator);
 }
 
-// Month and day as two digits with a leading zero below 10. A day outside 0..9 that is not
-// two digits (a negative day typed into the starting date) is printed as it is.
-std::string two_digits(int value) {
-  if (value >= 0 && value < 10) return "0" + std::to_string(value);
-  return std::to_string(value);
-}
-
 }  // namespace
 
-double leading_number(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  const std::size_t start = i;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  bool digits = false;
-  while (i < text.size() && is_digit(text[i])) {
-    ++i;
-    digits = true;
-  }
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (i < text.size() && is_digit(text[i])) {
-      ++i;
-      digits = true;
-    }
-  }
-  if (!digits) return 0;
-  // An exponent continues the number only when at least one digit follows it ("1E" is 1).
-  if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
-    std::size_t j = i + 1;
-    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-    if (j < text.size() && is_digit(text[j])) {
-      while (j < text.size() && is_digit(text[j])) ++j;
-      i = j;
-    }
-  }
-  // The characters are a plain decimal number, so strtod reads exactly them; a value beyond
-  // the range of a double comes back as infinity and fails the 16-bit check of the caller.
-  const std::string number(text.substr(start, i - start));
-  return std::strtod(number.c_str(), nullptr);
+std::string two_digit_text(int value) {
+  if (value >= 0 && value < 10) return "0" + std::to_string(value);
+  const std::string digits = std::to_string(value);
+  return digits.substr(digits.size() - 2);
+}
+
+double date_field_value(std::string_view characters) {
+  return scan_number(characters, date_field_number).value_or(0);
 }
 
 int16_t read_date_field(std::string_view text, int first, int last, int location) {
   const auto size = static_cast<int>(text.size());
   if (first > size || last < first) return 0;
   const int end = last < size ? last : size;
-  return checked_int16(leading_number(text.substr(first - 1, end - first + 1)), location);
+  return checked_int16(date_field_value(text.substr(first - 1, end - first + 1)), location);
 }
 
 LeapYear leap_year_of(int year) {
@@ -156,8 +127,8 @@ void advance_day(DateCursor& cursor) {
 }
 
 std::string cursor_date_text(const DateCursor& cursor) {
-  return format_using(cursor.cursor_year, "####") + "/" + two_digits(cursor.cursor_month) + "/" +
-         two_digits(cursor.cursor_day);
+  return format_using(cursor.cursor_year, "####") + "/" + two_digit_text(cursor.cursor_month) +
+         "/" + two_digit_text(cursor.cursor_day);
 }
 
 void print_cursor_date(const DateCursor& cursor, Console& console, Printer& printer,

@@ -31,9 +31,11 @@ struct ParsedDate {
 // they begin with, rounded to an integer and held as 16 bits (Failure 6 at `location`
 // beyond -32768..32767). Leading blanks skipped; no digits give 0.
 int16_t read_date_field(std::string_view text, int first, int last, int location);
-// The leading decimal number of a text (blanks skipped, stops where a number cannot go on,
-// 0 when there is none), not rounded.
-double leading_number(std::string_view text);
+// The value of a date or time field's characters, not rounded: the decimal number they
+// begin with (leading blanks skipped; the number stops at the first character that cannot
+// continue it, an exponent letter without digits after it included), 0 when they begin
+// with none.
+double date_field_value(std::string_view characters);
 
 // Year in characters 1..4, month 6..7, day 9..10; the month brought into 1..12 by moving
 // whole years; the day counted on without a check against the month's length.
@@ -51,5 +53,8 @@ void advance_day(DateCursor& cursor);
 // printer too when `to_printer`; no line end after it.
 void print_cursor_date(const DateCursor& cursor, Console& console, Printer& printer,
                        bool to_printer);
+// A month, day, hour or minute as two digits: a leading zero below 10, otherwise the last
+// two digits of the number (a day typed as -5 gives "-5").
+std::string two_digit_text(int value);
 // The date text of print_cursor_date without the line end ("2024/07/04", " 999/01/01").
 std::string cursor_date_text(const DateCursor& cursor);

@@ -61,40 +61,28 @@ struct NumberCase {
   std::optional<double> value;  // nothing: refused
 };
 
+// The answer rules around the number (number_scanner_test has the syntax): blanks on either
+// side stripped, an empty answer 0, the D exponent taken, a value beyond a double refused
+// unless it rounds to zero.
 TEST(AnswerRules, NumberOfATypedLine) {
   const std::vector<NumberCase> cases = {
       {"", 0.0},
       {"   ", 0.0},
       {"42", 42.0},
       {"  12.5  ", 12.5},
-      {"-.5", -0.5},
-      {"+3", 3.0},
-      {"1.", 1.0},
-      {"007", 7.0},
-      {"1E3", 1000.0},
+      {"\t-.5\t", -0.5},
       {"2.5D-2", 0.025},
-      {"1e+2", 100.0},
-      {"-1.5d1", -15.0},
       {"1.7976931348623157E308", 1.7976931348623157e308},
       {"1E-999", 0.0},  // too small to tell from zero: zero
       {"1E999", std::nullopt},
       {"-1E400", std::nullopt},
       {"1" + repeat('0', 400), std::nullopt},
-      {".", std::nullopt},
-      {"-", std::nullopt},
       {"1E", std::nullopt},
-      {"1E+", std::nullopt},
-      {"E5", std::nullopt},
-      {"--1", std::nullopt},
       {"1 2", std::nullopt},
       {"1,2", std::nullopt},
       {"12A", std::nullopt},
-      {"1.2.3", std::nullopt},
-      {"1E5.0", std::nullopt},
-      {"0x10", std::nullopt},
+      {"%5", std::nullopt},
       {"INF", std::nullopt},
-      {"-infinity", std::nullopt},
-      {"nan", std::nullopt},
       {"\"5\"", std::nullopt},
   };
   for (const NumberCase& c : cases) {

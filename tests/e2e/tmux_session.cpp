@@ -153,7 +153,8 @@ TmuxSession TmuxSession::start_shell(const std::string& script, TmuxOptions opti
 }
 
 void TmuxSession::send_text(std::string_view text) {
-  tmux({"send-keys", "-t", session, "-l", std::string(text)});
+  // "--" ends the options, so that a text such as "-101.3" is typed rather than read as one.
+  tmux({"send-keys", "-t", session, "-l", "--", std::string(text)});
 }
 
 void TmuxSession::send_keys(const std::vector<std::string>& key_names) {

@@ -11,7 +11,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string answer(reinterpret_cast<const char*>(data), size);
   const double hours = time_difference_hours(answer);
   FUZZ_REQUIRE(std::isfinite(hours) && std::fabs(hours) <= 99 + 99.0 / 60, answer);
-  const double value = leading_number_value(answer);
-  FUZZ_REQUIRE(!std::isnan(value), answer);
   return 0;
 }

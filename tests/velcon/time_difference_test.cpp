@@ -23,26 +23,12 @@ TEST(TimeDifference, AnswersBecomeHours) {
       {"", 0},
       {"0:00", 0},
       {"+1:00", 1},
-      {"2:5", 2},  // the last two characters ":5" begin with no number
+      {"2:5", 2},       // the last two characters ":5" begin with no number
+      {" 2:15", 2.25},  // a blank before the number is skipped
   };
   for (const TimeCase& c : cases) {
     EXPECT_DOUBLE_EQ(time_difference_hours(c.answer), c.want_hours)
         << "answer \"" << c.answer << "\"";
-  }
-}
-
-struct ValueCase {
-  std::string text;
-  double want;
-};
-
-TEST(TimeDifference, LeadingNumberOfAText) {
-  const ValueCase cases[] = {
-      {"-1", -1},  {"+1", 1},    {"1:", 1}, {"-0", 0},    {":3", 0}, {"", 0},
-      {"  7x", 7}, {"2.5", 2.5}, {"-", 0},  {"1E2", 100}, {"1E", 1}, {".5", 0.5},
-  };
-  for (const ValueCase& c : cases) {
-    EXPECT_DOUBLE_EQ(leading_number_value(c.text), c.want) << "text \"" << c.text << "\"";
   }
 }
 

@@ -205,7 +205,8 @@ TEST(DateCursor, DateTextFormsYearMonthAndDay) {
   const std::vector<TextCase> cases = {
       {2024, 7, 4, "2024/07/04"},    {2024, 12, 31, "2024/12/31"}, {999, 1, 1, " 999/01/01"},
       {10000, 1, 1, "%10000/01/01"}, {2024, 2, 45, "2024/02/45"},  {2024, 3, 0, "2024/03/00"},
-      {-5, 6, 7, "  -5/06/07"},
+      {-5, 6, 7, "  -5/06/07"},      {2024, 3, -5, "2024/03/-5"},  // the lowest day a two-character
+                                                                   // field can hold
   };
   for (const TextCase& c : cases) {
     EXPECT_EQ(cursor_date_text(reset_cursor(c.year, c.month, c.day, 0)), c.want);

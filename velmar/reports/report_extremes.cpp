@@ -8,6 +8,7 @@
 #include "common/failure.h"
 #include "common/locations.h"
 #include "common/number_format.h"
+#include "velmar/calendar.h"
 #include "velmar/reports/extreme_search.h"
 #include "velmar/reports/report_page.h"
 

@@ -79,8 +79,8 @@ std::string_view characters_from(std::string_view text, std::size_t first, std::
 }  // namespace
 
 double given_hours_of(std::string_view given_text) {
-  const double hour = leading_number(characters_from(given_text, 12, 2));
-  const double minutes = leading_number(characters_from(given_text, 15, std::string_view::npos));
+  const double hour = date_field_value(characters_from(given_text, 12, 2));
+  const double minutes = date_field_value(characters_from(given_text, 15, std::string_view::npos));
   return hour + minutes / minutes_per_hour;
 }
 

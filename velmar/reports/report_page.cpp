@@ -3,6 +3,7 @@
 #include "velmar/reports/report_page.h"
 
 #include "common/number_format.h"
+#include "velmar/calendar.h"
 
 bool is_current_station(const Velmar& velmar) { return velmar.station.station_kind > 0; }
 
@@ -63,12 +64,6 @@ std::string azimuth_line(const StationData& station, std::string_view flood_labe
   line += format_free(station.ebb_azimuth);
   line += degree_sign;
   return line;
-}
-
-std::string two_digit_text(int value) {
-  if (value >= 0 && value < 10) return "0" + std::to_string(value);
-  const std::string digits = std::to_string(value);
-  return digits.substr(digits.size() - 2);
 }
 
 std::string month_day_text(int month, int day) {

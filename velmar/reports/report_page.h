@@ -50,9 +50,5 @@ void print_printer_heading(Velmar& velmar, std::string_view units_line);
 std::string azimuth_line(const StationData& station, std::string_view flood_label,
                          std::string_view ebb_label, bool degree_after_flood);
 
-// A month, day, hour or minute as two digits: a leading zero below 10, otherwise the last
-// two digits of the number.
-std::string two_digit_text(int value);
-
 // A date's "MM/DD" mark: month and day as two digits each.
 std::string month_day_text(int month, int day);
