@@ -9,15 +9,13 @@
 
 namespace {
 
-void show_element_row(Console& console, std::string_view label, const std::string& value) {
-  console_print(console, label);
-  console_print(console, value);
-  console_newline(console);
-}
-
-void show_angle_row(Console& console, std::string_view label, double radians) {
-  show_element_row(console, label, format_using(shown_degrees(radians), "####.######"));
-}
+// A row of the display from row 3 on: a label and its value written directly after it, or
+// an empty row (no label).
+struct ElementRow {
+  std::string_view label;
+  double value = 0;    // a day number, or an angle in radians
+  bool angle = false;  // shown in degrees as "####.######"; a day number as "##########.##"
+};
 
 // Rows 1 to 24 of the screen go to the printer as they are shown, 80 characters a line,
 // then an empty line and a form feed.
@@ -38,29 +36,37 @@ void print_screen_copy(Velmar& velmar) {
 void show_element_display(Velmar& velmar) {
   Console& console = velmar.console;
   const AstroElements& e = velmar.elements;
+  const ElementRow rows[] = {
+      {"ELEMENTS EVALUATED AT START  OF INTERVAL, JD", velmar.settings.start_day_number},
+      {},
+      {"MEAN LONGITUDE OF MOON           (s)   ", e.element[element_index::s], true},
+      {"MEAN LONGITUDE OF SUN            (h)   ", e.element[element_index::h], true},
+      {"MEAN LONGITUDE OF LUNAR PERIGEE  (p)   ", e.element[element_index::p], true},
+      {"MEAN LONGITUDE OF SOLAR PERIGEE  (p1)  ", e.element[element_index::p1], true},
+      {},
+      {"ELEMENTS EVALUATED AT MIDDLE OF INTERVAL, JD", velmar.settings.middle_day_number},
+      {},
+      {"LONGITUDE OF NODE OF LUNAR ORBIT (N)   ", e.element[element_index::N], true},
+      {"OBLIQUITY OF ECLIPTIC            (w)   ", e.element[element_index::w], true},
+      {"INCLINATION OF LUNAR ORBIT       (i)   ", e.element[element_index::i], true},
+      {},
+      {"OBLIQUITY OF LUNAR ORBIT         (I)   ", e.I, true},
+      {"RT. ASC. OF INTERSECTION         (NU)  ", e.nu, true},
+      {"LONG. IN ORBIT OF INTERSECTION   (XI)  ", e.xi, true},
+      {"CONSTITUENT M1 ARGUMENT TERM     (QU)  ", e.Qu, true},
+      {"CONSTITUENT L2 ARGUMENT TERM     (R)   ", e.R, true},
+      {"LUNISOLAR   K1 ARGUMENT TERM     (NU') ", e.nu_prime, true},
+      {"CONSTITUENT K2 ARGUMENT TERM     (NU'')", e.nu_second, true},
+  };
   show_title_line(velmar);  // leaves the cursor on row 3
-  show_element_row(console, "ELEMENTS EVALUATED AT START  OF INTERVAL, JD",
-                   format_using(velmar.settings.start_day_number, "##########.##"));
-  console_newline(console);
-  show_angle_row(console, "MEAN LONGITUDE OF MOON           (s)   ", e.element[element_index::s]);
-  show_angle_row(console, "MEAN LONGITUDE OF SUN            (h)   ", e.element[element_index::h]);
-  show_angle_row(console, "MEAN LONGITUDE OF LUNAR PERIGEE  (p)   ", e.element[element_index::p]);
-  show_angle_row(console, "MEAN LONGITUDE OF SOLAR PERIGEE  (p1)  ", e.element[element_index::p1]);
-  console_newline(console);
-  show_element_row(console, "ELEMENTS EVALUATED AT MIDDLE OF INTERVAL, JD",
-                   format_using(velmar.settings.middle_day_number, "##########.##"));
-  console_newline(console);
-  show_angle_row(console, "LONGITUDE OF NODE OF LUNAR ORBIT (N)   ", e.element[element_index::N]);
-  show_angle_row(console, "OBLIQUITY OF ECLIPTIC            (w)   ", e.element[element_index::w]);
-  show_angle_row(console, "INCLINATION OF LUNAR ORBIT       (i)   ", e.element[element_index::i]);
-  console_newline(console);
-  show_angle_row(console, "OBLIQUITY OF LUNAR ORBIT         (I)   ", e.I);
-  show_angle_row(console, "RT. ASC. OF INTERSECTION         (NU)  ", e.nu);
-  show_angle_row(console, "LONG. IN ORBIT OF INTERSECTION   (XI)  ", e.xi);
-  show_angle_row(console, "CONSTITUENT M1 ARGUMENT TERM     (QU)  ", e.Qu);
-  show_angle_row(console, "CONSTITUENT L2 ARGUMENT TERM     (R)   ", e.R);
-  show_angle_row(console, "LUNISOLAR   K1 ARGUMENT TERM     (NU') ", e.nu_prime);
-  show_angle_row(console, "CONSTITUENT K2 ARGUMENT TERM     (NU'')", e.nu_second);
+  for (const ElementRow& row : rows) {
+    if (!row.label.empty()) {
+      console_print(console, row.label);
+      console_print(console, row.angle ? format_using(shown_degrees(row.value), "####.######")
+                                       : format_using(row.value, "##########.##"));
+    }
+    console_newline(console);
+  }
 
   // The answer is typed on row 25 and the cursor stays there, so the display does not scroll
   // before it is copied.
