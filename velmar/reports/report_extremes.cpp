@@ -31,13 +31,13 @@ constexpr std::string_view current_column_heading =
 // azimuth line a degree sign after the flood azimuth, unlike the screen's.
 void write_heading(const ReportOutput& out, Velmar& velmar, bool current) {
   const StationData& station = velmar.station;
-  ReportHeadingTop top{.units_line = "HIGHS AND LOWS IN " + station.height_units + ".",
-                       .printed_title = PrintedTitle::as_on_screen};
-  if (current) {
-    top.units_line = "FLOOD(+) AND EBB(-) IN " + station.current_units + ".";
-    top.printed_units_line = "FLOOD (+) AND EBB (-) IN " + station.current_units + ".";
-  }
-  write_report_heading_top(out, velmar, top);
+  write_report_heading_top(
+      out, velmar,
+      {.units_line = current ? "FLOOD(+) AND EBB(-) IN " + station.current_units + "."
+                             : "HIGHS AND LOWS IN " + station.height_units + ".",
+       .printed_units_line =
+           current ? "FLOOD (+) AND EBB (-) IN " + station.current_units + "." : "",
+       .printed_title = PrintedTitle::as_on_screen});
   if (current) {
     output_line(out, azimuth_line(station, "AZIMUTH AT FLOOD =", " AT EBB =", false),
                 azimuth_line(station, "AZIMUTH AT FLOOD =", " AT EBB =", true));
