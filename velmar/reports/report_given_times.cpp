@@ -38,22 +38,12 @@ std::string column_heading() {
   return line;
 }
 
-std::string units_line(const Velmar& velmar, bool current) {
-  const StationData& station = velmar.station;
-  return current ? "CURRENTS IN " + station.current_units + "."
-                 : "HEIGHTS IN " + station.height_units + ".";
-}
-
-std::string given_azimuth_line(const Velmar& velmar) {
-  return azimuth_line(velmar.station, "AZIMUTH AT FLOOD (+) =", " AT EBB (-) =", true);
-}
-
 // The heading above the first question, written once for the screen and once for the
 // printer.
 void write_heading(const ReportOutput& out, Velmar& velmar, bool current) {
-  write_report_heading_top(
-      out, velmar, {.units_line = units_line(velmar, current), .quit_hint_under_title = true});
-  if (current) output_line(out, given_azimuth_line(velmar));
+  write_report_heading_top(out, velmar,
+                           {.units_line = units_line(velmar, ""), .quit_hint_under_title = true});
+  if (current) output_line(out, signed_azimuth_line(velmar.station, true));
   output_newline(out);
   output_line(out, column_heading());
   output_newline(out);

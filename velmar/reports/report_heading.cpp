@@ -41,6 +41,13 @@ void write_report_heading_top(const ReportOutput& out, Velmar& velmar,
   output_newline(out);
 }
 
+std::string units_line(const Velmar& velmar, std::string_view prefix) {
+  const StationData& station = velmar.station;
+  return std::string(prefix) + (is_current_station(velmar)
+                                    ? "CURRENTS IN " + station.current_units + "."
+                                    : "HEIGHTS IN " + station.height_units + ".");
+}
+
 std::string azimuth_line(const StationData& station, std::string_view flood_label,
                          std::string_view ebb_label, bool degree_after_flood) {
   std::string line(flood_label);
@@ -50,4 +57,8 @@ std::string azimuth_line(const StationData& station, std::string_view flood_labe
   line += format_free(station.ebb_azimuth);
   line += degree_sign;
   return line;
+}
+
+std::string signed_azimuth_line(const StationData& station, bool degree_after_flood) {
+  return azimuth_line(station, "AZIMUTH AT FLOOD (+) =", " AT EBB (-) =", degree_after_flood);
 }

@@ -35,7 +35,14 @@ struct ReportHeadingTop {
 };
 void write_report_heading_top(const ReportOutput& out, Velmar& velmar, const ReportHeadingTop& top);
 
+// The units line of the hourly, plot and given-times reports: `prefix` ("HOURLY " or
+// nothing), then "CURRENTS IN " + current_units + "." for a current station or "HEIGHTS IN "
+// + height_units + "." for a tide station.
+std::string units_line(const Velmar& velmar, std::string_view prefix);
+
 // An azimuth line: `flood_label` + flood azimuth in free format (+ a degree sign when
 // `degree_after_flood`) + `ebb_label` + ebb azimuth in free format + a degree sign.
 std::string azimuth_line(const StationData& station, std::string_view flood_label,
                          std::string_view ebb_label, bool degree_after_flood);
+// The azimuth line of the hourly, plot and given-times reports, with "(+)" and "(-)".
+std::string signed_azimuth_line(const StationData& station, bool degree_after_flood);

@@ -19,21 +19,11 @@ constexpr std::string_view label_template = "## HRS   ";
 constexpr std::string_view value_template = "####.#   ";
 constexpr std::string_view date_heading = "YEAR MO DA";
 
-std::string units_line(const Velmar& velmar, bool current) {
-  const StationData& station = velmar.station;
-  return current ? "HOURLY CURRENTS IN " + station.current_units + "."
-                 : "HOURLY HEIGHTS IN " + station.height_units + ".";
-}
-
-std::string hourly_azimuth_line(const Velmar& velmar) {
-  return azimuth_line(velmar.station, "AZIMUTH AT FLOOD (+) =", " AT EBB (-) =", false);
-}
-
 // The heading down to "YEAR MO DA", written once for the screen and once for the printer.
 void write_heading(const ReportOutput& out, Velmar& velmar, bool current) {
-  write_report_heading_top(out, velmar, {.units_line = units_line(velmar, current)});
+  write_report_heading_top(out, velmar, {.units_line = units_line(velmar, "HOURLY ")});
   if (current) {
-    output_line(out, hourly_azimuth_line(velmar));
+    output_line(out, signed_azimuth_line(velmar.station, false));
     output_newline(out);
   }
   output_newline(out);

@@ -19,16 +19,6 @@ constexpr double hours_per_day = 24;
 constexpr std::string_view select_graphics_table = "\x1bt\x01";
 constexpr std::string_view cancel_perforation_skip = "\x1bO";
 
-std::string units_line(const Velmar& velmar, bool current) {
-  const StationData& station = velmar.station;
-  return current ? "CURRENTS IN " + station.current_units + "."
-                 : "HEIGHTS IN " + station.height_units + ".";
-}
-
-std::string plot_azimuth_line(const Velmar& velmar) {
-  return azimuth_line(velmar.station, "AZIMUTH AT FLOOD (+) =", " AT EBB (-) =", true);
-}
-
 // A time step of 0 or less would never advance the plot, and neither would one so small
 // that adding it to an hour of the longest interval (32767 hours) leaves that hour
 // unchanged (1E-300, say): the plot would run forever. Such an answer is refused and the
@@ -44,10 +34,10 @@ double ask_plot_step(Console& console) {
 
 // The heading above the axis labels, written once for the screen and once for the printer.
 void write_heading(const ReportOutput& out, Velmar& velmar, bool current) {
-  write_report_heading_top(
-      out, velmar, {.units_line = units_line(velmar, current), .quit_hint_under_title = true});
+  write_report_heading_top(out, velmar,
+                           {.units_line = units_line(velmar, ""), .quit_hint_under_title = true});
   if (current) {
-    output_line(out, plot_azimuth_line(velmar));
+    output_line(out, signed_azimuth_line(velmar.station, true));
     output_newline(out);
   }
 }
