@@ -21,8 +21,8 @@ void show_factor_report(Velmar& velmar) {
   const bool printing = settings.print_factors == 1;
 
   if (printing) printer_begin(velmar.printer, location::factor_print);
-  write_screen_then_printer(velmar, printing, [&](const ReportOutput& title_out) {
-    write_title_line(title_out, velmar, PrintedTitle::as_on_screen);
+  write_screen_then_printer(velmar, printing, [](const ReportOutput& title_out, Velmar& v) {
+    write_title_line(title_out, v, PrintedTitle::as_on_screen);
   });
   const ReportOutput out = report_output(velmar, printing);
   output_line(out, station.station_title);

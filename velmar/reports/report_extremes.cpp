@@ -29,7 +29,8 @@ constexpr std::string_view current_column_heading =
 // The heading down to the column heading, written once for the screen and once for the
 // printer. The printed units line has blanks before the parentheses, and the printed
 // azimuth line a degree sign after the flood azimuth, unlike the screen's.
-void write_heading(const ReportOutput& out, Velmar& velmar, bool current) {
+void write_heading(const ReportOutput& out, Velmar& velmar) {
+  const bool current = is_current_station(velmar);
   const StationData& station = velmar.station;
   write_report_heading_top(
       out, velmar,
@@ -54,14 +55,11 @@ void report_extremes(Velmar& velmar) {
   const bool current = is_current_station(velmar);
 
   printer_begin(velmar.printer, location::report_extremes);
-  ask_print_report(
+  const bool printing = ask_print_report(
       velmar, current ? "PRINT   FLOODS AND EBBS (Y/N) ?  " : "PRINT   HIGHS AND LOWS (Y/N) ?  ");
-  const bool printing = velmar.report.print_report == 1;
   const ReportOutput out = report_output(velmar, printing);
 
-  write_screen_then_printer(velmar, printing, [&](const ReportOutput& heading_out) {
-    write_heading(heading_out, velmar, current);
-  });
+  write_screen_then_printer(velmar, printing, write_heading);
   show_hint(velmar, quit_hint);
   console_locate(console, current ? 12 : 10, 1);
 

@@ -2,8 +2,9 @@
 
 bool is_current_station(const Velmar& velmar) { return velmar.station.station_kind > 0; }
 
-void ask_print_report(Velmar& velmar, std::string_view prompt) {
+bool ask_print_report(Velmar& velmar, std::string_view prompt) {
   velmar.report.print_report = ask_yes_no(velmar.console, prompt) ? 1 : 0;
+  return velmar.report.print_report == 1;
 }
 
 void show_hint(Velmar& velmar, std::string_view hint) {

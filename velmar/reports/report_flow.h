@@ -16,8 +16,8 @@ inline constexpr int hint_column = 27;
 bool is_current_station(const Velmar& velmar);
 
 // Asks the report's printer question at the cursor; print_report becomes 1 when the answer
-// begins with "Y" or "y", else 0.
-void ask_print_report(Velmar& velmar, std::string_view prompt);
+// begins with "Y" or "y", else 0. True when the report is to be printed.
+bool ask_print_report(Velmar& velmar, std::string_view prompt);
 
 // Writes a hint at row 25, column 27, without a line end (row 25 never scrolls).
 void show_hint(Velmar& velmar, std::string_view hint);

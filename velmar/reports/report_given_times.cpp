@@ -40,7 +40,8 @@ std::string column_heading() {
 
 // The heading above the first question, written once for the screen and once for the
 // printer.
-void write_heading(const ReportOutput& out, Velmar& velmar, bool current) {
+void write_heading(const ReportOutput& out, Velmar& velmar) {
+  const bool current = is_current_station(velmar);
   write_report_heading_top(out, velmar,
                            {.units_line = units_line(velmar, ""), .quit_hint_under_title = true});
   if (current) output_line(out, signed_azimuth_line(velmar.station, true));
@@ -87,12 +88,10 @@ void report_given_times(Velmar& velmar) {
 
   printer_begin(velmar.printer, location::report_given_times);
   console_newline(console);
-  ask_print_report(velmar, current ? "PRINT CURRENTS (Y/N) ?  " : "PRINT HEIGHTS (Y/N) ?  ");
-  const bool printing = velmar.report.print_report == 1;
+  const bool printing =
+      ask_print_report(velmar, current ? "PRINT CURRENTS (Y/N) ?  " : "PRINT HEIGHTS (Y/N) ?  ");
 
-  write_screen_then_printer(velmar, printing, [&](const ReportOutput& heading_out) {
-    write_heading(heading_out, velmar, current);
-  });
+  write_screen_then_printer(velmar, printing, write_heading);
 
   for (;;) {
     const std::string given_text =
@@ -118,7 +117,7 @@ void report_given_times(Velmar& velmar) {
       fail(failure_code::overflow, location::given_time_date, "time of day beyond range");
     const PredictionSample sample = evaluate_tide(velmar.terms, hours_from_start);
 
-    write_screen_then_printer(velmar, printing, [&](const ReportOutput& line_out) {
+    write_screen_then_printer(velmar, printing, [&](const ReportOutput& line_out, Velmar&) {
       write_answer_line(line_out, given_text, sample);
     });
 

@@ -20,7 +20,8 @@ constexpr std::string_view value_template = "####.#   ";
 constexpr std::string_view date_heading = "YEAR MO DA";
 
 // The heading down to "YEAR MO DA", written once for the screen and once for the printer.
-void write_heading(const ReportOutput& out, Velmar& velmar, bool current) {
+void write_heading(const ReportOutput& out, Velmar& velmar) {
+  const bool current = is_current_station(velmar);
   write_report_heading_top(out, velmar, {.units_line = units_line(velmar, "HOURLY ")});
   if (current) {
     output_line(out, signed_azimuth_line(velmar.station, false));
@@ -48,14 +49,11 @@ void report_hourly(Velmar& velmar) {
 
   printer_begin(velmar.printer, location::report_hourly);
   console_newline(console);
-  ask_print_report(velmar,
-                   current ? "PRINT HOURLY CURRENTS (Y/N) ?  " : "PRINT HOURLY HEIGHTS (Y/N) ?  ");
-  const bool printing = velmar.report.print_report == 1;
+  const bool printing = ask_print_report(
+      velmar, current ? "PRINT HOURLY CURRENTS (Y/N) ?  " : "PRINT HOURLY HEIGHTS (Y/N) ?  ");
   const ReportOutput out = report_output(velmar, printing);
 
-  write_screen_then_printer(velmar, printing, [&](const ReportOutput& heading_out) {
-    write_heading(heading_out, velmar, current);
-  });
+  write_screen_then_printer(velmar, printing, write_heading);
   write_hour_labels(out);
   show_hint(velmar, quit_hint);
   console_locate(console, current ? 15 : 13, 1);

@@ -23,11 +23,12 @@ ReportOutput printer_output(Velmar& velmar);
 ReportOutput report_output(Velmar& velmar, bool printing);
 
 // Writes a part of a report (a heading, say) to the screen, then, when `printing`, the same
-// part to the printer: `write` is called with the screen's output, then with the printer's.
+// part to the printer: `write(out, velmar)` is called with the screen's output, then with
+// the printer's.
 template <typename Write>
 void write_screen_then_printer(Velmar& velmar, bool printing, Write write) {
-  write(screen_output(velmar));
-  if (printing) write(printer_output(velmar));
+  write(screen_output(velmar), velmar);
+  if (printing) write(printer_output(velmar), velmar);
 }
 
 // An item, following the item rule of each device. The second form writes `screen_item` on

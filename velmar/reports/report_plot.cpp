@@ -33,7 +33,8 @@ double ask_plot_step(Console& console) {
 }
 
 // The heading above the axis labels, written once for the screen and once for the printer.
-void write_heading(const ReportOutput& out, Velmar& velmar, bool current) {
+void write_heading(const ReportOutput& out, Velmar& velmar) {
+  const bool current = is_current_station(velmar);
   write_report_heading_top(out, velmar,
                            {.units_line = units_line(velmar, ""), .quit_hint_under_title = true});
   if (current) {
@@ -52,9 +53,8 @@ void report_plot(Velmar& velmar) {
 
   printer_begin(printer, location::report_plot);
   console_newline(console);
-  ask_print_report(
+  const bool printing = ask_print_report(
       velmar, current ? "PRINT PLOT OF CURRENTS (Y/N) ?  " : "PRINT PLOT OF HEIGHTS (Y/N) ?  ");
-  const bool printing = velmar.report.print_report == 1;
   if (printing) {
     printer_raw(printer, select_graphics_table);
     printer_newline(printer);
@@ -65,9 +65,7 @@ void report_plot(Velmar& velmar) {
   console_newline(console);
   const double plot_step = ask_plot_step(console);
 
-  write_screen_then_printer(velmar, printing, [&](const ReportOutput& heading_out) {
-    write_heading(heading_out, velmar, current);
-  });
+  write_screen_then_printer(velmar, printing, write_heading);
   const ReportOutput out = report_output(velmar, printing);
 
   const PlotAxis axis = plot_axis(velmar.station.z0, velmar.terms.amplitude_bound);
