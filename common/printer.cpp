@@ -8,12 +8,11 @@
 
 #include "common/failure.h"
 #include "common/locations.h"
+#include "common/print_zone.h"
 
 namespace {
 
 inline constexpr int printer_columns = 80;
-inline constexpr int print_zone_width = 14;  // zones start at columns 1, 15, 29, 43, 57, 71
-inline constexpr int last_zone_column = 71;
 inline constexpr std::string_view line_end = "\r\n";
 
 // A printer that cannot take the output: 61 when the disk under a printer file is full,
@@ -67,8 +66,7 @@ void printer_print(Printer& printer, std::string_view item) {
   if (item.empty()) return;
   std::string out;
   int column = printer.column;
-  int room = printer_columns - column + 1;
-  if (column > 1 && static_cast<int>(item.size()) > room) {
+  if (item_starts_new_line(column, item.size(), printer_columns)) {
     out += line_end;
     column = 1;
   }
@@ -91,12 +89,12 @@ void printer_newline(Printer& printer) {
 }
 
 void printer_next_zone(Printer& printer) {
-  if (printer.column >= last_zone_column) {
+  const int target = next_zone_column(printer.column);
+  if (target == 0) {
     printer_newline(printer);
     return;
   }
   int column = printer.column;
-  int target = ((column - 1) / print_zone_width + 1) * print_zone_width + 1;
   std::string out;
   append_blanks(out, column, target);
   write_bytes(printer, out);

@@ -7,8 +7,6 @@
 
 namespace {
 
-inline constexpr int last_zone_column = 71;  // columns 1, 15, 29, 43, 57, 71
-
 ScreenCell& cell_at(Screen& screen, int row, int column) {
   return screen.cells[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)];
 }
@@ -86,20 +84,17 @@ void screen_put_char(Screen& screen, uint8_t ch) {
 
 void screen_print(Screen& screen, std::string_view item) {
   if (item.empty()) return;
-  int column = next_column(screen);
-  int room = screen_columns - column + 1;
-  if (column > 1 && static_cast<int>(item.size()) > room) screen_newline(screen);
+  if (item_starts_new_line(next_column(screen), item.size(), screen_columns))
+    screen_newline(screen);
   for (char c : item) screen_put_char(screen, static_cast<uint8_t>(c));
 }
 
 void screen_next_zone(Screen& screen) {
-  int column = next_column(screen);
-  if (column >= last_zone_column) {
+  const int target = next_zone_column(next_column(screen));
+  if (target == 0) {
     screen_newline(screen);
     return;
   }
-  // The first zone start strictly beyond the cursor: at least one column further on.
-  int target = ((column - 1) / print_zone_width + 1) * print_zone_width + 1;
   while (screen.column < target) screen_put_char(screen, ' ');
 }
 

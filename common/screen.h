@@ -9,10 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "common/print_zone.h"
+
 inline constexpr int screen_rows = 25;
 inline constexpr int screen_columns = 80;
 inline constexpr int scroll_rows = 24;  // rows 1..24 scroll; row 25 is written only by positioning
-inline constexpr int print_zone_width = 14;  // print zones start at columns 1, 15, 29, 43, 57, 71
 
 // PC colours used by the programs.
 namespace pc_colour {

@@ -8,17 +8,17 @@
 
 #include "common/failure.h"
 #include "common/number_format.h"
+#include "common/print_zone.h"
 #include "stationfiles/station_items.h"
 
 namespace {
 
-constexpr std::size_t zone_width = 14;  // print zones of a written line
-
 // Free format items separated by a comma: the second starts at the next 14-column zone,
 // at least one column after the first.
 std::string in_zones(const std::string& first, const std::string& second) {
+  const int second_column = zone_start_after(static_cast<int>(first.size()) + 1);
   std::string line = first;
-  line.resize((line.size() / zone_width + 1) * zone_width, ' ');
+  line.resize(static_cast<std::size_t>(second_column - 1), ' ');
   return line + second;
 }
 

@@ -5,12 +5,10 @@
 #include <cmath>
 #include <string>
 
-#include "common/console.h"
 #include "common/failure.h"
 #include "common/locations.h"
 #include "common/number_format.h"
 #include "common/number_scanner.h"
-#include "common/printer.h"
 
 namespace {
 
@@ -129,15 +127,4 @@ void advance_day(DateCursor& cursor) {
 std::string cursor_date_text(const DateCursor& cursor) {
   return format_using(cursor.cursor_year, "####") + "/" + two_digit_text(cursor.cursor_month) +
          "/" + two_digit_text(cursor.cursor_day);
-}
-
-void print_cursor_date(const DateCursor& cursor, Console& console, Printer& printer,
-                       bool to_printer) {
-  const std::string text = cursor_date_text(cursor);
-  console_newline(console);
-  console_print(console, text);
-  if (to_printer) {
-    printer_newline(printer);
-    printer_print(printer, text);
-  }
 }

@@ -6,9 +6,6 @@
 #include <string>
 #include <string_view>
 
-struct Console;
-struct Printer;
-
 // days_before_month[m] for m = 1..13 (index 0 unused): days of a common year before month m.
 inline constexpr int16_t days_before_month[14] = {0,   0,   31,  59,  90,  120, 151,
                                                   181, 212, 243, 273, 304, 334, 365};
@@ -49,12 +46,8 @@ struct DateCursor {
 DateCursor reset_cursor(int16_t start_year, int16_t start_month, int16_t start_day,
                         int16_t start_leap);
 void advance_day(DateCursor& cursor);
-// A line end, then the date as YYYY/MM/DD (year in "####") on the screen, and on the
-// printer too when `to_printer`; no line end after it.
-void print_cursor_date(const DateCursor& cursor, Console& console, Printer& printer,
-                       bool to_printer);
 // A month, day, hour or minute as two digits: a leading zero below 10, otherwise the last
 // two digits of the number (a day typed as -5 gives "-5").
 std::string two_digit_text(int value);
-// The date text of print_cursor_date without the line end ("2024/07/04", " 999/01/01").
+// The date of the cursor as YYYY/MM/DD, the year in "####" ("2024/07/04", " 999/01/01").
 std::string cursor_date_text(const DateCursor& cursor);

@@ -1,6 +1,5 @@
-// The astronomical elements and constituent factors of a velmar case, with their screens:
-// "COMPUTING ..." messages, the element display with its printed copy, and the factor
-// report on the screen and the printer.
+// The astronomical elements and constituent factors of a velmar case, computed after the
+// "COMPUTING ..." messages, with the element display and the factor table on request.
 #pragma once
 
 #include "velmar/velmar_state.h"

@@ -2,16 +2,10 @@
 #include "velmar/velmar_state.h"
 
 #include "common/screen.h"
+#include "velmar/reports/report_heading.h"
 
 void show_title_line(Velmar& velmar) {
-  Console& console = velmar.console;
-  console_clear(console);
-  console_locate(console, 1, 20);
-  console_print(console, "TIDE PREDICTION PROGRAM");
-  console_next_zone(console);  // column 57
-  console_print(console, velmar.tables.today_text);
-  console_newline(console);
-  console_newline(console);  // row 2 stays empty
+  write_title_line(screen_output(velmar), velmar, PrintedTitle::as_on_screen);
 }
 
 void velmar_console_setup(Velmar& velmar) {

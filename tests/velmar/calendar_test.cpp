@@ -218,26 +218,4 @@ TEST(DateCursor, DateTextFormsYearMonthAndDay) {
       "%10000/02/03");
 }
 
-TEST(DateCursor, PrintStartsANewRowOnScreenAndPrinter) {
-  ScratchDirectory scratch;
-  ScriptedKeys keys;
-  Console console = scripted_console(keys);
-  Printer printer;
-  printer.path = (scratch.path() / "printer.prn").string();
-  const DateCursor cursor = reset_cursor(999, 7, 4, 0);
-
-  console_print(console, "HEIGHT");
-  print_cursor_date(cursor, console, printer, true);
-  console_print(console, "X");
-  print_cursor_date(cursor, console, printer, false);
-  printer_close(printer);
-
-  EXPECT_EQ(screen_row_text(console.screen, 1), "HEIGHT");
-  EXPECT_EQ(screen_row_text(console.screen, 2), " 999/07/04X");
-  EXPECT_EQ(screen_row_text(console.screen, 3), " 999/07/04");
-  EXPECT_EQ(screen_cursor_row(console.screen), 3);
-  EXPECT_EQ(screen_cursor_column(console.screen), 11);
-  EXPECT_EQ(read_file_bytes(printer.path), "\r\n 999/07/04");
-}
-
 }  // namespace

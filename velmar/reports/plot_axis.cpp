@@ -1,5 +1,3 @@
-// The value axis of the plot: its ends rounded up to half steps of a power of ten, the
-// column of a value, and the label, frame and template lines drawn from it.
 #include "velmar/reports/plot_axis.h"
 
 #include <cmath>

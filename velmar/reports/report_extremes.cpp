@@ -1,5 +1,3 @@
-// The report of highs and lows (tide station) or floods and ebbs (current station): the
-// time and value of every extreme of the predicted curve, date by date over the interval.
 #include "velmar/reports/report_extremes.h"
 
 #include <cmath>
@@ -10,7 +8,10 @@
 #include "common/number_format.h"
 #include "velmar/calendar.h"
 #include "velmar/reports/extreme_search.h"
-#include "velmar/reports/report_page.h"
+#include "velmar/reports/report_dates.h"
+#include "velmar/reports/report_flow.h"
+#include "velmar/reports/report_heading.h"
+#include "velmar/reports/report_output.h"
 
 namespace {
 
@@ -25,69 +26,40 @@ constexpr std::string_view tide_column_heading =
 constexpr std::string_view current_column_heading =
     "YEAR MO DA     TIME    CUR     TIME    CUR     TIME    CUR     TIME    CUR";
 
-void show_heading(Velmar& velmar, bool current) {
-  Console& console = velmar.console;
+// The heading down to the column heading, written once for the screen and once for the
+// printer. The printed units line has blanks before the parentheses, and the printed
+// azimuth line a degree sign after the flood azimuth, unlike the screen's.
+void write_heading(const ReportOutput& out, Velmar& velmar) {
+  const bool current = is_current_station(velmar);
   const StationData& station = velmar.station;
-  show_title_line(velmar);
-  console_print_line(console, station.station_title);
-  console_newline(console);
-  console_print_line(console, current ? "FLOOD(+) AND EBB(-) IN " + station.current_units + "."
-                                      : "HIGHS AND LOWS IN " + station.height_units + ".");
-  console_newline(console);
-  console_print_line(console, local_time_line);
-  console_newline(console);
+  write_report_heading_top(
+      out, velmar,
+      {.units_line = current ? "FLOOD(+) AND EBB(-) IN " + station.current_units + "."
+                             : "HIGHS AND LOWS IN " + station.height_units + ".",
+       .printed_units_line =
+           current ? "FLOOD (+) AND EBB (-) IN " + station.current_units + "." : "",
+       .printed_title = PrintedTitle::as_on_screen});
   if (current) {
-    // The screen shows no degree sign after the flood azimuth; the printer does.
-    console_print_line(console, azimuth_line(station, "AZIMUTH AT FLOOD =", " AT EBB =", false));
-    console_newline(console);
+    output_line(out, azimuth_line(station, "AZIMUTH AT FLOOD =", " AT EBB =", false),
+                azimuth_line(station, "AZIMUTH AT FLOOD =", " AT EBB =", true));
+    output_newline(out);
   }
-  console_print_line(console, current ? current_column_heading : tide_column_heading);
-}
-
-void print_heading(Velmar& velmar, bool current) {
-  Printer& printer = velmar.printer;
-  const StationData& station = velmar.station;
-  printer_move_to_column(printer, 20);
-  printer_print(printer, "TIDE PREDICTION PROGRAM");
-  printer_next_zone(printer);  // column 57, as on the screen
-  printer_print(printer, velmar.tables.today_text);
-  printer_newline(printer);
-  printer_newline(printer);
-  printer_print(printer, station.station_title);
-  printer_newline(printer);
-  printer_newline(printer);
-  // The printed units line has blanks before the parentheses, unlike the screen.
-  printer_print(printer, current ? "FLOOD (+) AND EBB (-) IN " + station.current_units + "."
-                                 : "HIGHS AND LOWS IN " + station.height_units + ".");
-  printer_newline(printer);
-  printer_newline(printer);
-  printer_print(printer, local_time_line);
-  printer_newline(printer);
-  printer_newline(printer);
-  if (current) {
-    printer_print(printer, azimuth_line(station, "AZIMUTH AT FLOOD =", " AT EBB =", true));
-    printer_newline(printer);
-    printer_newline(printer);
-  }
-  printer_print(printer, current ? current_column_heading : tide_column_heading);
-  printer_newline(printer);
+  output_line(out, current ? current_column_heading : tide_column_heading);
 }
 
 }  // namespace
 
 void report_extremes(Velmar& velmar) {
   Console& console = velmar.console;
-  Printer& printer = velmar.printer;
   const CaseSettings& settings = velmar.settings;
   const bool current = is_current_station(velmar);
 
-  printer_begin(printer, location::report_extremes);
-  ask_print_report(
+  printer_begin(velmar.printer, location::report_extremes);
+  const bool printing = ask_print_report(
       velmar, current ? "PRINT   FLOODS AND EBBS (Y/N) ?  " : "PRINT   HIGHS AND LOWS (Y/N) ?  ");
-  const bool printing = velmar.report.print_report == 1;
+  const ReportOutput out = report_output(velmar, printing);
 
-  show_heading(velmar, current);
-  if (printing) print_heading(velmar, current);
+  write_screen_then_printer(velmar, printing, write_heading);
   show_hint(velmar, quit_hint);
   console_locate(console, current ? 12 : 10, 1);
 
@@ -99,7 +71,7 @@ void report_extremes(Velmar& velmar) {
   velmar.cursor = reset_cursor(settings.start_year, settings.start_month, settings.start_day,
                                settings.start_leap);
   int16_t day_start_hours = 0;
-  print_cursor_date(velmar.cursor, console, printer, printing);
+  print_cursor_date(out, velmar.cursor);
   search.sample = evaluate(search.hours_from_start);
   search.previous_rate = search.sample.tide_rate;
 
@@ -121,7 +93,7 @@ void report_extremes(Velmar& velmar) {
       hour_of_day -= hours_per_day;
       new_date = true;
     }
-    if (new_date) print_cursor_date(velmar.cursor, console, printer, printing);
+    if (new_date) print_cursor_date(out, velmar.cursor);
 
     const double hours = std::floor(hour_of_day);
     const double minutes = std::floor(minutes_per_hour * (hour_of_day - hours));
@@ -130,8 +102,7 @@ void report_extremes(Velmar& velmar) {
                               format_using(search.sample.tide_value, "####.#");
     // One item of sixteen characters: an entry that does not fit in the rest of the line
     // begins the next line at column 1.
-    console_print(console, entry);
-    if (printing) printer_print(printer, entry);
+    output_print(out, entry);
 
     if (quit_key_pressed(velmar)) {
       eject_report_page(velmar);

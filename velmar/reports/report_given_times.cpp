@@ -1,5 +1,3 @@
-// The report of heights (tide station) or currents (current station) at typed dates and
-// times, each with its rate and acceleration, until the user types Q.
 #include "velmar/reports/report_given_times.h"
 
 #include <cmath>
@@ -9,7 +7,9 @@
 #include "common/locations.h"
 #include "common/number_format.h"
 #include "velmar/calendar.h"
-#include "velmar/reports/report_page.h"
+#include "velmar/reports/report_flow.h"
+#include "velmar/reports/report_heading.h"
+#include "velmar/reports/report_output.h"
 
 namespace {
 
@@ -38,36 +38,33 @@ std::string column_heading() {
   return line;
 }
 
-std::string units_line(const Velmar& velmar, bool current) {
-  const StationData& station = velmar.station;
-  return current ? "CURRENTS IN " + station.current_units + "."
-                 : "HEIGHTS IN " + station.height_units + ".";
+// The heading above the first question, written once for the screen and once for the
+// printer.
+void write_heading(const ReportOutput& out, Velmar& velmar) {
+  const bool current = is_current_station(velmar);
+  write_report_heading_top(out, velmar,
+                           {.units_line = units_line(velmar, ""), .quit_hint_under_title = true});
+  if (current) output_line(out, signed_azimuth_line(velmar.station, true));
+  output_newline(out);
+  output_line(out, column_heading());
+  output_newline(out);
 }
 
-std::string given_azimuth_line(const Velmar& velmar) {
-  return azimuth_line(velmar.station, "AZIMUTH AT FLOOD (+) =", " AT EBB (-) =", true);
-}
-
-void show_heading(Velmar& velmar, bool current) {
-  Console& console = velmar.console;
-  show_report_heading_top(velmar, units_line(velmar, current));
-  if (current) console_print_line(console, given_azimuth_line(velmar));
-  console_newline(console);
-  console_print_line(console, column_heading());
-  console_newline(console);
-}
-
-void print_heading(Velmar& velmar, bool current) {
-  Printer& printer = velmar.printer;
-  print_printer_heading(velmar, units_line(velmar, current));
-  if (current) {
-    printer_print(printer, given_azimuth_line(velmar));
-    printer_newline(printer);
-  }
-  printer_newline(printer);
-  printer_print(printer, column_heading());
-  printer_newline(printer);
-  printer_newline(printer);
+// The answer line under a typed date and time, written once for the screen and once for
+// the printer. The screen has the question and the answer on the line already; the printed
+// line begins with them. The printed value has one decimal where the screen shows two.
+void write_answer_line(const ReportOutput& out, std::string_view given_text,
+                       const PredictionSample& sample) {
+  output_print(out, "", date_time_prompt);
+  output_print(out, "", given_text);
+  output_move_to_column(out, value_column);
+  output_print(out, format_using(sample.tide_value, "###.##"),
+               format_using(sample.tide_value, "###.#"));
+  output_move_to_column(out, rate_column);
+  output_print(out, format_using(sample.tide_rate, "###.###"));
+  output_move_to_column(out, acceleration_column);
+  output_print(out, format_using(sample.tide_acceleration, "###.###"));
+  output_newline(out);
 }
 
 // The characters of a text from a 1-based position on, empty when the text is shorter.
@@ -86,17 +83,15 @@ double given_hours_of(std::string_view given_text) {
 
 void report_given_times(Velmar& velmar) {
   Console& console = velmar.console;
-  Printer& printer = velmar.printer;
   const CaseSettings& settings = velmar.settings;
   const bool current = is_current_station(velmar);
 
-  printer_begin(printer, location::report_given_times);
+  printer_begin(velmar.printer, location::report_given_times);
   console_newline(console);
-  ask_print_report(velmar, current ? "PRINT CURRENTS (Y/N) ?  " : "PRINT HEIGHTS (Y/N) ?  ");
-  const bool printing = velmar.report.print_report == 1;
+  const bool printing =
+      ask_print_report(velmar, current ? "PRINT CURRENTS (Y/N) ?  " : "PRINT HEIGHTS (Y/N) ?  ");
 
-  show_heading(velmar, current);
-  if (printing) print_heading(velmar, current);
+  write_screen_then_printer(velmar, printing, write_heading);
 
   for (;;) {
     const std::string given_text =
@@ -122,26 +117,9 @@ void report_given_times(Velmar& velmar) {
       fail(failure_code::overflow, location::given_time_date, "time of day beyond range");
     const PredictionSample sample = evaluate_tide(velmar.terms, hours_from_start);
 
-    console_move_to_column(console, value_column);
-    console_print(console, format_using(sample.tide_value, "###.##"));
-    console_move_to_column(console, rate_column);
-    console_print(console, format_using(sample.tide_rate, "###.###"));
-    console_move_to_column(console, acceleration_column);
-    console_print(console, format_using(sample.tide_acceleration, "###.###"));
-    console_newline(console);
-
-    if (printing) {
-      // The printed value has one decimal where the screen shows two.
-      printer_print(printer, date_time_prompt);
-      printer_print(printer, given_text);
-      printer_move_to_column(printer, value_column);
-      printer_print(printer, format_using(sample.tide_value, "###.#"));
-      printer_move_to_column(printer, rate_column);
-      printer_print(printer, format_using(sample.tide_rate, "###.###"));
-      printer_move_to_column(printer, acceleration_column);
-      printer_print(printer, format_using(sample.tide_acceleration, "###.###"));
-      printer_newline(printer);
-    }
+    write_screen_then_printer(velmar, printing, [&](const ReportOutput& line_out, Velmar&) {
+      write_answer_line(line_out, given_text, sample);
+    });
 
     if (quit_key_pressed(velmar)) {
       eject_report_page(velmar);

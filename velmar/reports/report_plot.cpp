@@ -1,5 +1,3 @@
-// The plot of heights (tide station) or currents (current station) against time: time runs
-// down the page, two samples per line drawn as half blocks on a framed value axis.
 #include "velmar/reports/report_plot.h"
 
 #include <cmath>
@@ -7,7 +5,10 @@
 
 #include "common/locations.h"
 #include "velmar/reports/plot_axis.h"
-#include "velmar/reports/report_page.h"
+#include "velmar/reports/report_dates.h"
+#include "velmar/reports/report_flow.h"
+#include "velmar/reports/report_heading.h"
+#include "velmar/reports/report_output.h"
 
 namespace {
 
@@ -17,16 +18,6 @@ constexpr double hours_per_day = 24;
 // characters; ESC O cancels skip-over-perforation, so the plot runs across page ends.
 constexpr std::string_view select_graphics_table = "\x1bt\x01";
 constexpr std::string_view cancel_perforation_skip = "\x1bO";
-
-std::string units_line(const Velmar& velmar, bool current) {
-  const StationData& station = velmar.station;
-  return current ? "CURRENTS IN " + station.current_units + "."
-                 : "HEIGHTS IN " + station.height_units + ".";
-}
-
-std::string plot_azimuth_line(const Velmar& velmar) {
-  return azimuth_line(velmar.station, "AZIMUTH AT FLOOD (+) =", " AT EBB (-) =", true);
-}
 
 // A time step of 0 or less would never advance the plot, and neither would one so small
 // that adding it to an hour of the longest interval (32767 hours) leaves that hour
@@ -41,32 +32,14 @@ double ask_plot_step(Console& console) {
   }
 }
 
-void show_heading(Velmar& velmar, bool current) {
-  Console& console = velmar.console;
-  show_report_heading_top(velmar, units_line(velmar, current));
+// The heading above the axis labels, written once for the screen and once for the printer.
+void write_heading(const ReportOutput& out, Velmar& velmar) {
+  const bool current = is_current_station(velmar);
+  write_report_heading_top(out, velmar,
+                           {.units_line = units_line(velmar, ""), .quit_hint_under_title = true});
   if (current) {
-    console_print_line(console, plot_azimuth_line(velmar));
-    console_newline(console);
-  }
-}
-
-void print_heading(Velmar& velmar, bool current) {
-  Printer& printer = velmar.printer;
-  print_printer_heading(velmar, units_line(velmar, current));
-  if (current) {
-    printer_print(printer, plot_azimuth_line(velmar));
-    printer_newline(printer);
-    printer_newline(printer);
-  }
-}
-
-// One line of the plot to the screen and, when printing, to the printer.
-void plot_line_out(Velmar& velmar, bool printing, const std::string& line) {
-  console_print(velmar.console, line);
-  console_newline(velmar.console);
-  if (printing) {
-    printer_print(velmar.printer, line);
-    printer_newline(velmar.printer);
+    output_line(out, signed_azimuth_line(velmar.station, true));
+    output_newline(out);
   }
 }
 
@@ -80,9 +53,8 @@ void report_plot(Velmar& velmar) {
 
   printer_begin(printer, location::report_plot);
   console_newline(console);
-  ask_print_report(
+  const bool printing = ask_print_report(
       velmar, current ? "PRINT PLOT OF CURRENTS (Y/N) ?  " : "PRINT PLOT OF HEIGHTS (Y/N) ?  ");
-  const bool printing = velmar.report.print_report == 1;
   if (printing) {
     printer_raw(printer, select_graphics_table);
     printer_newline(printer);
@@ -93,15 +65,14 @@ void report_plot(Velmar& velmar) {
   console_newline(console);
   const double plot_step = ask_plot_step(console);
 
-  show_heading(velmar, current);
-  if (printing) print_heading(velmar, current);
+  write_screen_then_printer(velmar, printing, write_heading);
+  const ReportOutput out = report_output(velmar, printing);
 
   const PlotAxis axis = plot_axis(velmar.station.z0, velmar.terms.amplitude_bound);
   const std::string plain_row = plain_plot_row(axis);
   const std::string grid_row = grid_plot_row(axis);
-  plot_line_out(velmar, printing, axis_label_line(axis, settings.start_year));
-  plot_line_out(velmar, printing,
-                top_frame_line(axis, month_day_text(settings.start_month, settings.start_day)));
+  output_line(out, axis_label_line(axis, settings.start_year));
+  output_line(out, top_frame_line(axis, month_day_text(settings.start_month, settings.start_day)));
 
   double hours_from_start = 1.5 * plot_step;
   velmar.cursor = reset_cursor(settings.start_year, settings.start_month, settings.start_day,
@@ -141,7 +112,7 @@ void report_plot(Velmar& velmar) {
     put_at_column(row_line, second_column,
                   second_column == first_column ? plot_char::full_block : plot_char::lower_half);
 
-    plot_line_out(velmar, printing, row_line);
+    output_line(out, row_line);
     hours_from_start += plot_step;
 
     if (quit_key_pressed(velmar)) {
@@ -150,7 +121,7 @@ void report_plot(Velmar& velmar) {
     }
   }
 
-  plot_line_out(velmar, printing, bottom_frame_line(axis));
+  output_line(out, bottom_frame_line(axis));
   show_hint(velmar, continue_hint);
   console_wait_any_key(console);
   // The plot's page is ejected after the closing key, where the other reports eject it
