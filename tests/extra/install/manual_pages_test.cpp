@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "e2e/program_run.h"
 #include "extra/install/installed_files.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -127,6 +129,42 @@ TEST(ManualPages, NameEveryOptionOfTheProgramsHelp) {
     for (const std::string& option : options) {
       EXPECT_TRUE(names_word(text, option)) << program.name << "'s page lacks " << option;
     }
+  }
+}
+
+// The first no-fill block (.nf to .fi) of the page's HEADLESS USE section, with the man
+// escapes it may hold ("\\-") undone: the example answers file.
+std::string headless_answers(const fs::path& page) {
+  std::istringstream source(read_file_bytes(page));
+  std::string answers;
+  bool in_section = false;
+  bool in_block = false;
+  for (std::string line; std::getline(source, line);) {
+    if (line.starts_with(".SH")) in_section = line == ".SH HEADLESS USE";
+    if (!in_section) continue;
+    if (line == ".nf") {
+      in_block = true;
+    } else if (line == ".fi" && in_block) {
+      break;
+    } else if (in_block) {
+      for (std::size_t at = line.find("\\-"); at != std::string::npos; at = line.find("\\-", at))
+        line.erase(at, 1);
+      answers += line + "\n";
+    }
+  }
+  return answers;
+}
+
+// The answers files the pages of velmar and velcon show run their dialogue to a normal end
+// in a copy of the example stations.
+TEST(ManualPages, AnswersFilesOfTheInteractiveProgramsRunToANormalEnd) {
+  for (const Program& program : {programs[0], programs[1]}) {
+    ScratchDirectory scratch;
+    fs::copy(fs::path(VELMAR_SOURCE_DIR) / "stations", scratch.path(), fs::copy_options::recursive);
+    const std::string answers = headless_answers(page_source(program));
+    ASSERT_NE(answers, "") << program.name;
+    const ProgramRun run = run_program_headless({program.binary, "--printer", "out.prn"}, answers);
+    EXPECT_EQ(run.status, 0) << program.name << ":\n" << answers << run.out << run.err;
   }
 }
 
