@@ -23,7 +23,8 @@ inline constexpr int file_error = 1;
 inline constexpr int usage = 2;
 }  // namespace status
 
-constexpr std::string_view usage_line = "usage: velprint FILE [-o OUT.pdf [--paper a4|letter]]";
+constexpr std::string_view usage_line =
+    "usage: velprint FILE [-o OUT.pdf [--paper a4|letter] [--margin LENGTH]]";
 
 struct Options {
   std::string input;
@@ -31,6 +32,8 @@ struct Options {
   // Letter is the default: the printer's 66-line form is 11 inches long, a Letter sheet.
   Paper paper = Paper::letter;
   bool paper_given = false;
+  double margin_pt = default_margin_pt;
+  bool margin_given = false;
   bool help = false;
   bool version = false;
 };
@@ -76,6 +79,13 @@ Options parse_options(int argc, char** argv) {
       if (!paper) throw UsageError{"unknown paper '" + name + "' (a4 or letter)"};
       options.paper = *paper;
       options.paper_given = true;
+    } else if (is_option(argument, "--margin")) {
+      const std::string text = option_value(argument, "--margin", index, argc, argv);
+      const std::optional<double> margin = length_named(text);
+      if (!margin)
+        throw UsageError{"the margin '" + text + "' is not a length such as 0.5in or 12.7mm"};
+      options.margin_pt = *margin;
+      options.margin_given = true;
     } else {
       throw UsageError{"unknown option '" + std::string(argument) + "'"};
     }
@@ -86,6 +96,10 @@ Options parse_options(int argc, char** argv) {
     throw UsageError{"the printer stream must be a file, not standard input"};
   if (options.paper_given && !options.output)
     throw UsageError{"--paper applies to PDF output (-o OUT.pdf)"};
+  if (options.margin_given && !options.output)
+    throw UsageError{"--margin applies to PDF output (-o OUT.pdf)"};
+  if (!margin_fits(options.paper, options.margin_pt))
+    throw UsageError{"the margins leave no room for the page on the paper"};
   return options;
 }
 
@@ -98,6 +112,9 @@ void show_help() {
       "  velprint FILE -o OUT.pdf  the printed pages as a PDF file, 80 columns by 66 lines a\n"
       "                            page, the plots' blocks and frames drawn as lines and areas\n"
       "  --paper a4|letter         the PDF's paper (default letter)\n"
+      "  --margin LENGTH           the blank edge of every side of the PDF's pages, such as\n"
+      "                            0.5in (the default) or 12.7mm; the page is scaled down to\n"
+      "                            fit inside it, and --margin 0in prints it at its own size\n"
       "  --help, --version\n",
       static_cast<int>(usage_line.size()), usage_line.data());
 }
@@ -130,8 +147,11 @@ int run(const Options& options) {
   for (const std::string& warning : document.warnings) {
     std::fprintf(stderr, "velprint: %s: %s\n", options.input.c_str(), warning.c_str());
   }
-  if (document.pages.empty()) {
+  // Nothing printed is a failure, not a blank page: velmar was likely pointed at another
+  // printer file, and an empty PDF or text would hide that.
+  if (!has_printed_line(document)) {
     std::fprintf(stderr, "velprint: %s: nothing is printed in it\n", options.input.c_str());
+    return status::file_error;
   }
   if (!options.output) return write_text(document);
 
@@ -142,7 +162,7 @@ int run(const Options& options) {
   }
   try {
     const std::string title = std::filesystem::path(options.input).filename().string();
-    replace_file(*options.output, render_pdf(document, options.paper, title));
+    replace_file(*options.output, render_pdf(document, options.paper, options.margin_pt, title));
   } catch (const std::exception& error) {
     std::fprintf(stderr, "velprint: %s\n", error.what());
     return status::file_error;

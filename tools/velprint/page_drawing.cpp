@@ -107,7 +107,8 @@ struct GlyphSet {
   double baseline_offset_pt = 0;  // from the top of a cell
 };
 
-GlyphSet prepare_font(cairo_t* cr, cairo_font_face_t* font, const PageLayout& layout) {
+// The font on `cr`, scaled so that one advance is `cell_width_pt`.
+void set_cell_font(cairo_t* cr, cairo_font_face_t* font, double cell_width_pt) {
   cairo_set_font_face(cr, font);
   cairo_font_options_t* options = cairo_font_options_create();
   // Unhinted metrics: advances scale exactly, so a line's glyphs stay on the cell grid.
@@ -121,8 +122,11 @@ GlyphSet prepare_font(cairo_t* cr, cairo_font_face_t* font, const PageLayout& la
   cairo_text_extents_t probe;
   cairo_text_extents(cr, "M", &probe);
   const double advance_per_point = probe.x_advance > 0 ? probe.x_advance / probe_size : 0.6;
-  cairo_set_font_size(cr, layout.cell_width_pt / advance_per_point);
+  cairo_set_font_size(cr, cell_width_pt / advance_per_point);
+}
 
+GlyphSet prepare_font(cairo_t* cr, cairo_font_face_t* font, const PageLayout& layout) {
+  set_cell_font(cr, font, layout.cell_width_pt);
   GlyphSet set;
   cairo_font_extents_t extents;
   cairo_font_extents(cr, &extents);
@@ -171,6 +175,18 @@ void show_line_text(cairo_t* cr, const std::string& line, double top_pt, const P
 }
 
 }  // namespace
+
+double glyph_box_lines(cairo_t* cr, cairo_font_face_t* font) {
+  // The printer's own cell, 1/10 by 1/6 inch: the ratio does not depend on the size.
+  constexpr double cell_width_pt = 7.2;
+  constexpr double cell_height_pt = 12.0;
+  cairo_save(cr);
+  set_cell_font(cr, font, cell_width_pt);
+  cairo_font_extents_t extents;
+  cairo_font_extents(cr, &extents);
+  cairo_restore(cr);
+  return (extents.ascent + extents.descent) / cell_height_pt;
+}
 
 void draw_page(cairo_t* cr, const PrintedPage& page, const PageLayout& layout,
                cairo_font_face_t* font) {

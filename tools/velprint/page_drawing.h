@@ -13,3 +13,8 @@
 // printer font (create_printer_font).
 void draw_page(cairo_t* cr, const PrintedPage& page, const PageLayout& layout,
                cairo_font_face_t* font);
+
+// How tall the box of `font` (its ascent and descent) is when drawn as on a page, where its
+// advance is one cell's width, in lines (cell heights); the same at every scale. More than
+// one means the box stands out of its cell.
+double glyph_box_lines(cairo_t* cr, cairo_font_face_t* font);

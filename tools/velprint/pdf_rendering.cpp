@@ -19,15 +19,16 @@ cairo_status_t append_to_string(void* closure, const unsigned char* data, unsign
 
 }  // namespace
 
-std::string render_pdf(const PrintedDocument& document, Paper paper, std::string_view title) {
-  const PageLayout layout = page_layout(paper);
+std::string render_pdf(const PrintedDocument& document, Paper paper, double margin_pt,
+                       std::string_view title) {
   std::string bytes;
   cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
-      append_to_string, &bytes, layout.page_width_pt, layout.page_height_pt);
+      append_to_string, &bytes, paper_width_pt(paper), paper_height_pt(paper));
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, std::string(title).c_str());
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "velprint");
   cairo_t* cr = cairo_create(surface);
   cairo_font_face_t* font = create_printer_font();
+  const PageLayout layout = page_layout(paper, margin_pt, glyph_box_lines(cr, font));
 
   for (const PrintedPage& page : document.pages) {
     draw_page(cr, page, layout, font);

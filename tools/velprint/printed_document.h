@@ -23,3 +23,7 @@ struct PrintedDocument {
   // What the reader dropped or could not make sense of, one message each.
   std::vector<std::string> warnings;
 };
+
+// True when some line of some page holds a character that leaves a mark: a stream of only
+// blanks, line ends and form feeds prints nothing.
+bool has_printed_line(const PrintedDocument& document);

@@ -1,5 +1,5 @@
 // velprint's command line: usage errors, files that cannot be read or written, bad input
-// (an empty file, random bytes, a stream cut inside a command), and that a failed run never
+// (nothing printed, random bytes, a stream cut inside a command), and that a failed run never
 // harms a file that was there before.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "extra/velprint/velprint_run.h"
@@ -17,7 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* usage_line = "usage: velprint FILE [-o OUT.pdf [--paper a4|letter]]\n";
+constexpr const char* usage_line =
+    "usage: velprint FILE [-o OUT.pdf [--paper a4|letter] [--margin LENGTH]]\n";
 
 struct UsageCase {
   std::vector<std::string> arguments;
@@ -36,6 +38,26 @@ TEST(VelprintCommandLine, UsageErrorsGiveOneMessageAndStatusTwo) {
        "velprint: unknown paper 'legal' (a4 or letter)\n"},
       {{"a.prn", "--paper", "a4"}, "velprint: --paper applies to PDF output (-o OUT.pdf)\n"},
       {{"-"}, "velprint: the printer stream must be a file, not standard input\n"},
+      {{"a.prn", "--margin", "1in"}, "velprint: --margin applies to PDF output (-o OUT.pdf)\n"},
+      {{"a.prn", "-o", "x.pdf", "--margin"}, "velprint: --margin needs a value\n"},
+      // A length needs its unit, written straight after a plain number.
+      {{"a.prn", "-o", "x.pdf", "--margin", "0.5"},
+       "velprint: the margin '0.5' is not a length such as 0.5in or 12.7mm\n"},
+      {{"a.prn", "-o", "x.pdf", "--margin=0.5 in"},
+       "velprint: the margin '0.5 in' is not a length such as 0.5in or 12.7mm\n"},
+      {{"a.prn", "-o", "x.pdf", "--margin", "1cm"},
+       "velprint: the margin '1cm' is not a length such as 0.5in or 12.7mm\n"},
+      {{"a.prn", "-o", "x.pdf", "--margin", "-1in"},
+       "velprint: the margin '-1in' is not a length such as 0.5in or 12.7mm\n"},
+      {{"a.prn", "-o", "x.pdf", "--margin", "1e1mm"},
+       "velprint: the margin '1e1mm' is not a length such as 0.5in or 12.7mm\n"},
+      {{"a.prn", "-o", "x.pdf", "--margin", "in"},
+       "velprint: the margin 'in' is not a length such as 0.5in or 12.7mm\n"},
+      {{"a.prn", "-o", "x.pdf", "--margin", "1..2in"},
+       "velprint: the margin '1..2in' is not a length such as 0.5in or 12.7mm\n"},
+      // A4 is 8.27 in across: 3.7 in each side leaves less than an inch.
+      {{"a.prn", "-o", "x.pdf", "--paper", "a4", "--margin", "3.7in"},
+       "velprint: the margins leave no room for the page on the paper\n"},
   };
   for (const UsageCase& c : cases) {
     const ProgramRun run = run_velprint(c.arguments);
@@ -136,17 +158,31 @@ TEST(VelprintCommandLine, ExistingFilesAreReplacedWholeOrNotAtAll) {
   EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
 
-TEST(VelprintBadInput, EmptyFileGivesNoTextAndOneBlankPage) {
+// A printer file with nothing printed in it (velmar was likely given another --printer) is
+// a failure for text and PDF alike, and no PDF is made.
+TEST(VelprintBadInput, NothingPrintedIsAFailureAndMakesNoFile) {
   ScratchDirectory scratch;
-  write_file_bytes("empty.prn", "");
-  const ProgramRun text = run_velprint({"empty.prn"});
-  EXPECT_EQ(text.status, 0);
-  EXPECT_EQ(text.out, "");
-  EXPECT_EQ(text.err, "velprint: empty.prn: nothing is printed in it\n");
-  const ProgramRun pdf = run_velprint({"empty.prn", "-o", "empty.pdf"});
-  EXPECT_EQ(pdf.status, 0);
-  EXPECT_EQ(pdf_page_count("empty.pdf"), 1);
-  EXPECT_EQ(printed_words(pdf_text("empty.pdf")), std::vector<std::string>{});
+  const std::vector<std::pair<const char*, const char*>> streams = {
+      {"empty.prn", ""},
+      {"blanks.prn", "   \r\n\r\n\x0c\r\n \xff \r\n\x0c"},
+      {"commands.prn", "\x1b@\x1bt\x01\r\n"},
+  };
+  for (const auto& [file, bytes] : streams) {
+    write_file_bytes(file, bytes);
+    const std::string message = std::string("velprint: ") + file + ": nothing is printed in it\n";
+    const ProgramRun text = run_velprint({file});
+    EXPECT_EQ(text.status, 1) << file;
+    EXPECT_EQ(text.out, "") << file;
+    EXPECT_EQ(text.err, message) << file;
+    const ProgramRun pdf = run_velprint({file, "-o", "out.pdf"});
+    EXPECT_EQ(pdf.status, 1) << file;
+    EXPECT_EQ(pdf.err, message) << file;
+    EXPECT_FALSE(fs::exists("out.pdf")) << file;
+  }
+  // One character anywhere is a printout.
+  write_file_bytes("dot.prn", "\r\n\r\n   .\r\n");
+  EXPECT_EQ(run_velprint({"dot.prn", "-o", "out.pdf"}).status, 0);
+  EXPECT_EQ(pdf_page_count("out.pdf"), 1);
 }
 
 TEST(VelprintBadInput, StreamCutInsideACommandKeepsWhatCameBefore) {

@@ -1,0 +1,73 @@
+// cmake --install into a scratch prefix: exactly the programs, the manual pages, the
+// documents and the example stations; the installed programs run, man finds their pages,
+// and the example stations are the checkout's byte for byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/program_run.h"
+#include "extra/install/installed_files.h"
+#include "support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Install, PutsTheProgramsPagesDocumentsAndStationsUnderThePrefix) {
+  ScratchDirectory scratch;
+  const fs::path prefix = scratch.path() / "prefix";
+  const ProgramRun install = run_program_headless(
+      {CMAKE_COMMAND_PATH, "--install", VELMAR_BINARY_DIR, "--prefix", prefix.string()}, "");
+  ASSERT_EQ(install.status, 0) << install.out << install.err;
+  EXPECT_EQ(files_under(prefix), expected_installed_files());
+
+  for (const char* program : {"velmar", "velcon", "velimport", "velprint"}) {
+    const ProgramRun version =
+        run_program_headless({(prefix / "bin" / program).string(), "--version"}, "");
+    EXPECT_EQ(version.status, 0) << program;
+    EXPECT_EQ(version.out, std::string(program) + " " VELMAR_VERSION "\n");
+  }
+  // man looks each page up by name in the prefix's manual tree, as it does in /usr.
+  for (const std::string& source : manual_page_sources()) {
+    const std::string page = source.substr(0, source.size() - 2);
+    const ProgramRun where = run_program_headless(
+        {"/usr/bin/man", "--manpath", (prefix / "share/man").string(), "-w", page}, "");
+    EXPECT_EQ(where.out, (prefix / "share/man/man1" / (source + ".gz")).string() + "\n")
+        << page << ": " << where.err;
+  }
+  for (const std::string& station : example_station_files()) {
+    EXPECT_EQ(read_file_bytes(prefix / "share/velmar/stations" / station),
+              read_file_bytes(fs::path(VELMAR_SOURCE_DIR) / "stations" / station))
+        << station;
+  }
+  EXPECT_EQ(read_file_bytes(prefix / "share/doc/velmar/README.md"),
+            read_file_bytes(fs::path(VELMAR_SOURCE_DIR) / "README.md"));
+}
+
+// The installed example stations are what a user copies to start: velmar predicts from a
+// copy of them.
+TEST(Install, VelmarRunsOnACopyOfTheInstalledStations) {
+  ScratchDirectory scratch;
+  const fs::path prefix = scratch.path() / "prefix";
+  ASSERT_EQ(
+      run_program_headless(
+          {CMAKE_COMMAND_PATH, "--install", VELMAR_BINARY_DIR, "--prefix", prefix.string()}, "")
+          .status,
+      0);
+  const fs::path stations = scratch.path() / "stations";
+  fs::copy(prefix / "share/velmar/stations", stations);
+  // Start-up, the notice, Seattle for one day, no factors, the high and low waters shown and
+  // printed, no other report and no other case.
+  const ProgramRun run = run_program_headless(
+      {(prefix / "bin/velmar").string(), "--printer", "out.prn"},
+      "x SEATTLE.TID\n1990/01/01\n1990/01/01\nN\nY\nY\nxN\nN\nN\nN\n", stations);
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  const ProgramRun text =
+      run_program_headless({(prefix / "bin/velprint").string(), "out.prn"}, "", stations);
+  EXPECT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("SEATTLE"), std::string::npos) << text.out;
+}
+
+}  // namespace
