@@ -4,6 +4,7 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -11,9 +12,9 @@
 #include <optional>
 #include <string_view>
 
+#include "common/exit_guard.h"
 #include "common/failure.h"
 #include "common/headless_io.h"
-#include "common/stop_signals.h"
 #include "common/terminal_front.h"
 
 namespace {
@@ -92,17 +93,33 @@ std::string plain_screen_text(const Screen& screen) {
   return text;
 }
 
-void write_stdout(const std::string& text) {
+// Writes to standard output. False when the output failed: a full disk or an I/O error
+// (named in one line on standard error), or a reader that closed the pipe early (SIGPIPE
+// is ignored; nothing is said, as a pipeline like `velmar < keys | head` expects).
+bool write_stdout(const std::string& text, const ProgramInfo& info) {
+  errno = 0;
   std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+  if (errno != EPIPE) {
+    std::fprintf(stderr, "%s: cannot write the standard output: %s\n", info.name,
+                 std::strerror(errno != 0 ? errno : EIO));
+  }
+  return false;
 }
+
+// The terminal front, stopped (and the terminal restored) on every way out of its scope;
+// the signals that end the program at once restore it through the exit guard instead.
+struct FrontInUse {
+  TerminalFront& front;
+  ~FrontInUse() { terminal_front_stop(front); }
+};
 
 struct Ending {
   int status = exit_status::normal;
   std::string diagnostic;
 };
 
-Ending run_body(Console& console, Printer& printer,
+Ending run_body(Console& console, Printer& printer, const char* program_name,
                 const std::function<ProgramOutcome(Console&, Printer&)>& body) {
   Ending ending;
   try {
@@ -117,9 +134,7 @@ Ending run_body(Console& console, Printer& printer,
   } catch (const Failure& failure) {
     // A failure the program's own handler did not take: still a failure, never a crash.
     ending.status = exit_status::failure_report;
-    ending.diagnostic = "failure " + std::to_string(failure.code) + " at " +
-                        std::to_string(failure.location) +
-                        (failure.detail.empty() ? "" : ": " + failure.detail);
+    ending.diagnostic = failure_diagnostic(program_name, failure);
   } catch (const std::exception& error) {
     ending.status = exit_status::failure_report;
     ending.diagnostic = std::string("internal error: ") + error.what();
@@ -147,7 +162,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
   }
 
   // Before ncurses starts, so that it leaves these signals to us.
-  install_stop_signal_handlers();
+  install_exit_guard();
   Printer printer;
   printer.path = line->printer_path;
   Console console;
@@ -157,8 +172,10 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
     HeadlessInput input;
     input.fd = STDIN_FILENO;
     console.io = headless_console_io(input);
-    ending = run_body(console, printer, body);
-    write_stdout(headless_screen_text(console.screen));
+    ending = run_body(console, printer, info.name, body);
+    if (!write_stdout(headless_screen_text(console.screen), info) &&
+        ending.status == exit_status::normal)
+      ending.status = exit_status::failure_report;
   } else {
     set_locale_for_terminal();
     TerminalFront front;
@@ -175,11 +192,13 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
       case FrontStart::started:
         break;
     }
-    console.io = terminal_console_io(front);
-    ending = run_body(console, printer, body);
-    terminal_front_stop(front);
+    {
+      const FrontInUse in_use{front};
+      console.io = terminal_console_io(front);
+      ending = run_body(console, printer, info.name, body);
+    }
     if (ending.status == exit_status::failure_report)
-      write_stdout(plain_screen_text(console.screen));
+      write_stdout(plain_screen_text(console.screen), info);
   }
   if (!ending.diagnostic.empty()) std::fprintf(stderr, "%s\n", ending.diagnostic.c_str());
   return ending.status;

@@ -125,14 +125,13 @@ TEST(StopSignals, VelconWhileADataFileIsBeingWrittenLeavesTheStoredOne) {
     // Z0 and M2 are typed: the first two lines of the data file are in its temporary file.
     answer(tmux, "1.5", "M2");
     answer(tmux, "1.25", "?");
-    // Besides the stored file and the list, the temporary file of the one being typed.
-    ASSERT_EQ(directory_names(scratch.path()).size(), 3u);
+    // Besides the stored file, the temporary file of the one being typed.
+    ASSERT_EQ(directory_names(scratch.path()).size(), 2u);
     stop(tmux, c);
     expect_ended_and_restored(tmux, c);
     EXPECT_EQ(read_file_bytes(scratch.path() / "HARBOR.TID"), stored);
-    // No temporary file is left; the list holds the record appended before the table.
-    EXPECT_EQ(directory_names(scratch.path()),
-              (std::vector<std::string>{"HARBOR.TID", "STALIST.T&C"}));
+    // No temporary file is left, and no record: it is written with the complete file.
+    EXPECT_EQ(directory_names(scratch.path()), (std::vector<std::string>{"HARBOR.TID"}));
   }
 }
 

@@ -1,13 +1,18 @@
 // velimport: lists the reference stations of a harmonic constants database and imports
 // them into the current directory as station files that velmar predicts from.
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "common/console.h"
+#include "common/exit_guard.h"
 #include "common/failure.h"
+#include "common/stop_signals.h"
 #include "tools/velimport/harmonic_database.h"
 #include "tools/velimport/station_conversion.h"
 #include "tools/velimport/station_import.h"
@@ -88,9 +93,42 @@ void report_import(const DatabaseStation& station, const ImportOutcome& outcome)
   for (const auto& note : outcome.notes) std::cout << "  note: " << note << "\n";
 }
 
+// Ends the run: what is still buffered for standard output is written, and a failed
+// output (a full disk, an I/O error) turns the status into 1 with one line on standard
+// error; a reader that closed the pipe early (`velimport --list | head`) gives status 1
+// and no message.
+int finish_output(int status) {
+  std::cout.flush();
+  errno = 0;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout) && std::cout.good()) return status;
+  if (errno != EPIPE)
+    std::fprintf(stderr, "velimport: cannot write the standard output: %s\n",
+                 std::strerror(errno != 0 ? errno : EIO));
+  return status == 0 ? 1 : status;
+}
+
+int run(int argc, char** argv);
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // SIGINT, SIGTERM and SIGHUP are noted and end the import with 128 + the signal once its
+  // temporary file is removed; SIGPIPE is ignored, so that a closed pipe is a failed write.
+  install_exit_guard();
+  int status = 1;
+  try {
+    status = run(argc, argv);
+  } catch (const Interrupted& interrupted) {
+    return 128 + interrupted.signal_number;
+  }
+  if (const int signal_number = pending_stop_signal(); signal_number != 0)
+    return 128 + signal_number;
+  return finish_output(status);
+}
+
+namespace {
+
+int run(int argc, char** argv) {
   std::optional<std::string> database, as_name, list_text;
   bool list = false;
   std::vector<std::string> wanted;
@@ -176,6 +214,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (const auto& station : chosen) {
+    throw_if_stop_signal();
     try {
       report_import(station, import_station(station, as_name));
     } catch (const ImportError& error) {
@@ -190,3 +229,5 @@ int main(int argc, char** argv) {
   }
   return 0;
 }
+
+}  // namespace
