@@ -15,6 +15,7 @@
 #include "common/exit_guard.h"
 #include "common/failure.h"
 #include "common/headless_io.h"
+#include "common/standard_output.h"
 #include "common/terminal_front.h"
 
 namespace {
@@ -57,16 +58,16 @@ std::optional<CommandLine> parse_command_line(int argc, char** argv, const Progr
 }
 
 void print_help(const ProgramInfo& info) {
-  std::printf(
-      "%s\n%s\n\n"
+  write_standard_output(
+      usage_line(info) + "\n" + info.summary +
+      "\n\n"
       "  --printer PATH  where printed output goes: a file (appended to) or a device;\n"
       "                  the default is the file LPT1.PRN in the current directory\n"
       "  --help          show this help and end\n"
       "  --version       show the version and end\n\n"
       "Station files are read and written in the current directory. When standard input\n"
       "is not a terminal the program runs headless: its bytes are the keys, and the final\n"
-      "screen is written to standard output (exit status 3 when the input ends early).\n",
-      usage_line(info).c_str(), info.summary);
+      "screen is written to standard output (exit status 3 when the input ends early).\n");
 }
 
 // The screens hold box drawing and block characters, sent in the character type of the
@@ -91,20 +92,6 @@ std::string plain_screen_text(const Screen& screen) {
   std::string text;
   for (int row = 1; row <= last; ++row) text += screen_row_text(screen, row) + "\n";
   return text;
-}
-
-// Writes to standard output. False when the output failed: a full disk or an I/O error
-// (named in one line on standard error), or a reader that closed the pipe early (SIGPIPE
-// is ignored; nothing is said, as a pipeline like `velmar < keys | head` expects).
-bool write_stdout(const std::string& text, const ProgramInfo& info) {
-  errno = 0;
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
-  if (errno != EPIPE) {
-    std::fprintf(stderr, "%s: cannot write the standard output: %s\n", info.name,
-                 std::strerror(errno != 0 ? errno : EIO));
-  }
-  return false;
 }
 
 // The terminal front, stopped (and the terminal restored) on every way out of its scope;
@@ -152,17 +139,18 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
                 const std::function<ProgramOutcome(Console&, Printer&)>& body) {
   std::optional<CommandLine> line = parse_command_line(argc, argv, info);
   if (!line) return exit_status::usage;
+  // Before ncurses starts, so that it leaves these signals to us (and SIGPIPE ignored
+  // before anything is written).
+  install_exit_guard();
   if (line->help) {
     print_help(info);
-    return exit_status::normal;
+    return finish_standard_output(info.name, exit_status::normal);
   }
   if (line->version) {
-    std::printf("%s %s\n", info.name, VELMAR_VERSION);
-    return exit_status::normal;
+    write_standard_output(std::string(info.name) + " " + VELMAR_VERSION + "\n");
+    return finish_standard_output(info.name, exit_status::normal);
   }
 
-  // Before ncurses starts, so that it leaves these signals to us.
-  install_exit_guard();
   Printer printer;
   printer.path = line->printer_path;
   Console console;
@@ -173,9 +161,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
     input.fd = STDIN_FILENO;
     console.io = headless_console_io(input);
     ending = run_body(console, printer, info.name, body);
-    if (!write_stdout(headless_screen_text(console.screen), info) &&
-        ending.status == exit_status::normal)
-      ending.status = exit_status::failure_report;
+    write_standard_output(headless_screen_text(console.screen));
   } else {
     set_locale_for_terminal();
     TerminalFront front;
@@ -198,8 +184,8 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
       ending = run_body(console, printer, info.name, body);
     }
     if (ending.status == exit_status::failure_report)
-      write_stdout(plain_screen_text(console.screen), info);
+      write_standard_output(plain_screen_text(console.screen));
   }
   if (!ending.diagnostic.empty()) std::fprintf(stderr, "%s\n", ending.diagnostic.c_str());
-  return ending.status;
+  return finish_standard_output(info.name, ending.status);
 }

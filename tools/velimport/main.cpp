@@ -12,6 +12,7 @@
 #include "common/console.h"
 #include "common/exit_guard.h"
 #include "common/failure.h"
+#include "common/standard_output.h"
 #include "common/stop_signals.h"
 #include "tools/velimport/harmonic_database.h"
 #include "tools/velimport/station_conversion.h"
@@ -93,20 +94,6 @@ void report_import(const DatabaseStation& station, const ImportOutcome& outcome)
   for (const auto& note : outcome.notes) std::cout << "  note: " << note << "\n";
 }
 
-// Ends the run: what is still buffered for standard output is written, and a failed
-// output (a full disk, an I/O error) turns the status into 1 with one line on standard
-// error; a reader that closed the pipe early (`velimport --list | head`) gives status 1
-// and no message.
-int finish_output(int status) {
-  std::cout.flush();
-  errno = 0;
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout) && std::cout.good()) return status;
-  if (errno != EPIPE)
-    std::fprintf(stderr, "velimport: cannot write the standard output: %s\n",
-                 std::strerror(errno != 0 ? errno : EIO));
-  return status == 0 ? 1 : status;
-}
-
 int run(int argc, char** argv);
 
 }  // namespace
@@ -115,15 +102,21 @@ int main(int argc, char** argv) {
   // SIGINT, SIGTERM and SIGHUP are noted and end the import with 128 + the signal once its
   // temporary file is removed; SIGPIPE is ignored, so that a closed pipe is a failed write.
   install_exit_guard();
+  // Standard output keeps its first failure: a full disk gives one line and status 1, a
+  // closed pipe status 1 alone.
+  StandardOutputBuffer output;
+  std::streambuf* const terminal_output = std::cout.rdbuf(&output);
   int status = 1;
   try {
     status = run(argc, argv);
   } catch (const Interrupted& interrupted) {
-    return 128 + interrupted.signal_number;
+    status = 128 + interrupted.signal_number;
   }
   if (const int signal_number = pending_stop_signal(); signal_number != 0)
-    return 128 + signal_number;
-  return finish_output(status);
+    status = 128 + signal_number;
+  std::cout.flush();
+  std::cout.rdbuf(terminal_output);
+  return finish_standard_output("velimport", status);
 }
 
 namespace {
