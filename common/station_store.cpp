@@ -1,6 +1,7 @@
 #include "common/station_store.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,9 @@
 #include "common/stop_signals.h"
 
 namespace {
+
+// How long a writer waits between two tries for a lock that another holds.
+constexpr int lock_poll_ms = 5;
 
 std::string lock_path(const std::string& directory) {
   return directory == "." ? store_lock_name : directory + "/" + store_lock_name;
@@ -83,11 +87,19 @@ StoreLock lock_station_directory(const std::string& directory, int location) {
            std::string("cannot lock the station directory: ") + store_lock_name +
                " is not a regular file");
     }
-    while (::flock(fd, LOCK_EX) != 0) {
+    // Polled rather than a blocking flock(): a stop signal that comes just before a
+    // blocking call would not interrupt it, and the writer would wait on after Ctrl-C.
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       const int error_number = errno;
-      if (error_number == EINTR && pending_stop_signal() == 0) continue;
+      if (error_number == EWOULDBLOCK || error_number == EINTR) {
+        if (pending_stop_signal() != 0) {
+          ::close(fd);
+          throw_if_stop_signal();
+        }
+        ::poll(nullptr, 0, lock_poll_ms);
+        continue;
+      }
       ::close(fd);
-      if (error_number == EINTR) throw_if_stop_signal();
       fail_to_lock(error_number, location);
     }
     // The writer before may have removed the file it held: the lock is good only when the
