@@ -8,7 +8,9 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -102,3 +104,20 @@ int flush_directory(const std::string& directory);
 // bytes has reached the file, as on a disk that fills up part way. 0 means no injected
 // fault.
 void set_injected_write_errno(int error_number, int writes_before = 0);
+
+// Files named by a path anywhere (velprint's input and output), not station files.
+
+// A file that cannot be read or written; what() names the file and the system's reason.
+struct FileError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The whole file, byte for byte (a pipe such as /dev/stdin is read to its end). Throws
+// FileError; a directory cannot be read.
+std::string read_input_file(const std::filesystem::path& path);
+
+// Writes `bytes` to a temporary file in the directory of `path` and renames it over `path`
+// once every byte is on disk (the directory flushed too); on any failure the temporary file
+// is removed and `path` is as it was. A device or pipe named as the output (/dev/stdout, a
+// printer's device) is written to instead. Throws FileError.
+void replace_file(const std::filesystem::path& path, std::string_view bytes);
