@@ -214,9 +214,7 @@ int run(int argc, char** argv) {
       std::cerr << "velimport: " << error.what() << "\n";
       return 1;
     } catch (const Failure& failure) {
-      std::cerr << "velimport: " << station.name_utf8 << ": " << failure.what()
-                << (failure.detail.empty() ? "" : ": " + failure.detail) << " (error "
-                << failure.code << ")\n";
+      std::cerr << failure_diagnostic("velimport: " + station.name_utf8, failure) << "\n";
       return 1;
     }
   }

@@ -261,6 +261,50 @@ TEST(VelimportSignals, SigtermAtRandomMomentsLeavesNoTemporaryFileAndAWholeList)
   EXPECT_GT(stopped, 0) << "no run was stopped: the moments are too late";
 }
 
+TEST(HostileListVelimport, FifoOrBlockDeviceUnderTheListsNameIsNeverWritten) {
+  SKIP_WITHOUT_DATABASE();
+  for (const bool block_device : {false, true}) {
+    SCOPED_TRACE(block_device ? "a link to a block device" : "a FIFO");
+    ScratchDirectory scratch;
+    std::string device;
+    const std::string pattern(65536, 'p');
+    if (block_device) {
+      write_file_bytes(scratch.path() / "device.img", pattern);
+      FILE* found = ::popen("losetup --find --show device.img 2>/dev/null", "r");
+      char line[256] = {};
+      if (found != nullptr && std::fgets(line, sizeof line, found) != nullptr) device = line;
+      if (found != nullptr) ::pclose(found);
+      while (!device.empty() && device.back() == '\n') device.pop_back();
+      if (device.empty()) {
+        std::printf("skipped the block device: no loop device here (root and losetup needed)\n");
+        continue;
+      }
+      fs::create_directory("stations");
+      fs::create_symlink(device, "stations/STALIST.T&C");
+    } else {
+      fs::create_directory("stations");
+      ASSERT_EQ(::mkfifo("stations/STALIST.T&C", 0666), 0);
+    }
+    const ProgramRun run = velimport_in(scratch.path() / "stations", {"#787"});
+    if (!device.empty()) std::system(("losetup -d " + device).c_str());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "velimport: Seattle, Puget Sound, Washington: error 57 (device input/output error) "
+              "at line 502: cannot open STALIST.T&C: not a regular file\n");
+    // The data file is in place and complete; the list was never written.
+    const ScopedCurrentDirectory in(scratch.path() / "stations");
+    EXPECT_EQ(load_station_file("SEATTLE.TID", 1).outcome, LoadOutcome::loaded);
+    if (block_device) {
+      EXPECT_EQ(read_file_bytes(scratch.path() / "device.img"), pattern);
+    } else {
+      const int fd = ::open(station_list_name, O_RDONLY | O_NONBLOCK);
+      char byte = 0;
+      EXPECT_LE(::read(fd, &byte, 1), 0) << "the FIFO was written";
+      ::close(fd);
+    }
+  }
+}
+
 // A program run with standard output on `fd`; its status and standard error.
 ProgramRun run_with_output(const std::vector<std::string>& argv, int fd, const std::string& input) {
   const fs::path in = fs::current_path() / "keys.txt";
