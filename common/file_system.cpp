@@ -427,32 +427,27 @@ void append_text_line(std::string_view file_name, std::string_view line, int loc
                       const std::string& directory) {
   // Only the last block (and the byte before it) decides where the line goes; a long list
   // is not read whole for it.
-  uint64_t length = 0;
   std::string tail;
   uint64_t tail_start = 0;
-  try {
-    const std::string shown = cp437_to_utf8(file_name);
-    if (const std::optional<std::string> name = find_existing_file(file_name, directory)) {
-      CheckedOpen file = open_regular(path_in(directory, *name), O_RDONLY);
-      if (file.fd >= 0) {
-        length = static_cast<uint64_t>(file.info.st_size);
-        const uint64_t last_block = length == 0 ? 0 : (length - 1) / block_bytes * block_bytes;
-        tail_start = last_block == 0 ? 0 : last_block - 1;
-        tail.resize(static_cast<std::size_t>(length - tail_start));
-        std::size_t got = 0;
-        while (got < tail.size()) {
-          const ssize_t n = ::pread(file.fd, tail.data() + got, tail.size() - got,
-                                    static_cast<off_t>(tail_start + got));
-          if (n < 0 && errno == EINTR) continue;
-          if (n <= 0) break;
-          got += static_cast<std::size_t>(n);
-        }
-        tail.resize(got);
-        ::close(file.fd);
+  // A name that cannot be read here is reported by the append itself.
+  if (const std::optional<std::string> name = find_existing_file(file_name, directory)) {
+    const CheckedOpen file = open_regular(path_in(directory, *name), O_RDONLY);
+    if (file.fd >= 0) {
+      const auto length = static_cast<uint64_t>(file.info.st_size);
+      const uint64_t last_block = length == 0 ? 0 : (length - 1) / block_bytes * block_bytes;
+      tail_start = last_block == 0 ? 0 : last_block - 1;
+      tail.resize(static_cast<std::size_t>(length - tail_start));
+      std::size_t got = 0;
+      while (got < tail.size()) {
+        const ssize_t n = ::pread(file.fd, tail.data() + got, tail.size() - got,
+                                  static_cast<off_t>(tail_start + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
       }
+      tail.resize(got);
+      ::close(file.fd);
     }
-  } catch (const Failure&) {
-    // The append itself reports what is wrong with the file.
   }
   uint64_t offset = tail_start + tail.size();
   if (!tail.empty()) {
