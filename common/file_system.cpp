@@ -157,7 +157,8 @@ mode_t mode_for_new_file(const struct stat* replaced) {
 }
 
 // The target of a replacement, checked: nothing under the name, or a regular file (whose
-// status `info` receives). Throws Failure 64 when the name holds anything else.
+// status `info` receives). Throws Failure 57 when the name holds anything else (the code
+// of the device error that writing there would be).
 bool check_replacement_target(const std::string& path, const std::string& shown, int location,
                               struct stat& info) {
   if (!name_is_taken(path)) return false;
@@ -290,11 +291,15 @@ FileReplacement begin_replacement(std::string_view typed_cp437, int location,
   const std::optional<std::string> existing = find_existing_file(typed_cp437, directory);
   file.target_name = existing.value_or(shown);
   struct stat info {};
-  check_replacement_target(path_in(directory, file.target_name), file.target_name, location, info);
+  const bool replaces = check_replacement_target(path_in(directory, file.target_name),
+                                                 file.target_name, location, info);
 
   file.fd = create_temporary(directory, file.temp_name);
   if (file.fd < 0) fail_for_errno(errno, location, file.target_name, "cannot create");
   guard_temporary_file(path_in(directory, file.temp_name).c_str());
+  // The mode is set now, so that the flush before the rename takes it to disk too.
+  if (::fchmod(file.fd, mode_for_new_file(replaces ? &info : nullptr)) != 0)
+    fail_for_errno(errno, location, file.target_name, "cannot create");
   return file;
 }
 
@@ -320,8 +325,14 @@ void replacement_rename(FileReplacement& file, int location) {
   const std::string target = path_in(file.directory, file.target_name);
   struct stat info {};
   const bool replaces = check_replacement_target(target, file.target_name, location, info);
-  if (::fchmod(file.fd, mode_for_new_file(replaces ? &info : nullptr)) != 0)
-    fail_for_errno(errno, location, file.target_name, "cannot write");
+  // A file stored under the name meanwhile may have another mode: then it is set again and
+  // flushed again.
+  const mode_t mode = mode_for_new_file(replaces ? &info : nullptr);
+  struct stat temp {};
+  if (::fstat(file.fd, &temp) != 0 || (temp.st_mode & 07777) != mode) {
+    if (::fchmod(file.fd, mode) != 0 || ::fsync(file.fd) != 0)
+      fail_for_errno(errno, location, file.target_name, "cannot write");
+  }
   const int fd = std::exchange(file.fd, -1);
   if (::close(fd) != 0) fail_for_errno(errno, location, file.target_name, "cannot write");
   if (::rename(path_in(file.directory, file.temp_name).c_str(), target.c_str()) != 0)

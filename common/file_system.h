@@ -56,16 +56,17 @@ struct FileReplacement {
   ~FileReplacement();
 };
 
-// Creates the temporary file for a typed name. Throws Failure at `location`: 64 for a name
-// that is not plain (or empty) or that names something other than a regular file (a
-// directory, a device, a FIFO), otherwise the code for the system error.
+// Creates the temporary file for a typed name, with the mode the file will have. Throws
+// Failure at `location`: 64 for a name that is not plain (or empty), 57 for a name that
+// holds something other than a regular file (a directory, a device, a FIFO, a link to
+// one), otherwise the code for the system error.
 FileReplacement begin_replacement(std::string_view typed_cp437, int location,
                                   const std::string& directory = ".");
 void replacement_write(FileReplacement& file, std::string_view bytes, int location);
 // Flushes the temporary file to disk; the first step of every commit.
 void replacement_flush(FileReplacement& file, int location);
 // Renames the flushed temporary file over its target (which is checked again: a name that
-// now holds something other than a regular file is failure 64) and flushes the directory,
+// now holds something other than a regular file is failure 57) and flushes the directory,
 // so that the new file is on disk under its name. The file gets the permission bits of the
 // file it replaces, without setuid, setgid and sticky, or those of a newly created file.
 void replacement_rename(FileReplacement& file, int location);
@@ -77,13 +78,13 @@ void commit_replacement(FileReplacement& file, int location);
 // and the file is flushed to disk (its directory too when the call created it).
 // When the write fails, the bytes it overwrote are put back and the file is cut back to its
 // former length (a file the call created is removed). Throws Failure at `location`: 64 for
-// a name that is not plain (or empty), 53 for a name that holds something other than a
+// a name that is not plain (or empty), 57 for a name that holds something other than a
 // regular file, otherwise the code for the system error.
 void append_at(std::string_view file_name, uint64_t offset, std::string_view bytes, int location,
                const std::string& directory = ".");
 
 // Throws the Failure that append_at would meet in opening the file: 64 for a name that is
-// not plain, 53 for a name that holds something other than a regular file, the code for
+// not plain, 57 for a name that holds something other than a regular file, the code for
 // the system error when it cannot be opened for writing (or, when missing, cannot be
 // created because the directory cannot be written).
 void check_appendable(std::string_view file_name, int location, const std::string& directory = ".");

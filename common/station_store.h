@@ -64,8 +64,8 @@ class StoreLock {
 };
 
 // Waits for the lock of `directory`. Throws Failure at `location` when the lock file cannot
-// be made (the code for the system error; 64 when its name holds something other than a
-// regular file), Interrupted when a stop signal arrives while it waits.
+// be made (the code for the system error; 64 when its name holds a link or something
+// other than a regular file), Interrupted when a stop signal arrives while it waits.
 StoreLock lock_station_directory(const std::string& directory, int location);
 
 // The store: steps 1 to 5 for `store` in `directory`. Throws Failure at
@@ -90,7 +90,7 @@ void store_list_record(const std::string& directory, std::string_view record, in
 
 // Whether the station list of `directory` could be appended to, asked where a dialogue
 // reports a list that cannot be opened before the record is written at the end. Throws
-// the Failure that the append would meet on opening: 53 for a name that holds a directory,
+// the Failure that the append would meet on opening: 57 for a name that holds a directory,
 // a device or a FIFO, the code for the system error otherwise (a missing list is fine when
 // the directory can be written).
 void check_station_list_appendable(const std::string& directory, int location);
