@@ -96,50 +96,48 @@ std::string cp437_to_utf8(std::string_view bytes) {
   return out;
 }
 
+std::optional<char32_t> decode_utf8(std::string_view utf8, std::size_t& at) {
+  const auto lead = static_cast<uint8_t>(utf8[at]);
+  int length = 0;
+  char32_t cp = 0;
+  if (lead < 0x80) {
+    length = 1;
+    cp = lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    length = 2;
+    cp = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3;
+    cp = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4;
+    cp = lead & 0x07;
+  }
+  bool valid = length > 0 && at + static_cast<std::size_t>(length) <= utf8.size();
+  for (int k = 1; valid && k < length; ++k) {
+    const auto next = static_cast<uint8_t>(utf8[at + static_cast<std::size_t>(k)]);
+    if ((next & 0xC0) != 0x80) valid = false;
+    cp = (cp << 6) | (next & 0x3F);
+  }
+  // Overlong forms (such as C0 AF for "/") and surrogates are invalid, not characters.
+  constexpr char32_t smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (valid && (cp < smallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)))
+    valid = false;
+  if (!valid) {
+    ++at;
+    return std::nullopt;
+  }
+  at += static_cast<std::size_t>(length);
+  return cp;
+}
+
 std::string utf8_to_cp437(std::string_view utf8) {
   std::string out;
-  size_t i = 0;
-  while (i < utf8.size()) {
-    auto lead = static_cast<uint8_t>(utf8[i]);
-    int length = 0;
-    char32_t cp = 0;
-    if (lead < 0x80) {
-      length = 1;
-      cp = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      length = 2;
-      cp = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3;
-      cp = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4;
-      cp = lead & 0x07;
-    } else {
-      ++i;  // a stray continuation byte or an invalid lead: dropped
-      continue;
-    }
-    if (i + static_cast<size_t>(length) > utf8.size()) break;  // cut-off sequence: dropped
-    bool valid = true;
-    for (int k = 1; k < length; ++k) {
-      auto next = static_cast<uint8_t>(utf8[i + static_cast<size_t>(k)]);
-      if ((next & 0xC0) != 0x80) {
-        valid = false;
-        break;
-      }
-      cp = (cp << 6) | (next & 0x3F);
-    }
-    // Overlong forms (such as C0 AF for "/") and surrogates are invalid, not characters.
-    constexpr char32_t smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (valid && (cp < smallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) {
-      valid = false;
-    }
-    if (!valid) {
-      ++i;  // resynchronise on the next byte
-      continue;
-    }
-    i += static_cast<size_t>(length);
-    if (auto byte = unicode_to_cp437(cp)) out += static_cast<char>(*byte);
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    const std::optional<char32_t> cp = decode_utf8(utf8, at);
+    if (!cp) continue;  // malformed: dropped
+    if (auto byte = unicode_to_cp437(*cp)) out += static_cast<char>(*byte);
   }
   return out;
 }

@@ -1,5 +1,6 @@
 #include "common/failure.h"
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -44,4 +45,47 @@ int failure_code_for_errno(int error_number) {
     default:
       return failure_code::device_io_error;
   }
+}
+
+namespace {
+struct FailureWords {
+  int code;
+  std::string_view words;
+};
+constexpr std::array<FailureWords, 15> failure_word_table = {{
+    {failure_code::illegal_function_argument, "illegal function argument"},
+    {failure_code::overflow, "overflow"},
+    {failure_code::division_by_zero, "division by zero"},
+    {failure_code::device_timeout, "device time-out"},
+    {failure_code::device_fault, "device fault"},
+    {failure_code::out_of_paper, "printer out of paper"},
+    {failure_code::bad_file_number, "bad file number"},
+    {failure_code::file_not_found, "file not found"},
+    {failure_code::device_io_error, "device input/output error"},
+    {failure_code::disk_full, "disk full"},
+    {failure_code::input_past_end, "input past end of file"},
+    {failure_code::bad_file_name, "bad file name"},
+    {failure_code::disk_write_protected, "disk write-protected"},
+    {failure_code::disk_not_ready, "disk not ready"},
+    {failure_code::disk_media_error, "disk media error"},
+}};
+}  // namespace
+
+std::string_view failure_words(int code) {
+  for (const FailureWords& entry : failure_word_table)
+    if (entry.code == code) return entry.words;
+  return "failure";
+}
+
+std::string failure_diagnostic(std::string_view program, const Failure& failure) {
+  std::string line = std::string(program) + ": error " + std::to_string(failure.code) + " (" +
+                     std::string(failure_words(failure.code)) + ") at line " +
+                     std::to_string(failure.location);
+  if (!failure.detail.empty()) line += ": " + failure.detail;
+  return line;
+}
+
+bool is_missing_file_failure(const Failure& failure) {
+  return failure.code == failure_code::bad_file_number ||
+         failure.code == failure_code::file_not_found;
 }

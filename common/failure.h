@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 // Failure codes shared by both programs (the PC BASIC error numbers the programs report).
 namespace failure_code {
@@ -34,6 +35,17 @@ struct Failure : std::runtime_error {
 };
 
 [[noreturn]] void fail(int code, int location, std::string detail = {});
+
+// The failure code in words ("disk full"), "failure" for a code without words.
+std::string_view failure_words(int code);
+
+// The one diagnostic line of every program for a failure, for standard error:
+// "PROGRAM: error CODE (WORDS) at line LOCATION: DETAIL".
+std::string failure_diagnostic(std::string_view program, const Failure& failure);
+
+// True for the failures that mean "no such file to open" (codes 52 and 53): a missing list or
+// station file that the dialogues answer with a message of their own.
+bool is_missing_file_failure(const Failure& failure);
 
 // Converts a value to a 16-bit signed integer the way the programs' integer fields take
 // it: rounded to the nearest whole number (ties away from zero); a value outside

@@ -1,6 +1,3 @@
-// Files of the current directory as the programs see them: typed names (CP437, matched
-// ignoring case when no exact match exists), whole-file reads, safe replacement of a file
-// through a temporary file, and appends that never disturb what is already stored.
 #include "common/file_system.h"
 
 #include <dirent.h>
@@ -16,16 +13,25 @@
 #include <vector>
 
 #include "common/cp437.h"
+#include "common/exit_guard.h"
 #include "common/failure.h"
 
 namespace {
 
 int injected_write_errno = 0;
+int injected_writes_before = 0;  // writes that still succeed before the fault
+
+constexpr std::size_t block_bytes = 128;  // text files were written in blocks of this size
+constexpr char end_of_file_marker = '\x1A';
 
 [[noreturn]] void fail_for_errno(int error_number, int location, const std::string& name,
                                  const char* action) {
   fail(failure_code_for_errno(error_number), location,
        std::string(action) + " " + name + ": " + std::strerror(error_number));
+}
+
+std::string path_in(const std::string& directory, const std::string& name) {
+  return directory == "." ? name : directory + "/" + name;
 }
 
 // Case folding as the original platform's file names had it: the ASCII letters only.
@@ -40,16 +46,62 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
 }
 
 // A name that exists as a regular file (or a link to one). A directory holds no station
-// data, and a pipe or a device (a link to /dev/zero, say) would keep a whole-file read
-// waiting or growing for ever, so such names count as no file.
-bool names_a_file(const std::string& name) {
+// data, and a pipe or a device (a link to /dev/zero, say) would keep a read waiting or
+// growing for ever, so such names count as no file.
+bool names_a_file(const std::string& path) {
   struct stat info {};
-  return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-long longest_name_bytes() {
-  const long limit = ::pathconf(".", _PC_NAME_MAX);
+// True when something (a link included, dangling or not) stands under the name.
+bool name_is_taken(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+long longest_name_bytes(const std::string& directory) {
+  const long limit = ::pathconf(directory.c_str(), _PC_NAME_MAX);
   return limit > 0 ? limit : NAME_MAX;
+}
+
+// An open regular file, or the reason there is none: `error` is the errno of the open, or
+// 0 with `not_regular` set when the name holds a directory, a device or a FIFO.
+struct CheckedOpen {
+  int fd = -1;
+  int error = 0;
+  bool not_regular = false;
+  struct stat info {};
+};
+
+// Opens `path` with O_NOCTTY and O_NONBLOCK (so that neither a terminal nor a FIFO can
+// take the call over or keep it waiting) and keeps the descriptor only for a regular file.
+CheckedOpen open_regular(const std::string& path, int flags, mode_t mode = 0) {
+  CheckedOpen result;
+  int fd = -1;
+  do {
+    fd = ::open(path.c_str(), flags | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    result.error = errno;
+    // O_RDWR on a directory: it is no file, not a permission matter.
+    if (result.error == EISDIR) {
+      result.error = 0;
+      result.not_regular = true;
+    }
+    return result;
+  }
+  if (::fstat(fd, &result.info) != 0) {
+    result.error = errno;
+    ::close(fd);
+    return result;
+  }
+  if (!S_ISREG(result.info.st_mode)) {
+    ::close(fd);
+    result.not_regular = true;
+    return result;
+  }
+  result.fd = fd;
+  return result;
 }
 
 // Writes all bytes at `offset`, going on after short writes. Returns 0 or the errno.
@@ -71,74 +123,138 @@ int write_all_at(int fd, std::string_view bytes, off_t offset) {
 // the first half of the bytes reach the file before the write fails, as a disk that fills
 // up part way through does.
 int governed_write_at(int fd, std::string_view bytes, off_t offset) {
-  if (injected_write_errno != 0) {
+  if (injected_write_errno != 0 && injected_writes_before-- <= 0) {
     const int partial = write_all_at(fd, bytes.substr(0, bytes.size() / 2), offset);
     return partial != 0 ? partial : injected_write_errno;
   }
   return write_all_at(fd, bytes, offset);
 }
 
+// Reads up to `limit` bytes from the start of `fd` (all of it for SIZE_MAX). Returns 0 or
+// the errno.
+int read_up_to(int fd, std::size_t limit, std::string& out) {
+  char buffer[65536];
+  while (out.size() < limit) {
+    const std::size_t want = std::min(sizeof buffer, limit - out.size());
+    const ssize_t n = ::read(fd, buffer, want);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) break;
+    out.append(buffer, static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+// The permission bits a new file gets: those of `replaced` without setuid, setgid and
+// sticky (a station file is never a program), or 0666 less the umask for a new name.
+mode_t mode_for_new_file(const struct stat* replaced) {
+  if (replaced != nullptr) return replaced->st_mode & 0777;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// The target of a replacement, checked: nothing under the name, or a regular file (whose
+// status `info` receives). Throws Failure 57 when the name holds anything else (the code
+// of the device error that writing there would be).
+bool check_replacement_target(const std::string& path, const std::string& shown, int location,
+                              struct stat& info) {
+  if (!name_is_taken(path)) return false;
+  CheckedOpen target = open_regular(path, O_RDONLY);
+  if (target.fd >= 0) {
+    info = target.info;
+    ::close(target.fd);
+    return true;
+  }
+  if (target.not_regular)
+    fail(failure_code::device_io_error, location,
+         "cannot create " + shown + ": not a regular file");
+  // A link whose target is missing is replaced like a missing file (the link itself goes;
+  // nothing is created where it pointed).
+  if (target.error == ENOENT) return false;
+  fail_for_errno(target.error, location, shown, "cannot create");
+}
+
 // Closes the temporary file and, unless it was renamed over its target, removes it.
 void abandon_replacement(FileReplacement& file) {
   if (file.fd >= 0) ::close(file.fd);
   file.fd = -1;
-  if (!file.committed && !file.temp_name.empty()) ::unlink(file.temp_name.c_str());
+  if (!file.committed && !file.temp_name.empty()) {
+    const std::string path = path_in(file.directory, file.temp_name);
+    ::unlink(path.c_str());
+    release_temporary_file(path.c_str());
+  }
   file.temp_name.clear();
+}
+
+// A temporary name in `directory`, created exclusively.
+int create_temporary(const std::string& directory, std::string& temp_name) {
+  std::string path = path_in(directory, ".velmar-XXXXXX");
+  const int fd = ::mkostemp(path.data(), O_CLOEXEC);
+  if (fd >= 0) temp_name = path.substr(path.size() - std::string_view(".velmar-XXXXXX").size());
+  return fd;
 }
 
 }  // namespace
 
-void set_injected_write_errno(int error_number) { injected_write_errno = error_number; }
+void set_injected_write_errno(int error_number, int writes_before) {
+  injected_write_errno = error_number;
+  injected_writes_before = writes_before;
+}
 
 bool is_plain_file_name(std::string_view typed_cp437) {
   return typed_cp437.find('/') == std::string_view::npos &&
          typed_cp437.find('\0') == std::string_view::npos;
 }
 
-std::optional<std::string> find_existing_file(std::string_view typed_cp437) {
+std::optional<std::string> find_existing_file(std::string_view typed_cp437,
+                                              const std::string& directory) {
   if (typed_cp437.empty() || !is_plain_file_name(typed_cp437)) return std::nullopt;
   const std::string exact = cp437_to_utf8(typed_cp437);
-  if (names_a_file(exact)) return exact;
-  DIR* directory = ::opendir(".");
-  if (directory == nullptr) return std::nullopt;
+  if (names_a_file(path_in(directory, exact))) return exact;
+  DIR* listing = ::opendir(directory.c_str());
+  if (listing == nullptr) return std::nullopt;
   std::vector<std::string> matches;
-  while (const dirent* entry = ::readdir(directory)) {
+  while (const dirent* entry = ::readdir(listing)) {
     if (same_ignoring_case(entry->d_name, exact)) matches.emplace_back(entry->d_name);
   }
-  ::closedir(directory);
+  ::closedir(listing);
   std::sort(matches.begin(), matches.end());  // byte order
   for (const std::string& name : matches)
-    if (names_a_file(name)) return name;
+    if (names_a_file(path_in(directory, name))) return name;
   return std::nullopt;
 }
 
-std::string read_whole_file(std::string_view typed_cp437, int location) {
+FilePrefix read_file_prefix(std::string_view typed_cp437, std::size_t limit, int location,
+                            const std::string& directory) {
   const std::string shown = cp437_to_utf8(typed_cp437);
   if (!is_plain_file_name(typed_cp437))
     fail(failure_code::bad_file_number, location, "malformed file name " + shown);
-  const std::optional<std::string> name = find_existing_file(typed_cp437);
+  const std::optional<std::string> name = find_existing_file(typed_cp437, directory);
   if (!name) fail(failure_code::file_not_found, location, "no file named " + shown);
-  const int fd = ::open(name->c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) fail_for_errno(errno, location, *name, "cannot open");
-  std::string contents;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int error_number = errno;
-      ::close(fd);
-      fail_for_errno(error_number, location, *name, "cannot read");
-    }
-    if (n == 0) break;
-    contents.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return contents;
+  const CheckedOpen file = open_regular(path_in(directory, *name), O_RDONLY);
+  if (file.not_regular)
+    fail(failure_code::file_not_found, location,
+         "no file named " + shown + " (not a regular file)");
+  if (file.fd < 0) fail_for_errno(file.error, location, *name, "cannot open");
+  FilePrefix prefix;
+  prefix.file_bytes = static_cast<uint64_t>(file.info.st_size);
+  const int error_number = read_up_to(file.fd, limit, prefix.bytes);
+  ::close(file.fd);
+  if (error_number != 0) fail_for_errno(error_number, location, *name, "cannot read");
+  return prefix;
+}
+
+std::string read_whole_file(std::string_view typed_cp437, int location) {
+  return read_file_prefix(typed_cp437, SIZE_MAX, location).bytes;
 }
 
 FileReplacement::FileReplacement(FileReplacement&& other) noexcept
-    : target_name(std::move(other.target_name)),
+    : directory(std::move(other.directory)),
+      typed_name(std::move(other.typed_name)),
+      target_name(std::move(other.target_name)),
       temp_name(std::move(other.temp_name)),
       fd(std::exchange(other.fd, -1)),
       committed(std::exchange(other.committed, true)) {
@@ -148,6 +264,8 @@ FileReplacement::FileReplacement(FileReplacement&& other) noexcept
 FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
   if (this != &other) {
     abandon_replacement(*this);
+    directory = std::move(other.directory);
+    typed_name = std::move(other.typed_name);
     target_name = std::move(other.target_name);
     temp_name = std::move(other.temp_name);
     fd = std::exchange(other.fd, -1);
@@ -159,34 +277,29 @@ FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
 
 FileReplacement::~FileReplacement() { abandon_replacement(*this); }
 
-FileReplacement begin_replacement(std::string_view typed_cp437, int location) {
+FileReplacement begin_replacement(std::string_view typed_cp437, int location,
+                                  const std::string& directory) {
   const std::string shown = cp437_to_utf8(typed_cp437);
   if (typed_cp437.empty() || !is_plain_file_name(typed_cp437))
     fail(failure_code::bad_file_name, location, "bad file name " + shown);
-  if (static_cast<long>(shown.size()) > longest_name_bytes())
+  if (static_cast<long>(shown.size()) > longest_name_bytes(directory))
     fail_for_errno(ENAMETOOLONG, location, shown, "cannot create");
 
   FileReplacement file;
-  const std::optional<std::string> existing = find_existing_file(typed_cp437);
+  file.directory = directory;
+  file.typed_name = std::string(typed_cp437);
+  const std::optional<std::string> existing = find_existing_file(typed_cp437, directory);
   file.target_name = existing.value_or(shown);
-
-  // The new file gets the mode of the file it replaces, or that of a newly created file.
-  mode_t mode = 0666;
   struct stat info {};
-  if (::stat(file.target_name.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode)) fail_for_errno(EISDIR, location, file.target_name, "cannot create");
-    mode = info.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode &= ~mask;
-  }
+  const bool replaces = check_replacement_target(path_in(directory, file.target_name),
+                                                 file.target_name, location, info);
 
-  std::string temp = "./.velmar-XXXXXX";
-  file.fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  file.fd = create_temporary(directory, file.temp_name);
   if (file.fd < 0) fail_for_errno(errno, location, file.target_name, "cannot create");
-  file.temp_name = temp;
-  ::fchmod(file.fd, mode);
+  guard_temporary_file(path_in(directory, file.temp_name).c_str());
+  // The mode is set now, so that the flush before the rename takes it to disk too.
+  if (::fchmod(file.fd, mode_for_new_file(replaces ? &info : nullptr)) != 0)
+    fail_for_errno(errno, location, file.target_name, "cannot create");
   return file;
 }
 
@@ -197,38 +310,74 @@ void replacement_write(FileReplacement& file, std::string_view bytes, int locati
   if (error_number != 0) fail_for_errno(error_number, location, file.target_name, "cannot write");
 }
 
-void commit_replacement(FileReplacement& file, int location) {
+void replacement_flush(FileReplacement& file, int location) {
   if (file.fd < 0) fail(failure_code::bad_file_number, location, "file is not open");
   if (::fsync(file.fd) != 0) fail_for_errno(errno, location, file.target_name, "cannot write");
-  const int fd = std::exchange(file.fd, -1);
-  if (::close(fd) != 0) fail_for_errno(errno, location, file.target_name, "cannot write");
-  if (::rename(file.temp_name.c_str(), file.target_name.c_str()) != 0)
-    fail_for_errno(errno, location, file.target_name, "cannot replace");
-  file.committed = true;
-  file.temp_name.clear();
 }
 
-void append_at(std::string_view file_name, uint64_t offset, std::string_view bytes, int location) {
+void replacement_rename(FileReplacement& file, int location) {
+  if (file.fd < 0) fail(failure_code::bad_file_number, location, "file is not open");
+  // The name is looked at again: another program may have stored a file of the same name
+  // (in another casing) or put something else there since the replacement began.
+  if (const std::optional<std::string> existing =
+          find_existing_file(file.typed_name, file.directory))
+    file.target_name = *existing;
+  const std::string target = path_in(file.directory, file.target_name);
+  struct stat info {};
+  const bool replaces = check_replacement_target(target, file.target_name, location, info);
+  // A file stored under the name meanwhile may have another mode: then it is set again and
+  // flushed again.
+  const mode_t mode = mode_for_new_file(replaces ? &info : nullptr);
+  struct stat temp {};
+  if (::fstat(file.fd, &temp) != 0 || (temp.st_mode & 07777) != mode) {
+    if (::fchmod(file.fd, mode) != 0 || ::fsync(file.fd) != 0)
+      fail_for_errno(errno, location, file.target_name, "cannot write");
+  }
+  const int fd = std::exchange(file.fd, -1);
+  if (::close(fd) != 0) fail_for_errno(errno, location, file.target_name, "cannot write");
+  if (::rename(path_in(file.directory, file.temp_name).c_str(), target.c_str()) != 0)
+    fail_for_errno(errno, location, file.target_name, "cannot replace");
+  file.committed = true;
+  release_temporary_file(path_in(file.directory, file.temp_name).c_str());
+  file.temp_name.clear();
+  if (const int error_number = flush_directory(file.directory); error_number != 0)
+    fail_for_errno(error_number, location, file.target_name, "cannot write");
+}
+
+void commit_replacement(FileReplacement& file, int location) {
+  replacement_flush(file, location);
+  replacement_rename(file, location);
+}
+
+int flush_directory(const std::string& directory) {
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int result = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  return result;
+}
+
+void append_at(std::string_view file_name, uint64_t offset, std::string_view bytes, int location,
+               const std::string& directory) {
   const std::string shown = cp437_to_utf8(file_name);
   if (file_name.empty() || !is_plain_file_name(file_name))
     fail(failure_code::bad_file_name, location, "bad file name " + shown);
-  const std::optional<std::string> existing = find_existing_file(file_name);
+  const std::optional<std::string> existing = find_existing_file(file_name, directory);
   const std::string name = existing.value_or(shown);
+  const std::string path = path_in(directory, name);
   bool created = false;
-  int fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT) {
-    fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    created = fd >= 0;
+  CheckedOpen file = open_regular(path, O_RDWR);
+  if (file.fd < 0 && file.error == ENOENT) {
+    // O_EXCL: a link whose target is missing is not followed to create a file elsewhere.
+    file = open_regular(path, O_RDWR | O_CREAT | O_EXCL, 0666);
+    created = file.fd >= 0;
   }
-  if (fd < 0) fail_for_errno(errno, location, name, "cannot open");
+  if (file.not_regular)
+    fail(failure_code::device_io_error, location, "cannot open " + name + ": not a regular file");
+  if (file.fd < 0) fail_for_errno(file.error, location, name, "cannot open");
+  const int fd = file.fd;
 
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    const int error_number = errno;
-    ::close(fd);
-    fail_for_errno(error_number, location, name, "cannot open");
-  }
-  const off_t former_length = info.st_size;
+  const off_t former_length = file.info.st_size;
   const off_t start = std::min<off_t>(static_cast<off_t>(offset), former_length);
 
   // The bytes that the new ones overwrite (the old marker and filler), kept so that a
@@ -251,15 +400,178 @@ void append_at(std::string_view file_name, uint64_t offset, std::string_view byt
   const off_t new_length = start + static_cast<off_t>(bytes.size());
   if (error_number == 0 && new_length < former_length && ::ftruncate(fd, new_length) != 0)
     error_number = errno;
-  if (error_number == 0 && ::fdatasync(fd) != 0) error_number = errno;
+  if (error_number == 0 && ::fsync(fd) != 0) error_number = errno;
+  if (error_number == 0 && created) error_number = flush_directory(directory);
   if (error_number != 0) {
     // Undo: the old bytes go back (they need no new space) and the file is cut back to
     // its former length; a file this call created is removed again.
     write_all_at(fd, overwritten, start);
-    if (::ftruncate(fd, former_length) == 0) ::fdatasync(fd);
+    if (::ftruncate(fd, former_length) == 0) ::fsync(fd);
     ::close(fd);
-    if (created) ::unlink(name.c_str());
+    if (created) ::unlink(path.c_str());
     fail_for_errno(error_number, location, name, "cannot write");
   }
   if (::close(fd) != 0) fail_for_errno(errno, location, name, "cannot write");
+}
+
+void check_appendable(std::string_view file_name, int location, const std::string& directory) {
+  const std::string shown = cp437_to_utf8(file_name);
+  if (file_name.empty() || !is_plain_file_name(file_name))
+    fail(failure_code::bad_file_name, location, "bad file name " + shown);
+  const std::string name = find_existing_file(file_name, directory).value_or(shown);
+  const std::string path = path_in(directory, name);
+  const CheckedOpen file = open_regular(path, O_RDWR);
+  if (file.fd >= 0) {
+    ::close(file.fd);
+    return;
+  }
+  if (file.not_regular)
+    fail(failure_code::device_io_error, location, "cannot open " + name + ": not a regular file");
+  if (file.error != ENOENT) fail_for_errno(file.error, location, name, "cannot open");
+  if (name_is_taken(path))  // a link whose target is missing: never followed to create one
+    fail(failure_code::file_not_found, location, "cannot open " + name + ": a dangling link");
+  if (::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+    fail_for_errno(errno, location, name, "cannot create");
+}
+
+void append_text_line(std::string_view file_name, std::string_view line, int location,
+                      const std::string& directory) {
+  // Only the last block (and the byte before it) decides where the line goes; a long list
+  // is not read whole for it.
+  std::string tail;
+  uint64_t tail_start = 0;
+  // A name that cannot be read here is reported by the append itself.
+  if (const std::optional<std::string> name = find_existing_file(file_name, directory)) {
+    const CheckedOpen file = open_regular(path_in(directory, *name), O_RDONLY);
+    if (file.fd >= 0) {
+      const auto length = static_cast<uint64_t>(file.info.st_size);
+      const uint64_t last_block = length == 0 ? 0 : (length - 1) / block_bytes * block_bytes;
+      tail_start = last_block == 0 ? 0 : last_block - 1;
+      tail.resize(static_cast<std::size_t>(length - tail_start));
+      std::size_t got = 0;
+      while (got < tail.size()) {
+        const ssize_t n = ::pread(file.fd, tail.data() + got, tail.size() - got,
+                                  static_cast<off_t>(tail_start + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+      }
+      tail.resize(got);
+      ::close(file.fd);
+    }
+  }
+  uint64_t offset = tail_start + tail.size();
+  if (!tail.empty()) {
+    const std::size_t block_in_tail = tail_start == 0 ? 0 : 1;
+    const std::size_t marker = tail.find(end_of_file_marker, block_in_tail);
+    if (marker != std::string::npos) offset = tail_start + marker;
+  }
+  std::string bytes;
+  // A file whose last line has no line end (edited by hand) gets one first, so that the
+  // new line does not run into the last stored one.
+  if (offset > tail_start && offset - tail_start <= tail.size()) {
+    const char before = tail[static_cast<std::size_t>(offset - tail_start - 1)];
+    if (before != '\n' && before != '\r') bytes += "\r\n";
+  }
+  bytes += line;
+  bytes += "\r\n";
+  bytes += end_of_file_marker;
+  append_at(file_name, offset, bytes, location, directory);
+}
+
+namespace {
+
+[[noreturn]] void fail_path(std::string_view doing, const std::filesystem::path& path,
+                            int error_number) {
+  throw FileError(std::string(doing) + " " + path.string() + ": " + std::strerror(error_number));
+}
+
+// Closes a descriptor when it goes out of scope.
+struct Descriptor {
+  int fd = -1;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+void write_all(int fd, std::string_view bytes, const std::filesystem::path& path) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (wrote < 0) {
+      if (errno == EINTR) continue;
+      fail_path("cannot write", path, errno);
+    }
+    done += static_cast<std::size_t>(wrote);
+  }
+}
+
+// A device or pipe named as the output (/dev/stdout, a printer's device) is written to; it
+// is not a stored file that a rename could replace.
+void write_to_device(const std::filesystem::path& path, std::string_view bytes) {
+  Descriptor device{::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC)};
+  if (device.fd < 0) fail_path("cannot write", path, errno);
+  write_all(device.fd, bytes, path);
+  const int fd = device.fd;
+  device.fd = -1;
+  if (::close(fd) != 0) fail_path("cannot write", path, errno);
+}
+
+}  // namespace
+
+std::string read_input_file(const std::filesystem::path& path) {
+  Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (file.fd < 0) fail_path("cannot read", path, errno);
+  struct stat info {};
+  if (::fstat(file.fd, &info) != 0) fail_path("cannot read", path, errno);
+  if (S_ISDIR(info.st_mode)) fail_path("cannot read", path, EISDIR);
+  std::string bytes;
+  char buffer[1 << 16];
+  while (true) {
+    const ssize_t got = ::read(file.fd, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      fail_path("cannot read", path, errno);
+    }
+    if (got == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  return bytes;
+}
+
+void replace_file(const std::filesystem::path& path, std::string_view bytes) {
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) &&
+      !S_ISDIR(existing.st_mode)) {
+    write_to_device(path, bytes);
+    return;
+  }
+  const std::filesystem::path directory = path.has_parent_path() ? path.parent_path() : ".";
+  std::string temp_name = (directory / ("." + path.filename().string() + ".XXXXXX")).string();
+  Descriptor temp{::mkstemp(temp_name.data())};
+  if (temp.fd < 0) fail_path("cannot write", path, errno);
+  bool committed = false;
+  struct RemoveUnlessCommitted {
+    const std::string& name;
+    const bool& committed;
+    ~RemoveUnlessCommitted() {
+      if (!committed) ::unlink(name.c_str());
+    }
+  } cleanup{temp_name, committed};
+
+  // The new file gets the permissions of a newly created one (0666 less the umask), not
+  // the private ones of a temporary file.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  if (::fchmod(temp.fd, 0666 & ~mask) != 0) fail_path("cannot write", path, errno);
+
+  write_all(temp.fd, bytes, path);
+  if (::fsync(temp.fd) != 0) fail_path("cannot write", path, errno);
+  const int fd = temp.fd;
+  temp.fd = -1;
+  if (::close(fd) != 0) fail_path("cannot write", path, errno);
+  if (::rename(temp_name.c_str(), path.c_str()) != 0) fail_path("cannot write", path, errno);
+  committed = true;
+  if (const int error_number = flush_directory(directory.string()); error_number != 0)
+    fail_path("cannot write", path, error_number);
 }

@@ -1,6 +1,10 @@
 // The printer stream: CP437 bytes with CR LF line ends, an 80-column line, and its failures.
 #include "common/printer.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -9,6 +13,7 @@
 #include "common/failure.h"
 #include "common/locations.h"
 #include "common/print_zone.h"
+#include "common/stop_signals.h"
 
 namespace {
 
@@ -31,12 +36,34 @@ inline constexpr std::string_view line_end = "\r\n";
   fail(code, location, detail);
 }
 
+// How long the printer's open waits between two looks for a reader of a FIFO printer.
+constexpr int reader_wait_ms = 50;
+
+// Opens the printer for appending. A FIFO without a reader (a print spooler not yet
+// listening) is waited for without blocking in open(), so that a stop signal that comes
+// meanwhile ends the program (Interrupted) instead of failing the printer.
 void ensure_open(Printer& printer) {
   if (printer.stream != nullptr) return;
-  errno = 0;
-  printer.stream = std::fopen(printer.path.c_str(), "ab");
-  if (printer.stream == nullptr) {
+  int fd = -1;
+  for (;;) {
+    throw_if_stop_signal();
+    fd = ::open(printer.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd >= 0) break;
+    if (errno == EINTR) continue;
+    if (errno == ENXIO) {  // a FIFO that no one reads yet
+      ::poll(nullptr, 0, reader_wait_ms);
+      continue;
+    }
     printer_failure(printer, location::printer_open, errno, "cannot open");
+  }
+  // From here on the writes wait as writes to a printer do.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  printer.stream = ::fdopen(fd, "ab");
+  if (printer.stream == nullptr) {
+    const int error_number = errno;
+    ::close(fd);
+    printer_failure(printer, location::printer_open, error_number, "cannot open");
   }
 }
 

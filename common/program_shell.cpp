@@ -4,6 +4,7 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -11,9 +12,10 @@
 #include <optional>
 #include <string_view>
 
+#include "common/exit_guard.h"
 #include "common/failure.h"
 #include "common/headless_io.h"
-#include "common/stop_signals.h"
+#include "common/standard_output.h"
 #include "common/terminal_front.h"
 
 namespace {
@@ -56,16 +58,16 @@ std::optional<CommandLine> parse_command_line(int argc, char** argv, const Progr
 }
 
 void print_help(const ProgramInfo& info) {
-  std::printf(
-      "%s\n%s\n\n"
+  write_standard_output(
+      usage_line(info) + "\n" + info.summary +
+      "\n\n"
       "  --printer PATH  where printed output goes: a file (appended to) or a device;\n"
       "                  the default is the file LPT1.PRN in the current directory\n"
       "  --help          show this help and end\n"
       "  --version       show the version and end\n\n"
       "Station files are read and written in the current directory. When standard input\n"
       "is not a terminal the program runs headless: its bytes are the keys, and the final\n"
-      "screen is written to standard output (exit status 3 when the input ends early).\n",
-      usage_line(info).c_str(), info.summary);
+      "screen is written to standard output (exit status 3 when the input ends early).\n");
 }
 
 // The screens hold box drawing and block characters, sent in the character type of the
@@ -92,17 +94,19 @@ std::string plain_screen_text(const Screen& screen) {
   return text;
 }
 
-void write_stdout(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
-}
+// The terminal front, stopped (and the terminal restored) on every way out of its scope;
+// the signals that end the program at once restore it through the exit guard instead.
+struct FrontInUse {
+  TerminalFront& front;
+  ~FrontInUse() { terminal_front_stop(front); }
+};
 
 struct Ending {
   int status = exit_status::normal;
   std::string diagnostic;
 };
 
-Ending run_body(Console& console, Printer& printer,
+Ending run_body(Console& console, Printer& printer, const char* program_name,
                 const std::function<ProgramOutcome(Console&, Printer&)>& body) {
   Ending ending;
   try {
@@ -117,9 +121,7 @@ Ending run_body(Console& console, Printer& printer,
   } catch (const Failure& failure) {
     // A failure the program's own handler did not take: still a failure, never a crash.
     ending.status = exit_status::failure_report;
-    ending.diagnostic = "failure " + std::to_string(failure.code) + " at " +
-                        std::to_string(failure.location) +
-                        (failure.detail.empty() ? "" : ": " + failure.detail);
+    ending.diagnostic = failure_diagnostic(program_name, failure);
   } catch (const std::exception& error) {
     ending.status = exit_status::failure_report;
     ending.diagnostic = std::string("internal error: ") + error.what();
@@ -137,17 +139,18 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
                 const std::function<ProgramOutcome(Console&, Printer&)>& body) {
   std::optional<CommandLine> line = parse_command_line(argc, argv, info);
   if (!line) return exit_status::usage;
+  // Before ncurses starts, so that it leaves these signals to us (and SIGPIPE ignored
+  // before anything is written).
+  install_exit_guard();
   if (line->help) {
     print_help(info);
-    return exit_status::normal;
+    return finish_standard_output(info.name, exit_status::normal);
   }
   if (line->version) {
-    std::printf("%s %s\n", info.name, VELMAR_VERSION);
-    return exit_status::normal;
+    write_standard_output(std::string(info.name) + " " + VELMAR_VERSION + "\n");
+    return finish_standard_output(info.name, exit_status::normal);
   }
 
-  // Before ncurses starts, so that it leaves these signals to us.
-  install_stop_signal_handlers();
   Printer printer;
   printer.path = line->printer_path;
   Console console;
@@ -157,8 +160,8 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
     HeadlessInput input;
     input.fd = STDIN_FILENO;
     console.io = headless_console_io(input);
-    ending = run_body(console, printer, body);
-    write_stdout(headless_screen_text(console.screen));
+    ending = run_body(console, printer, info.name, body);
+    write_standard_output(headless_screen_text(console.screen));
   } else {
     set_locale_for_terminal();
     TerminalFront front;
@@ -175,12 +178,14 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
       case FrontStart::started:
         break;
     }
-    console.io = terminal_console_io(front);
-    ending = run_body(console, printer, body);
-    terminal_front_stop(front);
+    {
+      const FrontInUse in_use{front};
+      console.io = terminal_console_io(front);
+      ending = run_body(console, printer, info.name, body);
+    }
     if (ending.status == exit_status::failure_report)
-      write_stdout(plain_screen_text(console.screen));
+      write_standard_output(plain_screen_text(console.screen));
   }
   if (!ending.diagnostic.empty()) std::fprintf(stderr, "%s\n", ending.diagnostic.c_str());
-  return ending.status;
+  return finish_standard_output(info.name, ending.status);
 }

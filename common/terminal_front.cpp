@@ -4,11 +4,14 @@
 #define NCURSES_WIDECHAR 1
 #include <ncursesw/curses.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cwchar>
+#include <string>
 
 #include "common/cp437.h"
+#include "common/exit_guard.h"
 #include "common/key_decoder.h"
 #include "common/stop_signals.h"
 
@@ -162,8 +165,31 @@ FrontStart terminal_front_start(TerminalFront& front, TerminalSize& size) {
     size = *asked;
     if (!terminal_size_fits(size)) return FrontStart::too_small;
   }
-  if (newterm(nullptr, stdout, stdin) == nullptr) return FrontStart::no_terminal;
+  // The modes to put back on every way out, taken before ncurses changes them.
+  termios saved_modes{};
+  const bool have_modes = tcgetattr(STDIN_FILENO, &saved_modes) == 0;
+  SCREEN* screen = newterm(nullptr, stdout, stdin);
+  if (screen == nullptr) return FrontStart::no_terminal;
+  // A terminal that cannot address the cursor (TERM=dumb) cannot show the screen: it is
+  // refused like an unknown one, before anything is drawn.
+  const char* cursor_address = tigetstr("cup");
+  if (cursor_address == nullptr || cursor_address == reinterpret_cast<char*>(-1)) {
+    endwin();
+    delscreen(screen);
+    return FrontStart::no_terminal;
+  }
   front.started = true;
+  if (have_modes) {
+    // The bytes that put the screen back (plain attributes, the cursor shown, keypad
+    // local, the normal screen), prepared now for a signal handler that may not ask
+    // terminfo.
+    std::string reset;
+    for (const char* capability : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
+      const char* bytes = tigetstr(capability);
+      if (bytes != nullptr && bytes != reinterpret_cast<char*>(-1)) reset += bytes;
+    }
+    guard_terminal(STDIN_FILENO, saved_modes, STDOUT_FILENO, reset);
+  }
   size = TerminalSize{LINES, COLS};
   if (!terminal_size_fits(size)) {
     terminal_front_stop(front);
@@ -216,6 +242,7 @@ void terminal_front_stop(TerminalFront& front) {
   front.started = false;
   curs_set(1);
   endwin();
+  release_terminal();
 }
 
 ConsoleIo terminal_console_io(TerminalFront& front) {

@@ -98,32 +98,56 @@ StationConstants parse_station_file(const std::string& contents, int location) {
   return station;
 }
 
+namespace {
+
+// A data file is read only as far as its items can go: 41 lines of at most 81 bytes in
+// either layout, with room to spare for hand-edited files (blank lines, LF-only ends,
+// filler). A file whose items do not end within this many bytes cannot supply them.
+constexpr std::size_t station_file_read_limit = 64 * 1024;
+
+// The first bytes of a data file, cut back to their last line end when the file goes on
+// beyond them, so that no item is taken from a part of its line.
+FilePrefix read_station_file_prefix(std::string_view typed_name, int location) {
+  FilePrefix prefix = read_file_prefix(typed_name, station_file_read_limit, location);
+  const bool cut = prefix.bytes.size() < prefix.file_bytes;
+  if (cut && prefix.bytes.find(end_of_file_marker) == std::string::npos) {
+    const std::size_t line_end = prefix.bytes.find_last_of("\r\n");
+    prefix.bytes.resize(line_end == std::string::npos ? 0 : line_end + 1);
+  }
+  return prefix;
+}
+
+}  // namespace
+
+std::string read_station_file_text(std::string_view typed_name, int location) {
+  return read_station_file_prefix(typed_name, location).bytes;
+}
+
 LoadedStation load_station_file(std::string_view typed_name, int location) {
   LoadedStation loaded;
-  std::string contents;
+  FilePrefix prefix;
   try {
-    contents = read_whole_file(typed_name, location);
+    prefix = read_station_file_prefix(typed_name, location);
   } catch (const Failure& failure) {
-    if (failure.code == failure_code::bad_file_number ||
-        failure.code == failure_code::file_not_found) {
+    if (is_missing_file_failure(failure)) {
       loaded.outcome = LoadOutcome::cannot_open;
       return loaded;
     }
     throw;
   }
   // The length test counts every byte of the file, filler after the marker included.
-  if (contents.size() < minimum_station_file_bytes) {
+  if (prefix.file_bytes < minimum_station_file_bytes) {
     loaded.outcome = LoadOutcome::too_short;
     return loaded;
   }
-  loaded.station = parse_station_file(contents, location);
+  loaded.station = parse_station_file(prefix.bytes, location);
   loaded.outcome = LoadOutcome::loaded;
   return loaded;
 }
 
 StationConstants read_reference_station(std::string_view typed_name, int location) {
-  const std::string contents = read_whole_file(typed_name, location);
-  ItemReader items{contents};
+  const FilePrefix prefix = read_station_file_prefix(typed_name, location);
+  ItemReader items{prefix.bytes};
   StationConstants station;
   read_numbers(items, station, location);
   return station;

@@ -54,6 +54,10 @@ LoadedStation load_station_file(std::string_view typed_name, int location);
 // The same on contents already read (for tests and fuzzing); throws Failure 62 when the
 // items run out.
 StationConstants parse_station_file(const std::string& contents, int location);
+// The text of a data file as far as a reader may need it: its first 64 KiB, cut back to
+// the last line end within them when the file goes on beyond them. Fails as
+// read_whole_file does.
+std::string read_station_file_text(std::string_view typed_name, int location);
 // velcon's reference read: lines 1..39 only (the two azimuths, Z0, kind, 37 pairs).
 // Throws Failure 53/52 when it cannot be opened, 62 when it ends early.
 StationConstants read_reference_station(std::string_view typed_name, int location);

@@ -5,21 +5,6 @@
 #include "common/file_system.h"
 #include "stationfiles/station_items.h"
 
-namespace {
-
-constexpr std::size_t block_bytes = 128;  // the files were written in blocks of this size
-
-// Where an appended record goes: the first 0x1A in the file's last 128-byte block, or else
-// the end of the file.
-std::size_t append_offset(const std::string& contents) {
-  if (contents.empty()) return 0;
-  const std::size_t last_block = (contents.size() - 1) / block_bytes * block_bytes;
-  const std::size_t marker = contents.find(end_of_file_marker, last_block);
-  return marker == std::string::npos ? contents.size() : marker;
-}
-
-}  // namespace
-
 std::vector<std::string> parse_station_list(const std::string& contents) {
   ItemReader items{contents};
   std::vector<std::string> titles;
@@ -35,9 +20,7 @@ StationListing read_station_list(int location) {
   try {
     contents = read_whole_file(station_list_name, location);
   } catch (const Failure& failure) {
-    if (failure.code == failure_code::bad_file_number ||
-        failure.code == failure_code::file_not_found)
-      return listing;
+    if (is_missing_file_failure(failure)) return listing;
     throw;
   }
   listing.found = true;
@@ -46,20 +29,5 @@ StationListing read_station_list(int location) {
 }
 
 void append_station_record(const std::string& record, int location) {
-  std::string contents;
-  try {
-    contents = read_whole_file(station_list_name, location);
-  } catch (const Failure& failure) {
-    // A missing list is created by the append.
-    if (failure.code != failure_code::file_not_found) throw;
-  }
-  const std::size_t offset = append_offset(contents);
-  std::string bytes;
-  // A list whose last line has no line end (edited by hand) gets one first, so that the
-  // new record does not run into the last stored one.
-  if (offset > 0 && contents[offset - 1] != '\n' && contents[offset - 1] != '\r') bytes += "\r\n";
-  bytes += record;
-  bytes += "\r\n";
-  bytes += end_of_file_marker;
-  append_at(station_list_name, offset, bytes, location);
+  store_list_record(".", record, location);
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-inline constexpr const char* station_list_name = "STALIST.T&C";
+#include "common/station_store.h"  // station_list_name
 
 struct StationListing {
   bool found = false;               // false: the list cannot be opened (codes 52, 53)
@@ -19,7 +19,7 @@ StationListing read_station_list(int location);
 std::vector<std::string> parse_station_list(const std::string& contents);
 
 // Appends a record as one line, then the 0x1A marker: at the marker in the file's last
-// 128-byte block (overwriting it and whatever filler follows), else at the end.
-// Throws Failure at `location` when the list cannot be opened or written (the caller
-// shows "STALIST.T&C FILE MISSING" and goes on).
+// 128-byte block (overwriting it and whatever filler follows), else at the end; under the
+// station directory's store lock. Throws Failure at `location` when the list cannot be opened or
+// written (the caller shows "STALIST.T&C FILE MISSING" and goes on).
 void append_station_record(const std::string& record, int location);

@@ -2,15 +2,17 @@
 // one case (one station being stored).
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "common/failure.h"
 #include "stationfiles/station_file.h"
 
 // Program-wide values of one run.
 struct VelconRun {
-  std::string today_text;           // the system date at start-up, "YYYY-MM-DD"
-  int failure_reports = 0;          // "ERROR #" lines printed so far
-  std::string last_failure_detail;  // the last reported failure in words, for standard error
+  std::string today_text;               // the system date at start-up, "YYYY-MM-DD"
+  int failure_reports = 0;              // "ERROR #" lines printed so far
+  std::optional<Failure> last_failure;  // the last reported failure, named on standard error
 };
 
 // One case; everything is set anew at the start of every case.

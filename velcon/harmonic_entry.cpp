@@ -5,8 +5,8 @@
 #include "common/failure.h"
 #include "common/file_system.h"
 #include "common/locations.h"
-#include "stationfiles/station_list.h"
 #include "stationfiles/station_record.h"
+#include "velcon/entered_station_store.h"
 #include "velcon/inferred_constituents.h"
 #include "velcon/station_constants_check.h"
 #include "velcon/velcon_screen.h"
@@ -47,12 +47,9 @@ void enter_harmonic_constants(Console& console, VelconRun& run, EntryCase& entry
   // step; it replaces a stored file of that name only once it is complete.
   FileReplacement data_file = begin_replacement(file_name, location::harmonic_create_file);
 
-  try {
-    append_station_record(entry.station_record, location::harmonic_append_list);
-  } catch (const Failure& failure) {
-    report_recovered_failure(console, run, failure);
-    console_print_line(console, "STALIST.T&C FILE MISSING");
-  }
+  // The record is written with the data file at the end of the entry (the list never names
+  // a file that is not complete on disk); a list that cannot be opened is reported here.
+  const bool list_open = station_list_opens(console, run, location::harmonic_append_list);
 
   station.flood_azimuth = 0;
   station.ebb_azimuth = 0;
@@ -130,5 +127,6 @@ void enter_harmonic_constants(Console& console, VelconRun& run, EntryCase& entry
   rest += station.units_text + "\r\n";
   rest += '\x1A';
   replacement_write(data_file, rest, location::harmonic_write_file);
-  commit_replacement(data_file, location::harmonic_write_file);
+  store_entered_station(console, run, data_file, list_open ? station.station_record : "",
+                        {location::harmonic_write_file, location::harmonic_append_list});
 }

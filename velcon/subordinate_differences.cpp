@@ -14,6 +14,7 @@
 #include "harmonic/astro_elements.h"
 #include "stationfiles/station_list.h"
 #include "stationfiles/station_record.h"
+#include "velcon/entered_station_store.h"
 #include "velcon/mean_level_correction.h"
 #include "velcon/station_constants_check.h"
 #include "velcon/time_difference.h"
@@ -73,8 +74,8 @@ void warn_about_reference_units(Console& console, const std::string& reference_f
                                 const std::string& units_text) {
   std::optional<std::string> word;
   try {
-    word =
-        data_file_units_word(read_whole_file(reference_file_name, location::reference_file_read));
+    word = data_file_units_word(
+        read_station_file_text(reference_file_name, location::reference_file_read));
   } catch (const Failure&) {
     return;
   }
@@ -100,12 +101,9 @@ void store_derived_station(Console& console, VelconRun& run, EntryCase& entry,
   console_newline(console);
   console_print_line(console, entry.station_record);
 
-  try {
-    append_station_record(entry.station_record, location::differences_append_list);
-  } catch (const Failure& failure) {
-    report_recovered_failure(console, run, failure);
-    console_print_line(console, "STALIST.T&C FILE MISSING");
-  }
+  // The record is written with the data file at the end (the list never names a file that
+  // is not complete on disk); a list that cannot be opened is reported here.
+  const bool list_open = station_list_opens(console, run, location::differences_append_list);
 
   // Created here (a name that cannot be created fails at this step); it replaces a stored
   // file of that name only once it is complete.
@@ -156,7 +154,8 @@ void store_derived_station(Console& console, VelconRun& run, EntryCase& entry,
   constituent_lines += station.units_text + "\r\n";
   constituent_lines += '\x1A';
   replacement_write(data_file, constituent_lines, location::differences_write_file);
-  commit_replacement(data_file, location::differences_write_file);
+  store_entered_station(console, run, data_file, list_open ? station.station_record : "",
+                        {location::differences_write_file, location::differences_append_list});
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ ProgramOutcome run_velcon(Console& console, Printer&, const CivilDate& today) {
   ProgramOutcome outcome;
   if (run.failure_reports > 0) {
     outcome.status = exit_status::failure_report;
-    outcome.diagnostic = "velcon: " + run.last_failure_detail;
+    outcome.diagnostic = failure_diagnostic("velcon", *run.last_failure);
   }
   return outcome;
 }

@@ -18,17 +18,12 @@ void show_velcon_title(Console& console, std::string_view today_text) {
   console_print_line(console, today_text);
 }
 
-bool failure_needs_report_line(const Failure& failure) {
-  return failure.code != failure_code::bad_file_number &&
-         failure.code != failure_code::file_not_found;
-}
+bool failure_needs_report_line(const Failure& failure) { return !is_missing_file_failure(failure); }
 
 void print_failure_report(Console& console, VelconRun& run, const Failure& failure) {
   print_failure_line(console, failure);
   ++run.failure_reports;
-  run.last_failure_detail = "error " + std::to_string(failure.code) + " at line " +
-                            std::to_string(failure.location) +
-                            (failure.detail.empty() ? "" : ": " + failure.detail);
+  run.last_failure = failure;
 }
 
 void report_recovered_failure(Console& console, VelconRun& run, const Failure& failure) {

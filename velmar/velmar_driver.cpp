@@ -38,40 +38,6 @@ constexpr std::array<ReportOffer, 4> report_offers = {{
      "COMPUTE CURRENTS FOR GIVEN DATES AND TIMES (Y/N) ?  ", report_given_times},
 }};
 
-// The failure codes in words, for the diagnostic line on standard error.
-struct FailureWords {
-  int code;
-  std::string_view words;
-};
-constexpr std::array<FailureWords, 15> failure_words = {{
-    {failure_code::illegal_function_argument, "illegal function argument"},
-    {failure_code::overflow, "overflow"},
-    {failure_code::division_by_zero, "division by zero"},
-    {failure_code::device_timeout, "device time-out"},
-    {failure_code::device_fault, "device fault"},
-    {failure_code::out_of_paper, "printer out of paper"},
-    {failure_code::bad_file_number, "bad file number"},
-    {failure_code::file_not_found, "file not found"},
-    {failure_code::device_io_error, "device input/output error"},
-    {failure_code::disk_full, "disk full"},
-    {failure_code::input_past_end, "input past end of file"},
-    {failure_code::bad_file_name, "bad file name"},
-    {failure_code::disk_write_protected, "disk write-protected"},
-    {failure_code::disk_not_ready, "disk not ready"},
-    {failure_code::disk_media_error, "disk media error"},
-}};
-
-std::string diagnostic_of(const Failure& failure) {
-  std::string words = "failure";
-  for (const FailureWords& entry : failure_words) {
-    if (entry.code == failure.code) words = std::string(entry.words);
-  }
-  std::string line = "velmar: error " + std::to_string(failure.code) + " (" + words + ") at line " +
-                     std::to_string(failure.location);
-  if (!failure.detail.empty()) line += ": " + failure.detail;
-  return line;
-}
-
 // A yes/no answer: kept in settings.answer cut to its first character; yes for "Y" or "y".
 bool ask_case_yes_no(Velmar& velmar, std::string_view prompt, AskStyle style = {}) {
   const std::string answer = ask_text(velmar.console, prompt, style);
@@ -166,7 +132,7 @@ ProgramOutcome run_velmar(Console& console, Printer& printer, const CivilDate& t
     // Every failure the station choice does not recover ends the program here: the report
     // line, the screen left as it is, no key awaited.
     print_failure_line(console, failure);
-    return {exit_status::failure_report, diagnostic_of(failure)};
+    return {exit_status::failure_report, failure_diagnostic("velmar", failure)};
   }
 }
 

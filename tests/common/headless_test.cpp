@@ -166,7 +166,7 @@ TEST(Headless, AFailureThatEscapesTheProgramIsStillAFailureNotACrash) {
   });
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out_lines, screen_of({"BEFORE"}));
-  EXPECT_EQ(run.err, "failure 25 at 11: LPT1.PRN: Input/output error\n");
+  EXPECT_EQ(run.err, "velmar: error 25 (device fault) at line 11: LPT1.PRN: Input/output error\n");
 }
 
 TEST(Headless, APollFindsNoKeyEvenWithInputWaiting) {

@@ -274,9 +274,9 @@ TEST(BadInputVelcon, NumberAnswersOfTheConstantTable) {
         {16, "? 1,5?Redo from start"},
         {17, "?"},
         {18, "M2            ? 99999999     ?"}},
-       // The list got its record before the table; the data file is not stored until the
-       // table is complete, and no temporary file is left behind.
-       {"SEAPORT.TID", "STALIST.T&C"}},
+       // Neither the data file nor its record is stored until the table is complete, and
+       // no temporary file is left behind.
+       {"SEAPORT.TID"}},
   });
 }
 

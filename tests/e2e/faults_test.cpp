@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "common/failure.h"
 #include "common/file_system.h"
 #include "e2e/headless_case.h"
+#include "stationfiles/station_file.h"
 #include "velcon/velcon_driver.h"
 
 using namespace headless_case;
@@ -147,10 +149,13 @@ TEST(StoreFaults, ReadOnlyDirectoryLeavesEveryStoredFileAsItWas) {
   }
 }
 
-// The file layer fails every write after half of its bytes, as a disk that fills up or
-// fails part way through does.
+// The file layer fails a write after half of its bytes, as a disk that fills up or fails
+// part way through does: from the first write on, or only from the list update on (the
+// data file's three writes succeed).
 struct InjectedWriteFault {
-  explicit InjectedWriteFault(int error_number) { set_injected_write_errno(error_number); }
+  InjectedWriteFault(int error_number, int writes_before) {
+    set_injected_write_errno(error_number, writes_before);
+  }
   ~InjectedWriteFault() { set_injected_write_errno(0); }
 };
 
@@ -159,24 +164,37 @@ TEST(StoreFaults, DiskThatFillsUpOrFailsWhileVelconStores) {
     const char* what;
     int error_number;
     int code;
+    int writes_before;
     std::string editor_keys;
     std::vector<std::string> answers;
-    int list_location, file_location;
+    int location;
+    const char* stored_file;  // the file the case stores
   };
-  // The data file's first line is written right after the list update, before Z0 is asked.
+  // The data file's first line is written before Z0 is asked; its record only after the
+  // whole file is in place.
   const std::vector<std::string> harmonic = {"HARBOR", "E", "H", "T"};
   const std::vector<std::string> derived = {"SUB",   "E", "D",    "SEAPORT.TID", "+1:00",
                                             "+1:00", "N", "+0.5", "+0.5"};
+  std::vector<std::string> harmonic_whole = harmonic;
+  for (const char* answer : {"1.5", "1.25", "10"}) harmonic_whole.push_back(answer);
+  for (int k = 2; k <= 37; ++k) harmonic_whole.push_back("0");
+  harmonic_whole.push_back("N");  // no inferred constituents
   const std::vector<Case> cases = {
-      {"full disk, typed constants", ENOSPC, 61, "HARBOR\r", harmonic, 431, 432},
-      {"read-only disk, typed constants", EROFS, 70, "HARBOR\r", harmonic, 431, 432},
-      {"failing disk, derived station", EIO, 57, "SUB\r", derived, 454, 456},
-      {"full disk, derived station", ENOSPC, 61, "SUB\r", derived, 454, 456},
+      {"full disk, typed constants", ENOSPC, 61, 0, "HARBOR\r", harmonic, 432, "HARBOR.TID"},
+      {"read-only disk, typed constants", EROFS, 70, 0, "HARBOR\r", harmonic, 432, "HARBOR.TID"},
+      {"failing disk, derived station", EIO, 57, 0, "SUB\r", derived, 456, "SUB.TID"},
+      {"full disk, derived station", ENOSPC, 61, 0, "SUB\r", derived, 456, "SUB.TID"},
+      {"disk full at the list, typed constants", ENOSPC, 61, 3, "HARBOR\r", harmonic_whole, 431,
+       "HARBOR.TID"},
+      {"disk failing at the list, derived station", EIO, 57, 3, "SUB\r", derived, 454, "SUB.TID"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScratchDirectory scratch;
     const std::string list = write_stored_stations(scratch.path());
+    const std::map<std::string, std::string> earlier = {
+        {"HARBOR.TID", "an earlier station\r\n\x1A"},
+        {"SUB.TID", "another earlier station\r\n\x1A"}};
 
     ScriptedKeys keys;
     type_text(keys, c.editor_keys);
@@ -186,25 +204,28 @@ TEST(StoreFaults, DiskThatFillsUpOrFailsWhileVelconStores) {
     Printer printer;
     ProgramOutcome outcome;
     {
-      InjectedWriteFault fault(c.error_number);
+      InjectedWriteFault fault(c.error_number, c.writes_before);
       outcome = run_velcon(console, printer, CivilDate{2024, 7, 4});
     }
     EXPECT_EQ(outcome.status, 1) << outcome.diagnostic;
     EXPECT_EQ(keys.keys.size(), 0u) << screen_dump(console.screen);
-    // The list failure is reported and the dialogue goes on; the data file failure abandons
-    // the case: two report lines with the list message between them, then the next question.
     const std::vector<std::string> rows = screen_text_rows(console.screen);
-    const std::vector<std::string> want = {failure_row(c.code, c.list_location),
-                                           "STALIST.T&C FILE MISSING",
-                                           failure_row(c.code, c.file_location),
-                                           "",
-                                           "",
-                                           "DO ANOTHER CASE (Y/N) ? N"};
+    // A data file failure abandons the case: its report line, then the next question. A
+    // list failure once the data file is in place: the report line and the list message.
+    std::vector<std::string> want = {failure_row(c.code, c.location)};
+    if (c.writes_before > 0) want.push_back("STALIST.T&C FILE MISSING");
+    for (const char* row : {"", "", "DO ANOTHER CASE (Y/N) ? N"}) want.push_back(row);
     const auto found = std::search(rows.begin(), rows.end(), want.begin(), want.end());
     EXPECT_NE(found, rows.end()) << screen_dump(console.screen);
+    // The list never changes; the station's own file is either as it was or complete.
     EXPECT_EQ(read_file_bytes(scratch.path() / "STALIST.T&C"), list);
-    EXPECT_EQ(read_file_bytes(scratch.path() / "HARBOR.TID"), "an earlier station\r\n\x1A");
-    EXPECT_EQ(read_file_bytes(scratch.path() / "SUB.TID"), "another earlier station\r\n\x1A");
+    for (const auto& [name, bytes] : earlier) {
+      if (c.writes_before > 0 && name == c.stored_file) {
+        EXPECT_EQ(load_station_file(name, 1).outcome, LoadOutcome::loaded) << name;
+      } else {
+        EXPECT_EQ(read_file_bytes(scratch.path() / name), bytes) << name;
+      }
+    }
     EXPECT_EQ(directory_names(scratch.path()),
               (std::vector<std::string>{"HARBOR.TID", "SEAPORT.TID", "STALIST.T&C", "SUB.TID"}));
   }

@@ -2,10 +2,13 @@
 // real terminal: the program ends with 128 + the signal, the terminal is restored, and no
 // file is left half-written (velcon's data file being typed stays as it was stored).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/headless_case.h"
@@ -125,14 +128,98 @@ TEST(StopSignals, VelconWhileADataFileIsBeingWrittenLeavesTheStoredOne) {
     // Z0 and M2 are typed: the first two lines of the data file are in its temporary file.
     answer(tmux, "1.5", "M2");
     answer(tmux, "1.25", "?");
-    // Besides the stored file and the list, the temporary file of the one being typed.
-    ASSERT_EQ(directory_names(scratch.path()).size(), 3u);
+    // Besides the stored file, the temporary file of the one being typed.
+    ASSERT_EQ(directory_names(scratch.path()).size(), 2u);
     stop(tmux, c);
     expect_ended_and_restored(tmux, c);
     EXPECT_EQ(read_file_bytes(scratch.path() / "HARBOR.TID"), stored);
-    // No temporary file is left; the list holds the record appended before the table.
-    EXPECT_EQ(directory_names(scratch.path()),
-              (std::vector<std::string>{"HARBOR.TID", "STALIST.T&C"}));
+    // No temporary file is left, and no record: it is written with the complete file.
+    EXPECT_EQ(directory_names(scratch.path()), (std::vector<std::string>{"HARBOR.TID"}));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// SIGQUIT (Ctrl-\) and the fatal signals end the program at once: the terminal is put back
+// (modes, normal screen, cursor) before it dies of the signal, and velcon's temporary file
+// is removed.
+TEST(EndingSignals, TerminalRestoredAndTemporaryFileRemovedBeforeTheProgramDies) {
+  const struct {
+    const char* name;
+    int signal_number;
+  } cases[] = {{"SIGQUIT", SIGQUIT},
+               {"SIGSEGV", SIGSEGV},
+               {"SIGABRT", SIGABRT},
+               {"SIGBUS", SIGBUS},
+               {"SIGFPE", SIGFPE}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDirectory scratch;
+    TmuxSession tmux = start(scratch.path(), "velcon");
+    ASSERT_TRUE(tmux.wait_for_text("NAME AND LOCATION OF STATION")) << tmux.dump();
+    answer(tmux, "HARBOR", "DATA FILE NAME");
+    answer(tmux, "HARBOR", "ENGLISH OR METRIC");
+    answer(tmux, "E", "HARMONIC CONSTANTS OR DIFFERENCES");
+    answer(tmux, "H", "TIDES OR CURRENTS");
+    answer(tmux, "T", "COMPONENT");
+    ASSERT_EQ(directory_names(scratch.path()).size(), 1u) << "the temporary file";
+    const int pid = tmux.program_pid();
+    ASSERT_GT(pid, 0) << tmux.dump();
+    ASSERT_EQ(kill(pid, c.signal_number), 0);
+    EXPECT_EQ(tmux.wait_exit(), 128 + c.signal_number) << tmux.dump();
+    EXPECT_TRUE(tmux.terminal_modes_restored()) << "stty modes differ after the program";
+    EXPECT_EQ(tmux.pane_format("#{alternate_on} #{cursor_flag}"), "0 1");
+    EXPECT_EQ(directory_names(scratch.path()), std::vector<std::string>{});
+  }
+}
+
+// A printer that is a FIFO nobody reads yet keeps the report waiting in the printer's open;
+// a stop signal then ends the program like anywhere else.
+TEST(StopSignals, VelmarWaitingForAPrinterFifoToBeRead) {
+  for (const StopCase& c : stop_cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDirectory scratch;
+    store_honolulu(scratch.path());
+    ASSERT_EQ(mkfifo((scratch.path() / "spooler").c_str(), 0666), 0);
+    TmuxSession tmux = start(scratch.path(), "velmar", {"--printer", "spooler"});
+    ASSERT_TRUE(tmux.wait_for_text("HIT ANY KEY")) << tmux.dump();
+    tmux.send_text("x");
+    ASSERT_TRUE(tmux.wait_for_text("NOTICE")) << tmux.dump();
+    tmux.send_text("x");
+    ASSERT_TRUE(tmux.wait_for_text("DATA FILE NAME =")) << tmux.dump();
+    answer(tmux, "HONOLULU.TID", "STARTING DATE");
+    answer(tmux, "2024/01/01", "ENDING   DATE");
+    answer(tmux, "2024/01/01", "DISPLAY ASTRONOMICAL FACTORS");
+    answer(tmux, "N", "HIGHS AND LOWS");
+    answer(tmux, "N", "HOURLY HEIGHTS");
+    answer(tmux, "N", "PLOT HEIGHTS");
+    answer(tmux, "Y", "PRINT PLOT OF HEIGHTS");
+    tmux.send_text("Y");  // the printer is opened for the printed plot
+    tmux.send_keys({"Enter"});
+    // The plot waits in the printer's open for a reader: give it a moment to get there.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    stop(tmux, c);
+    expect_ended_and_restored(tmux, c);
+  }
+}
+
+// A terminal that cannot address the cursor cannot show the screen: refused like an
+// unknown one, before anything is drawn.
+TEST(TerminalChecks, DumbTerminalIsRefusedWithStatus2) {
+  for (const char* program : {"velmar", "velcon"}) {
+    SCOPED_TRACE(program);
+    ScratchDirectory scratch;
+    TmuxOptions options;
+    options.directory = scratch.path();
+    options.environment = {{"TERM", "dumb"}};
+    TmuxSession tmux = TmuxSession::start_program({built_program(program).string()}, options);
+    EXPECT_EQ(tmux.wait_exit(), 2) << tmux.dump();
+    EXPECT_TRUE(tmux.wait_for_text(std::string(program) + ": cannot use this terminal (TERM=dumb)"))
+        << tmux.dump();
+    EXPECT_TRUE(tmux.terminal_modes_restored());
+    EXPECT_EQ(directory_names(scratch.path()), std::vector<std::string>{});
   }
 }
 

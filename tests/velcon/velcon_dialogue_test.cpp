@@ -281,7 +281,8 @@ TEST(VelconDialogue, EntryStoppedHalfWayLeavesTheStoredFile) {
   v.lines({"RACE", "E", "H", "c", "n", "45", "225", ".3", "1.8", "-20.5"});
   EXPECT_THROW(v.run(), InputEnded);
   EXPECT_EQ(read_file_bytes(v.scratch.path() / "RACE.CUR"), stored);
-  EXPECT_EQ(v.directory_names(), (std::vector<std::string>{"RACE.CUR", "STALIST.T&C"}));
+  // The record is written with the data file at the end: a stopped entry lists nothing.
+  EXPECT_EQ(v.directory_names(), (std::vector<std::string>{"RACE.CUR"}));
 }
 
 TEST(VelconDialogue, ReferenceFileRetypedOnTheSameRow) {

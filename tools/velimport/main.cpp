@@ -1,13 +1,19 @@
 // velimport: lists the reference stations of a harmonic constants database and imports
 // them into the current directory as station files that velmar predicts from.
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "common/console.h"
+#include "common/exit_guard.h"
 #include "common/failure.h"
+#include "common/standard_output.h"
+#include "common/stop_signals.h"
 #include "tools/velimport/harmonic_database.h"
 #include "tools/velimport/station_conversion.h"
 #include "tools/velimport/station_import.h"
@@ -88,9 +94,34 @@ void report_import(const DatabaseStation& station, const ImportOutcome& outcome)
   for (const auto& note : outcome.notes) std::cout << "  note: " << note << "\n";
 }
 
+int run(int argc, char** argv);
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // SIGINT, SIGTERM and SIGHUP are noted and end the import with 128 + the signal once its
+  // temporary file is removed; SIGPIPE is ignored, so that a closed pipe is a failed write.
+  install_exit_guard();
+  // Standard output keeps its first failure: a full disk gives one line and status 1, a
+  // closed pipe status 1 alone.
+  StandardOutputBuffer output;
+  std::streambuf* const terminal_output = std::cout.rdbuf(&output);
+  int status = 1;
+  try {
+    status = run(argc, argv);
+  } catch (const Interrupted& interrupted) {
+    status = 128 + interrupted.signal_number;
+  }
+  if (const int signal_number = pending_stop_signal(); signal_number != 0)
+    status = 128 + signal_number;
+  std::cout.flush();
+  std::cout.rdbuf(terminal_output);
+  return finish_standard_output("velimport", status);
+}
+
+namespace {
+
+int run(int argc, char** argv) {
   std::optional<std::string> database, as_name, list_text;
   bool list = false;
   std::vector<std::string> wanted;
@@ -176,17 +207,18 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (const auto& station : chosen) {
+    throw_if_stop_signal();
     try {
       report_import(station, import_station(station, as_name));
     } catch (const ImportError& error) {
       std::cerr << "velimport: " << error.what() << "\n";
       return 1;
     } catch (const Failure& failure) {
-      std::cerr << "velimport: " << station.name_utf8 << ": " << failure.what()
-                << (failure.detail.empty() ? "" : ": " + failure.detail) << " (error "
-                << failure.code << ")\n";
+      std::cerr << failure_diagnostic("velimport: " + station.name_utf8, failure) << "\n";
       return 1;
     }
   }
   return 0;
 }
+
+}  // namespace

@@ -173,31 +173,16 @@ std::string replace_whole_words(std::string text, std::string_view word, std::st
 // malformed sequence), an apostrophe for a quotation mark.
 std::string record_text_of(std::string_view utf8) {
   std::string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    int length = lead < 0x80         ? 1
-                 : (lead >> 5) == 6  ? 2
-                 : (lead >> 4) == 14 ? 3
-                 : (lead >> 3) == 30 ? 4
-                                     : 0;
-    char32_t code = 0;
-    bool valid = length > 0 && i + length <= utf8.size();
-    if (valid) {
-      code = length == 1 ? lead : lead & (0x7F >> length);
-      for (int k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(utf8[i + k]);
-        if ((next & 0xC0) != 0x80) valid = false;
-        code = (code << 6) | (next & 0x3F);
-      }
-    }
-    i += valid ? length : 1;
-    if (!valid) {
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    const std::optional<char32_t> code = decode_utf8(utf8, at);
+    if (!code) {
       out += '?';
-    } else if (code == U'"') {
+    } else if (*code == U'"') {
       out += '\'';
-    } else if (code < 0x20 || code == 0x7F) {
+    } else if (*code < 0x20 || *code == 0x7F) {
       out += ' ';
-    } else if (const auto byte = unicode_to_cp437(code)) {
+    } else if (const auto byte = unicode_to_cp437(*code)) {
       out += static_cast<char>(*byte);
     } else {
       out += '?';

@@ -9,6 +9,7 @@
 #include "common/failure.h"
 #include "common/file_system.h"
 #include "common/locations.h"
+#include "common/station_store.h"
 #include "stationfiles/station_file.h"
 #include "stationfiles/station_list.h"
 #include "stationfiles/station_record.h"
@@ -106,10 +107,9 @@ ListedStation listed_station_of(const std::string& title) {
 bool file_holds_station(const std::string& file_name, const std::string& name_and_position) {
   if (!find_existing_file(file_name)) return false;
   try {
-    const std::string record =
-        parse_station_file(read_whole_file(file_name, location::import_list_read),
-                           location::import_list_read)
-            .station_record;
+    const LoadedStation loaded = load_station_file(file_name, location::import_list_read);
+    if (loaded.outcome != LoadOutcome::loaded) return false;
+    const std::string& record = loaded.station.station_record;
     return record.size() >= record_typed_last &&
            record.substr(record_name_first - 1, record_typed_last - 1) == name_and_position;
   } catch (const Failure&) {
@@ -141,9 +141,12 @@ ImportOutcome import_station(const DatabaseStation& station,
 
   const std::string name_and_position = record_name_and_position(station);
   const std::string extension = data_file_extension(*kind);
+  // The list is read, the name chosen and the station stored under the directory's lock:
+  // a second import running meanwhile cannot take the same name or lose a record.
+  const StoreLock lock = lock_station_directory(".", location::import_write_file);
   std::vector<ListedStation> listed;
-  for (const auto& title : read_station_list(location::import_list_read).titles)
-    listed.push_back(listed_station_of(title));
+  const std::vector<std::string> titles = read_station_list(location::import_list_read).titles;
+  for (const auto& title : titles) listed.push_back(listed_station_of(title));
   auto listed_for = [&](const std::string& file_name) -> const ListedStation* {
     for (const auto& l : listed)
       if (lower(l.file_name) == lower(file_name)) return &l;
@@ -189,18 +192,19 @@ ImportOutcome import_station(const DatabaseStation& station,
   outcome.record = record;
   outcome.local_zone_hours = local_zone_hours;
 
-  // The data file is complete before the list names it, so that the list never points at
-  // a file that is missing or half written.
-  write_station_file(outcome.file_name, convert_station(station, local_zone_hours, record),
-                     StationLayout::harmonic, location::import_write_file);
   const std::string title = station_title_of(record);
   bool listed_already = false;
-  for (const auto& t : read_station_list(location::import_list_read).titles)
-    listed_already = listed_already || t == title;
-  if (!listed_already) {
-    append_station_record(record, location::import_append_list);
-    outcome.record_added = true;
-  }
+  for (const auto& t : titles) listed_already = listed_already || t == title;
+  StationStore store;
+  store.data_file_name = outcome.file_name;
+  store.data_bytes = station_file_contents(convert_station(station, local_zone_hours, record),
+                                           StationLayout::harmonic);
+  if (!listed_already) store.list_record = record;
+  const StoreOutcome stored =
+      store_station(lock, store, {location::import_write_file, location::import_append_list});
+  // The data file is in place; a list that could not take its record is still a failure.
+  if (stored.list_failure) throw *stored.list_failure;
+  outcome.record_added = !listed_already;
 
   // Constituents outside the 37 are left out; the largest are named so that the user can
   // judge what that costs.

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "tools/velprint/file_io.h"
+#include "common/file_system.h"
 #include "tools/velprint/page_layout.h"
 #include "tools/velprint/pdf_rendering.h"
 #include "tools/velprint/printer_stream_reader.h"

@@ -1,0 +1,22 @@
+// velcon's side of the store transaction: the list checked where the dialogue reports a
+// list that cannot be opened, and the station stored (data file, then its record) at the
+// end of the entry.
+#pragma once
+
+#include <string>
+
+#include "common/console.h"
+#include "common/station_store.h"
+#include "velcon/entry_case.h"
+
+// True when the station list can be appended to. Otherwise the failure is reported as
+// a list that cannot be opened ("STALIST.T&C FILE MISSING", after the failure report line
+// when its code needs one) and false is returned: the station is then stored without its
+// record.
+bool station_list_opens(Console& console, VelconRun& run, int location);
+
+// Stores the written data file and, unless `list_record` is empty, its record. A list that
+// cannot be updated once the data file is in place is reported as at the check above.
+// Throws Failure (at `locations.data_file`) when the data file cannot be stored.
+void store_entered_station(Console& console, VelconRun& run, FileReplacement& data_file,
+                           const std::string& list_record, const StoreLocations& locations);
