@@ -2,9 +2,11 @@
 // right alignment and the "%" overflow form.
 #include "common/number_format.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -18,25 +20,46 @@ struct DecimalDigits {
   int point = 1;
 };
 
+// The first `count` significant digits of the magnitude, correctly rounded, into `digits`
+// (the scientific form of to_chars, d.ddd...e±XX); returns the decimal exponent of the first.
+int scientific_digits(double magnitude, int count, char* digits) {
+  char text[64];
+  const std::to_chars_result written =
+      std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, count - 1);
+  digits[0] = text[0];
+  std::memcpy(digits + 1, text + 2, static_cast<std::size_t>(count - 1));
+  const char* exponent = text + 2 + (count - 1) + 1;
+  int exponent_value = 0;
+  std::from_chars(exponent + (*exponent == '+' ? 1 : 0), written.ptr, exponent_value);
+  return exponent_value;
+}
+
 DecimalDigits decimal_digits_of(double magnitude) {
   DecimalDigits result;
   if (magnitude == 0) {
     result.digits.assign(significant_digits, '0');
     return result;
   }
-  // Far more digits than 15 (the exact binary value is printed by the C library), so that
-  // the 16th digit decides the rounding, ties away from zero: a value such as
-  // 1234567890123.125 that has exactly 16 digits rounds up like any other tie.
-  constexpr int shown_digits = 50;
-  char text[shown_digits + 16];
-  std::snprintf(text, sizeof text, "%.*e", shown_digits - 1, magnitude);
-  // text is d.ddd...de±XX
-  std::string all(1, text[0]);
-  const char* p = text + 2;
-  while (*p != 'e') all.push_back(*p++);
-  result.point = std::atoi(p + 1) + 1;
-  result.digits = all.substr(0, significant_digits);
-  if (all[significant_digits] >= '5') {
+  // The 16th digit of the value, taken from its exact binary value correctly rounded to 50
+  // digits, decides the rounding to 15, ties away from zero: a value such as
+  // 1234567890123.125 that has exactly 16 digits rounds up like any other tie. The
+  // scientific form of to_chars gives exactly these digits (its fixed form with a
+  // precision rounds ties to even instead, and is not used).
+  //
+  // 17 correctly rounded digits decide the same whenever the 16th and 17th are not "50":
+  // the value's part below the 15th digit, f in units of that digit, is then at least
+  // 0.505 (up either way), below 0.495 (down either way), or rounded up to a carry into
+  // the 15 digits (f >= 0.995, where 50 digits round up to the same 15); only "50" leaves
+  // f in [0.495, 0.505], where the 50 digits are needed.
+  constexpr int short_digits = 17;
+  constexpr int exact_digits = 50;
+  char digits[exact_digits];
+  int exponent = scientific_digits(magnitude, short_digits, digits);
+  if (digits[significant_digits] == '5' && digits[significant_digits + 1] == '0')
+    exponent = scientific_digits(magnitude, exact_digits, digits);
+  result.point = exponent + 1;
+  result.digits.assign(digits, significant_digits);
+  if (digits[significant_digits] >= '5') {
     std::size_t i = result.digits.size();
     while (i > 0 && result.digits[i - 1] == '9') result.digits[--i] = '0';
     if (i == 0) {
