@@ -196,31 +196,36 @@ std::string format_using(double value, std::string_view template_text) {
     }
     ++end;
   }
-  const std::string before(template_text.substr(0, first));
-  const std::string after(template_text.substr(end));
+  const std::string_view before = template_text.substr(0, first);
+  const std::string_view after = template_text.substr(end);
   const std::size_t width = end - first;
-  if (width == 0) return before + after;
+  std::string result;
+  result.reserve(template_text.size() + 8);
+  result.append(before);
+  if (width == 0) return result.append(after);
 
-  std::string body;
   if (!std::isfinite(value)) {
-    body = "%" + non_finite_text(value);
-    return before + body + after;
+    result += '%';
+    return result.append(non_finite_text(value)).append(after);
   }
   const FixedDigits fixed = round_to_decimals(decimal_digits_of(std::fabs(value)), decimals);
   // A negative value keeps its sign even when it rounds to zero ("-0.0").
-  const std::string sign = value < 0 ? "-" : "";
-  const std::string fraction = has_point ? "." + fixed.fraction : std::string();
-  body = sign + fixed.integer_part + fraction;
-  if (body.size() > width && fixed.integer_part == "0") {
-    // No room for the zero before the point: leave it out (".5", "-.5").
-    const std::string shorter = sign + fraction;
-    if (has_point && shorter.size() <= width) body = shorter;
-  }
-  if (body.size() <= width)
-    body.insert(0, width - body.size(), ' ');
+  const bool negative = value < 0;
+  const std::size_t fraction_size = has_point ? 1 + fixed.fraction.size() : 0;
+  std::size_t body_size = (negative ? 1 : 0) + fixed.integer_part.size() + fraction_size;
+  // No room for the zero before the point: leave it out (".5", "-.5").
+  const bool zero_left_out =
+      body_size > width && fixed.integer_part == "0" && has_point && body_size - 1 <= width;
+  if (zero_left_out) body_size -= 1;
+  // Right-aligned in the field, or the whole value after "%" when it is too wide.
+  if (body_size <= width)
+    result.append(width - body_size, ' ');
   else
-    body.insert(0, "%");
-  return before + body + after;
+    result += '%';
+  if (negative) result += '-';
+  if (!zero_left_out) result += fixed.integer_part;
+  if (has_point) result.append(1, '.').append(fixed.fraction);
+  return result.append(after);
 }
 
 std::string format_text_field(std::string_view text, int width) {
