@@ -69,21 +69,25 @@ inline void cos_sin_of(double theta, double& cos_out, double& sin_out) {
   const double r_high = r1 - w;
   const double r_low = ((r1 - r_high) - w) - n * half_pi_3;
 
+  // The polynomials by Estrin's scheme (pairs of coefficients, then the powers z^2 and
+  // z^4): a shorter chain of dependent operations than Horner's rule. The terms beyond the
+  // first two lie far below the last place of the result, so the grouping costs nothing in
+  // accuracy.
   const double z = r_high * r_high;
-  const double p =
-      sin_3 +
-      z * (sin_5 +
-           z * (sin_7 + z * (sin_9 + z * (sin_11 + z * (sin_13 + z * (sin_15 + z * sin_17))))));
+  const double z2 = z * z;
+  const double z4 = z2 * z2;
+  const double p = ((sin_3 + sin_5 * z) + z2 * (sin_7 + sin_9 * z)) +
+                   z4 * ((sin_11 + sin_13 * z) + z2 * (sin_15 + sin_17 * z));
   // sin(r_high + r_low) = sin r_high + r_low cos r_high; cos r_high is 1 to well within the
   // size of r_low against the result.
   const double sin_r = r_high + (r_high * z * p + r_low);
-  const double q =
-      cos_4 + z * (cos_6 + z * (cos_8 + z * (cos_10 + z * (cos_12 + z * (cos_14 + z * cos_16)))));
+  const double q = ((cos_4 + cos_6 * z) + z2 * (cos_8 + cos_10 * z)) +
+                   z4 * ((cos_12 + cos_14 * z) + z2 * cos_16);
   // 1 - z/2 is formed as w2 plus the exact part it rounded away, so the cosine near pi/4
   // (where z/2 is 0.3) loses no accuracy; cos(r_high + r_low) = cos r_high - r_low r_high.
   const double half_z = 0.5 * z;
   const double w2 = 1.0 - half_z;
-  const double cos_r = w2 + (((1.0 - w2) - half_z) + (z * z * q - r_high * r_low));
+  const double cos_r = w2 + (((1.0 - w2) - half_z) + (z2 * q - r_high * r_low));
 
   // Quadrant n: cos theta, sin theta = (cos r, sin r), (-sin r, cos r), (-cos r, -sin r),
   // (sin r, -cos r); n = 4 is n = 0.
@@ -94,11 +98,14 @@ inline void cos_sin_of(double theta, double& cos_out, double& sin_out) {
 }
 
 // The terms of constituent k: reduce_radians(speed*t + phase), whose operations are
-// repeated here one for one, its cosine and sine, and the products of the harmonic sum.
+// repeated here one for one (the floor by the processor's rounding instruction where it has
+// one, by floor_of otherwise), its cosine and sine, and the products of the harmonic sum.
+template <bool rounding_instruction>
 inline void terms_of_constituent(double speed, double phase, double a, double t, double& value,
                                  double& rate, double& acceleration) {
   const double x = speed * t + phase;
-  const double theta = x - floor_of(x / two_pi) * two_pi;
+  const double turns = rounding_instruction ? std::floor(x / two_pi) : floor_of(x / two_pi);
+  const double theta = x - turns * two_pi;
   double cos_theta, sin_theta;
   cos_sin_of(theta, cos_theta, sin_theta);
   value = a * cos_theta;
@@ -106,30 +113,51 @@ inline void terms_of_constituent(double speed, double phase, double a, double t,
   acceleration = speed * speed * value;
 }
 
-// One loop over the constituents, compiled once for processors with AVX2 (four doubles a
-// register) and once for any x86-64, chosen when the program starts; elsewhere the plain
-// build.
-#if defined(__x86_64__) && defined(__has_attribute)
-#if __has_attribute(target_clones)
-#define VELMAR_VECTOR_WIDTHS __attribute__((target_clones("avx2", "default")))
-#endif
-#endif
-#ifndef VELMAR_VECTOR_WIDTHS
-#define VELMAR_VECTOR_WIDTHS
-#endif
+// The loop over the constituents: the first 36 in whole vector registers (a count the
+// compiler vectorises at -O2 without a remainder loop), then the 37th.
+constexpr int in_registers = constituent_count / 4 * 4;
 
-VELMAR_VECTOR_WIDTHS
-void terms_of_constituents(const double* __restrict speed, const double* __restrict phase,
-                           const double* __restrict a, double t, double* __restrict value,
-                           double* __restrict rate, double* __restrict acceleration) {
-  // The first 36 in whole registers (a count the compiler vectorises at -O2 without a
-  // remainder loop), then the last.
-  constexpr int in_registers = constituent_count / 4 * 4;
+template <bool rounding_instruction>
+inline void terms_loop(const double* __restrict speed, const double* __restrict phase,
+                       const double* __restrict a, double t, double* __restrict value,
+                       double* __restrict rate, double* __restrict acceleration) {
   for (int k = 0; k < in_registers; ++k)
-    terms_of_constituent(speed[k], phase[k], a[k], t, value[k], rate[k], acceleration[k]);
+    terms_of_constituent<rounding_instruction>(speed[k], phase[k], a[k], t, value[k], rate[k],
+                                               acceleration[k]);
   for (int k = in_registers; k < constituent_count; ++k)
-    terms_of_constituent(speed[k], phase[k], a[k], t, value[k], rate[k], acceleration[k]);
+    terms_of_constituent<rounding_instruction>(speed[k], phase[k], a[k], t, value[k], rate[k],
+                                               acceleration[k]);
 }
+
+using TermsLoop = void (*)(const double*, const double*, const double*, double, double*, double*,
+                           double*);
+
+// Any processor of the architecture: SSE2 on x86-64, no rounding instruction.
+void terms_portable(const double* __restrict speed, const double* __restrict phase,
+                    const double* __restrict a, double t, double* __restrict value,
+                    double* __restrict rate, double* __restrict acceleration) {
+  terms_loop<false>(speed, phase, a, t, value, rate, acceleration);
+}
+
+// On x86-64 the loop is compiled a second time for AVX2 (four doubles a register, and a
+// rounding instruction for the floor), chosen once when the program starts. Both compute the
+// same doubles: the same operations in the same order, none fused.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) void terms_avx2(const double* __restrict speed,
+                                                const double* __restrict phase,
+                                                const double* __restrict a, double t,
+                                                double* __restrict value, double* __restrict rate,
+                                                double* __restrict acceleration) {
+  terms_loop<true>(speed, phase, a, t, value, rate, acceleration);
+}
+
+const TermsLoop terms_of_constituents = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") ? terms_avx2 : terms_portable;
+}();
+#else
+const TermsLoop terms_of_constituents = terms_portable;
+#endif
 
 }  // namespace
 
@@ -138,6 +166,14 @@ ConstituentTerms constituent_terms(const PredictionTerms& terms, double hours_fr
   terms_of_constituents(terms.speed.data(), terms.phase.data(), terms.amplitude_factor.data(),
                         hours_from_start, result.value_term.data(), result.rate_term.data(),
                         result.acceleration_term.data());
+  return result;
+}
+
+ConstituentTerms constituent_terms_portable(const PredictionTerms& terms, double hours_from_start) {
+  ConstituentTerms result;
+  terms_portable(terms.speed.data(), terms.phase.data(), terms.amplitude_factor.data(),
+                 hours_from_start, result.value_term.data(), result.rate_term.data(),
+                 result.acceleration_term.data());
   return result;
 }
 

@@ -20,6 +20,9 @@ struct ConstituentTerms {
   std::array<double, constituent_count> acceleration_term;
 };
 ConstituentTerms constituent_terms(const PredictionTerms& terms, double hours_from_start);
+// The same by the loop that processors without AVX2 run (chosen at start-up on x86-64), for
+// the tests that compare the two: they must give the same doubles.
+ConstituentTerms constituent_terms_portable(const PredictionTerms& terms, double hours_from_start);
 
 // The cosine and sine of one angle in [0, 2pi) (slightly outside too), as the terms above
 // take them.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -67,6 +68,30 @@ TEST(ConstituentTerms, AgreeWithTheFormulasTermByTerm) {
       EXPECT_LE(ulps_off(got.value_term[k], value), 1.5) << "k " << k << " t " << t;
       EXPECT_LE(ulps_off(got.rate_term[k], rate), 2.5) << "k " << k << " t " << t;
       EXPECT_LE(ulps_off(got.acceleration_term[k], speed * speed * value), 3.5)
+          << "k " << k << " t " << t;
+    }
+  }
+}
+
+// The loop chosen at start-up and the one for any processor (SSE2, another floor, another
+// vector width) give the same doubles, so printed digits do not depend on the machine.
+TEST(ConstituentTerms, EqualOnEveryVectorWidth) {
+  PredictionTerms terms;
+  std::mt19937_64 random(1990);
+  std::uniform_real_distribution<double> speed(0.0, 1.2), phase(-30.0, 30.0), hours(-1e5, 1e5);
+  for (int k = 0; k < constituent_count; ++k) {
+    terms.speed[k] = speed(random);
+    terms.phase[k] = phase(random);
+    terms.amplitude_factor[k] = 0.1 + k;
+  }
+  for (int i = 0; i < 20000; ++i) {
+    const double t = i < 4 ? std::array{0.0, -0.0, 1.0, 32760.0}[i] : hours(random);
+    const ConstituentTerms chosen = constituent_terms(terms, t);
+    const ConstituentTerms portable = constituent_terms_portable(terms, t);
+    for (int k = 0; k < constituent_count; ++k) {
+      ASSERT_EQ(chosen.value_term[k], portable.value_term[k]) << "k " << k << " t " << t;
+      ASSERT_EQ(chosen.rate_term[k], portable.rate_term[k]) << "k " << k << " t " << t;
+      ASSERT_EQ(chosen.acceleration_term[k], portable.acceleration_term[k])
           << "k " << k << " t " << t;
     }
   }
