@@ -3,11 +3,11 @@
 // Each argument is reduced into one turn exactly as reduce_radians does it, then into a
 // quarter turn about the nearest multiple of pi/2, where Taylor polynomials of the sine and
 // the cosine give the values. Every step, and the products with the amplitude factor and
-// the speed, is plain arithmetic and selection without a branch
-// or a call, so the compiler evaluates several constituents at once in vector registers.
-// The build turns off the contraction of a multiply and an add into one fused operation
-// (-ffp-contract=off), so the results are the same doubles on every machine and at every
-// vector width.
+// the speed, is plain arithmetic and selection without a branch or a call, so the compiler
+// evaluates several constituents at once in vector registers. The build turns off the
+// contraction of a multiply and an add into one fused operation (-ffp-contract=off), so the
+// results are the same doubles on every machine and at every vector width. Each call
+// starts from t afresh: nothing is kept from one call to the next.
 #include "harmonic/constituent_terms.h"
 
 #include <cmath>

@@ -12,8 +12,9 @@
 //   rate_term         sin theta * speed[k] * a
 //   acceleration_term speed[k] * speed[k] * value_term
 // each product rounded in that order. theta is formed by exactly the operations of
-// reduce_radians, so it is the same double (but for the sign of a zero); its cosine and sine
-// are within about one unit in the last place of the exact values.
+// reduce_radians, so it is the same double (without a rounding instruction the floor of -0
+// is +0, which changes no term); its cosine and sine are within one unit in the last place
+// of the exact values.
 struct ConstituentTerms {
   std::array<double, constituent_count> value_term;
   std::array<double, constituent_count> rate_term;
