@@ -2,9 +2,11 @@
 // right alignment and the "%" overflow form.
 #include "common/number_format.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -18,25 +20,46 @@ struct DecimalDigits {
   int point = 1;
 };
 
+// The first `count` significant digits of the magnitude, correctly rounded, into `digits`
+// (the scientific form of to_chars, d.ddd...e±XX); returns the decimal exponent of the first.
+int scientific_digits(double magnitude, int count, char* digits) {
+  char text[64];
+  const std::to_chars_result written =
+      std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, count - 1);
+  digits[0] = text[0];
+  std::memcpy(digits + 1, text + 2, static_cast<std::size_t>(count - 1));
+  const char* exponent = text + 2 + (count - 1) + 1;
+  int exponent_value = 0;
+  std::from_chars(exponent + (*exponent == '+' ? 1 : 0), written.ptr, exponent_value);
+  return exponent_value;
+}
+
 DecimalDigits decimal_digits_of(double magnitude) {
   DecimalDigits result;
   if (magnitude == 0) {
     result.digits.assign(significant_digits, '0');
     return result;
   }
-  // Far more digits than 15 (the exact binary value is printed by the C library), so that
-  // the 16th digit decides the rounding, ties away from zero: a value such as
-  // 1234567890123.125 that has exactly 16 digits rounds up like any other tie.
-  constexpr int shown_digits = 50;
-  char text[shown_digits + 16];
-  std::snprintf(text, sizeof text, "%.*e", shown_digits - 1, magnitude);
-  // text is d.ddd...de±XX
-  std::string all(1, text[0]);
-  const char* p = text + 2;
-  while (*p != 'e') all.push_back(*p++);
-  result.point = std::atoi(p + 1) + 1;
-  result.digits = all.substr(0, significant_digits);
-  if (all[significant_digits] >= '5') {
+  // The 16th digit of the value, taken from its exact binary value correctly rounded to 50
+  // digits, decides the rounding to 15, ties away from zero: a value such as
+  // 1234567890123.125 that has exactly 16 digits rounds up like any other tie. The
+  // scientific form of to_chars gives exactly these digits (its fixed form with a
+  // precision rounds ties to even instead, and is not used).
+  //
+  // 17 correctly rounded digits decide the same whenever the 16th and 17th are not "50":
+  // the value's part below the 15th digit, f in units of that digit, is then at least
+  // 0.505 (up either way), below 0.495 (down either way), or rounded up to a carry into
+  // the 15 digits (f >= 0.995, where 50 digits round up to the same 15); only "50" leaves
+  // f in [0.495, 0.505], where the 50 digits are needed.
+  constexpr int short_digits = 17;
+  constexpr int exact_digits = 50;
+  char digits[exact_digits];
+  int exponent = scientific_digits(magnitude, short_digits, digits);
+  if (digits[significant_digits] == '5' && digits[significant_digits + 1] == '0')
+    exponent = scientific_digits(magnitude, exact_digits, digits);
+  result.point = exponent + 1;
+  result.digits.assign(digits, significant_digits);
+  if (digits[significant_digits] >= '5') {
     std::size_t i = result.digits.size();
     while (i > 0 && result.digits[i - 1] == '9') result.digits[--i] = '0';
     if (i == 0) {
@@ -173,31 +196,36 @@ std::string format_using(double value, std::string_view template_text) {
     }
     ++end;
   }
-  const std::string before(template_text.substr(0, first));
-  const std::string after(template_text.substr(end));
+  const std::string_view before = template_text.substr(0, first);
+  const std::string_view after = template_text.substr(end);
   const std::size_t width = end - first;
-  if (width == 0) return before + after;
+  std::string result;
+  result.reserve(template_text.size() + 8);
+  result.append(before);
+  if (width == 0) return result.append(after);
 
-  std::string body;
   if (!std::isfinite(value)) {
-    body = "%" + non_finite_text(value);
-    return before + body + after;
+    result += '%';
+    return result.append(non_finite_text(value)).append(after);
   }
   const FixedDigits fixed = round_to_decimals(decimal_digits_of(std::fabs(value)), decimals);
   // A negative value keeps its sign even when it rounds to zero ("-0.0").
-  const std::string sign = value < 0 ? "-" : "";
-  const std::string fraction = has_point ? "." + fixed.fraction : std::string();
-  body = sign + fixed.integer_part + fraction;
-  if (body.size() > width && fixed.integer_part == "0") {
-    // No room for the zero before the point: leave it out (".5", "-.5").
-    const std::string shorter = sign + fraction;
-    if (has_point && shorter.size() <= width) body = shorter;
-  }
-  if (body.size() <= width)
-    body.insert(0, width - body.size(), ' ');
+  const bool negative = value < 0;
+  const std::size_t fraction_size = has_point ? 1 + fixed.fraction.size() : 0;
+  std::size_t body_size = (negative ? 1 : 0) + fixed.integer_part.size() + fraction_size;
+  // No room for the zero before the point: leave it out (".5", "-.5").
+  const bool zero_left_out =
+      body_size > width && fixed.integer_part == "0" && has_point && body_size - 1 <= width;
+  if (zero_left_out) body_size -= 1;
+  // Right-aligned in the field, or the whole value after "%" when it is too wide.
+  if (body_size <= width)
+    result.append(width - body_size, ' ');
   else
-    body.insert(0, "%");
-  return before + body + after;
+    result += '%';
+  if (negative) result += '-';
+  if (!zero_left_out) result += fixed.integer_part;
+  if (has_point) result.append(1, '.').append(fixed.fraction);
+  return result.append(after);
 }
 
 std::string format_text_field(std::string_view text, int width) {

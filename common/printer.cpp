@@ -79,10 +79,9 @@ void write_bytes(Printer& printer, std::string_view bytes) {
 
 // Appends the blanks that take `column` up to `target` (target > column).
 void append_blanks(std::string& out, int& column, int target) {
-  while (column < target) {
-    out += ' ';
-    ++column;
-  }
+  if (column >= target) return;
+  out.append(static_cast<std::size_t>(target - column), ' ');
+  column = target;
 }
 
 }  // namespace
@@ -91,22 +90,24 @@ void printer_begin(Printer& printer, int location) { printer.location = location
 
 void printer_print(Printer& printer, std::string_view item) {
   if (item.empty()) return;
-  std::string out;
   int column = printer.column;
   if (item_starts_new_line(column, item.size(), printer_columns)) {
-    out += line_end;
+    write_bytes(printer, line_end);
     column = 1;
   }
-  for (char c : item) {
-    // A long item goes on at the start of the next line instead of passing column 80.
+  // A long item goes on at the start of the next line instead of passing column 80: the
+  // item is written a line's worth at a time.
+  while (!item.empty()) {
     if (column > printer_columns) {
-      out += line_end;
+      write_bytes(printer, line_end);
       column = 1;
     }
-    out += c;
-    ++column;
+    const std::size_t count =
+        std::min(static_cast<std::size_t>(printer_columns - column + 1), item.size());
+    write_bytes(printer, item.substr(0, count));
+    column += static_cast<int>(count);
+    item.remove_prefix(count);
   }
-  write_bytes(printer, out);
   printer.column = column;
 }
 

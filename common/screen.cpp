@@ -86,7 +86,23 @@ void screen_print(Screen& screen, std::string_view item) {
   if (item.empty()) return;
   if (item_starts_new_line(next_column(screen), item.size(), screen_columns))
     screen_newline(screen);
-  for (char c : item) screen_put_char(screen, static_cast<uint8_t>(c));
+  // Character by character as screen_put_char would put them, a row's worth at a time: the
+  // run that reaches at most column 80, then the wrap to the next row.
+  while (!item.empty()) {
+    if (screen.wrap_pending) screen_newline(screen);
+    const size_t room = static_cast<size_t>(screen_columns - screen.column + 1);
+    const size_t count = std::min(room, item.size());
+    ScreenCell* cell = &cell_at(screen, screen.row, screen.column);
+    for (size_t i = 0; i < count; ++i)
+      cell[i] = ScreenCell{static_cast<uint8_t>(item[i]), screen.foreground, screen.background};
+    screen.column += static_cast<int>(count);
+    if (screen.column > screen_columns) {
+      screen.column = screen_columns;
+      screen.wrap_pending = true;
+    }
+    screen.revision += count;
+    item.remove_prefix(count);
+  }
 }
 
 void screen_next_zone(Screen& screen) {

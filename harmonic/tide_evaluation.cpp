@@ -3,21 +3,19 @@
 
 #include <cmath>
 
-#include "harmonic/angles.h"
+#include "harmonic/constituent_terms.h"
 
 PredictionSample evaluate_tide(const PredictionTerms& terms, double hours_from_start) {
-  const double t = hours_from_start;
+  // Every constituent's argument from t afresh, with its cosine and sine, computed side by
+  // side with the others'; then the sums in table order.
+  const ConstituentTerms term = constituent_terms(terms, hours_from_start);
   double S = 0.0;
   PredictionSample sample;
   for (int k = 0; k < constituent_count; ++k) {
-    const double a = terms.amplitude_factor[k];
-    if (a == 0.0) continue;  // the only economy: absent constituents cost nothing
-    const double speed = terms.speed[k];
-    const double theta = reduce_radians(speed * t + terms.phase[k]);
-    const double c = a * std::cos(theta);
-    S = S + c;
-    sample.tide_rate = sample.tide_rate - std::sin(theta) * speed * a;
-    sample.tide_acceleration = sample.tide_acceleration - speed * speed * c;
+    if (terms.amplitude_factor[k] == 0.0) continue;  // an absent constituent adds nothing
+    S = S + term.value_term[k];
+    sample.tide_rate = sample.tide_rate - term.rate_term[k];
+    sample.tide_acceleration = sample.tide_acceleration - term.acceleration_term[k];
   }
   // A hydraulic current goes with the signed square root of the sum; the rate and the
   // acceleration stay those of the sum, which share its turning points.

@@ -108,7 +108,16 @@ INSTANTIATE_TEST_SUITE_P(
                     FreeCase{1234567890123456789.0, " 1.23456789012346E+18 "},
                     FreeCase{1234567890123.125, " 1234567890123.13 "},
                     FreeCase{999999999999999.5, " 1000000000000000 "},
-                    FreeCase{9999999999999995e-30, " .00000000000001 "}));
+                    FreeCase{9999999999999995e-30, " .00000000000001 "},
+                    // Values whose 16th and 17th digits, correctly rounded to 17, are "50":
+                    // only their exact digits (Python's Decimal of the double) decide the
+                    // 15th, ...749965... down and ...450005... up.
+                    FreeCase{0.9822753491023275, " .982275349102327 "},
+                    FreeCase{91.88988877190765, " 91.8898887719076 "},
+                    FreeCase{0.02784611126014935, " .0278461112601493 "},
+                    FreeCase{5.742235238744545, " 5.74223523874455 "},
+                    FreeCase{10.09620234504305, " 10.0962023450431 "},
+                    FreeCase{-1440.792144888245, "-1440.79214488825 "}));
 
 TEST(FormatFree, TrimmedFormHasNoTrailingBlank) {
   EXPECT_EQ(format_free_trimmed(-2.5), "-2.5");
