@@ -51,12 +51,11 @@ std::string fixed(double value, int decimals) {
 
 std::string record_label(int record_number) { return "#" + std::to_string(record_number); }
 
-// "tide" or "tide, derived" for a listing; "(not importable)" for units this system
-// cannot hold.
+// "tide", "current" or "hydraulic current" for a listing; "(not importable)" for units this
+// system cannot hold.
 std::string listed_kind(const StationSummary& s) {
   const auto kind = station_kind_of_units(s.level_units);
-  if (!kind) return "(not importable)";
-  return kind_words(*kind) + (s.subordinate ? ", derived" : "");
+  return kind ? kind_words(*kind) : "(not importable)";
 }
 
 std::string plural(std::size_t n, const char* one, const char* many) {
@@ -77,13 +76,18 @@ int list_stations(const std::string& text) {
       if (s.subordinate) ++derived;
     }
   }
+  std::map<int, const StationSummary*> by_record;
+  for (const auto& s : stations) by_record[s.record_number] = &s;
   for (const auto* s : shown) {
     char line[512];
-    std::snprintf(line, sizeof line, "%7s  %-26s  %-7s  %s", record_label(s->record_number).c_str(),
+    std::snprintf(line, sizeof line, "%7s  %-17s  %-7s  %s", record_label(s->record_number).c_str(),
                   listed_kind(*s).c_str(), s->level_units.c_str(), s->name_utf8.c_str());
     std::cout << line;
     if (s->subordinate) {
-      std::cout << "  [from " << record_label(s->reference_record) << "]";
+      const auto reference = by_record.find(s->reference_record);
+      std::cout << "  [derived from " << record_label(s->reference_record);
+      if (reference != by_record.end()) std::cout << " " << reference->second->name_utf8;
+      std::cout << "]";
     } else if (s->datum_name != "Unknown") {
       std::cout << "  [datum: " << s->datum_name << "]";
     }
@@ -134,15 +138,15 @@ int list_nearest(double latitude, double longitude, int count) {
                       return a.km < b.km ||
                              (a.km == b.km && a.station->record_number < b.station->record_number);
                     });
-  std::cout << " record        km      nmi  bearing  kind                        name\n";
+  std::cout << " record        km      nmi  bearing  kind               derived  name\n";
   for (std::size_t i = 0; i < shown; ++i) {
     const StationSummary& s = *near[i].station;
     char line[512];
-    std::snprintf(line, sizeof line, "%7s  %8.1f %8.1f    %05.1f  %-26s  %s",
+    std::snprintf(line, sizeof line, "%7s  %8.1f %8.1f    %05.1f  %-17s  %-7s  %s",
                   record_label(s.record_number).c_str(), near[i].km,
                   near[i].km / km_per_nautical_mile,
                   initial_bearing_deg(latitude, longitude, s.latitude_deg, s.longitude_deg),
-                  listed_kind(s).c_str(), s.name_utf8.c_str());
+                  listed_kind(s).c_str(), s.subordinate ? "yes" : "no", s.name_utf8.c_str());
     std::cout << line << "\n";
   }
   return 0;
