@@ -23,7 +23,11 @@ void write_z0_kind_line(StationFileWriter& writer, double z0, double station_kin
                     writer.write_location);
 }
 
-void finish_station_file(StationFileWriter& writer, const StationConstants& station) {
+void write_remaining_lines(StationFileWriter& writer, const StationConstants& station) {
   replacement_write(writer.file, station_file_rest(station, writer.layout), writer.write_location);
+}
+
+void finish_station_file(StationFileWriter& writer, const StationConstants& station) {
+  write_remaining_lines(writer, station);
   commit_replacement(writer.file, writer.write_location);
 }

@@ -24,5 +24,7 @@ void write_azimuths_line(StationFileWriter& writer, double flood_azimuth, double
 // Line 2.
 void write_z0_kind_line(StationFileWriter& writer, double z0, double station_kind);
 // Lines 3 to 41 (the 37 constituents, the station record, the units word) and the end
-// marker, in one write; then the file replaces the stored one.
+// marker, in one write.
+void write_remaining_lines(StationFileWriter& writer, const StationConstants& station);
+// The remaining lines, then the file replaces the stored one.
 void finish_station_file(StationFileWriter& writer, const StationConstants& station);
