@@ -242,8 +242,11 @@ void report_subordinate(const DatabaseSubordinate& sub, const SubordinateOutcome
   const Agreement& a = outcome.agreement;
   const std::string what = outcome.station_kind == 0 ? "height" : "speed";
   std::cout << "  against the reference's extremes moved by the differences, January 2000: "
-            << a.compared << (outcome.station_kind == 0 ? " highs and lows" : " floods and ebbs")
-            << "; time median " << fixed(a.median_minutes, 1) << " min, largest "
+            << a.compared << (outcome.station_kind == 0 ? " highs and lows" : " floods and ebbs");
+  if (a.unpaired > 0)
+    std::cout << " (" << a.unpaired << " more without a counterpart within "
+              << fixed(pairing_window_hours, 0) << " hours)";
+  std::cout << "; time median " << fixed(a.median_minutes, 1) << " min, largest "
             << fixed(a.largest_minutes, 1) << " min; " << what << " median "
             << fixed(a.median_height, 3) << ", largest " << fixed(a.largest_height, 3) << " "
             << unit << "\n";

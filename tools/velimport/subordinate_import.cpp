@@ -185,6 +185,7 @@ Agreement compare_with_reference(const StationConstants& derived, const StationC
   const std::vector<PredictedExtreme> reference_extremes =
       predicted_extremes(reference, agreement_start_day - 1, agreement_days + 2);
   std::vector<double> minutes, heights;
+  int unpaired = 0;
   for (const PredictedExtreme& r : reference_extremes) {
     const double hours = r.hours - 24 + (r.high ? plan.high_shift_hours : plan.low_shift_hours);
     if (hours < 0 || hours >= agreement_days * 24) continue;
@@ -196,12 +197,16 @@ Agreement compare_with_reference(const StationConstants& derived, const StationC
       if (g.high != r.high) continue;
       if (!nearest || std::fabs(g.hours - hours) < std::fabs(nearest->hours - hours)) nearest = &g;
     }
-    if (!nearest) continue;
+    if (!nearest || std::fabs(nearest->hours - hours) > pairing_window_hours) {
+      ++unpaired;
+      continue;
+    }
     minutes.push_back(std::fabs(nearest->hours - hours) * 60);
     heights.push_back(std::fabs(nearest->value - value));
   }
   Agreement a;
   a.compared = static_cast<int>(minutes.size());
+  a.unpaired = unpaired;
   a.median_minutes = median_of(minutes);
   a.median_height = median_of(heights);
   for (double m : minutes) a.largest_minutes = std::max(a.largest_minutes, m);

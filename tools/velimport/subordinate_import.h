@@ -68,8 +68,13 @@ SubordinatePlan plan_subordinate(const DatabaseSubordinate& sub, const StationCo
 
 // The comparison of a derived station with its reference's extremes moved by the time
 // differences and scaled by the ratios (or shifted by the height differences), over a month.
+// Each moved reference extreme is paired with the derived station's nearest extreme of the
+// same kind within `pairing_window_hours`; one with none there is counted as unpaired (the
+// derived curve lacks it, as where a small diurnal inequality's extremes vanish).
+inline constexpr double pairing_window_hours = 3;
 struct Agreement {
-  int compared = 0;
+  int compared = 0;  // paired extremes
+  int unpaired = 0;
   double median_minutes = 0, largest_minutes = 0;  // |time difference|
   double median_height = 0, largest_height = 0;    // |height or speed difference|, stored units
 };

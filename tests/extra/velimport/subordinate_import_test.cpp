@@ -204,6 +204,12 @@ TEST(CompareWithReference, MovesTheReferenceExtremesByTheDifferences) {
   plan.low_add = -0.5;   // 1 - 0.5 = 0.5 is the derived low
   a = compare_with_reference(derived, reference, plan);
   EXPECT_LT(a.largest_height, 1e-6);
+  // A derived curve six hours after the reference: each moved high (an hour after the
+  // reference's) has the derived highs 5 and 7 hours away, beyond 3 hours: nothing pairs.
+  derived.minus_epoch[S2] = -40 - 180;
+  a = compare_with_reference(derived, reference, plan);
+  EXPECT_EQ(a.compared, 0);
+  EXPECT_EQ(a.unpaired, 124);
 }
 
 // Metric storage against the database's units: feet by 0.3048, knots by 1852/3600, the

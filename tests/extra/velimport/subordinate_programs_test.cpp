@@ -6,12 +6,14 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 #include "e2e/program_run.h"
 #include "extra/velimport/database_test_support.h"
 #include "stationfiles/station_file.h"
 #include "stationfiles/station_list.h"
 #include "support/test_support.h"
+#include "tools/velimport/station_conversion.h"
 #include "tools/velimport/subordinate_import.h"
 
 namespace {
@@ -245,6 +247,30 @@ TEST(SubordinateImport, ComparisonEndsWhereTwoTurnsLieClose) {
   const ProgramRun run = velimport({"#3315"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(contains(run.out, "January 2000: 120 highs and lows")) << run.out;
+}
+
+}  // namespace
+
+namespace {
+
+// With the suffixes, no two of the database's 5,407 stations share a record, so that no
+// import takes the file of another station.
+TEST(RecordNameSuffixes, EveryStationOfTheDatabaseHasARecordOfItsOwn) {
+  SKIP_WITHOUT_DATABASE();
+  const auto stations = database_stations();
+  const auto suffixes = record_name_suffixes(stations);
+  std::set<std::string> records;
+  for (const auto& s : stations) {
+    DatabaseStation named;
+    named.name_utf8 = s.name_utf8;
+    named.latitude_deg = s.latitude_deg;
+    named.longitude_deg = s.longitude_deg;
+    if (const auto found = suffixes.find(s.record_number); found != suffixes.end())
+      named.record_name_suffix = found->second;
+    records.insert(record_name_and_position(named));
+  }
+  EXPECT_EQ(stations.size(), 5407u);
+  EXPECT_EQ(records.size(), stations.size());
 }
 
 }  // namespace
