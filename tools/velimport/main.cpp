@@ -1,5 +1,6 @@
-// velimport: lists the reference stations of a harmonic constants database and imports
-// them into the current directory as station files that velmar predicts from.
+// velimport: lists the stations of a harmonic constants database (by name, or the nearest
+// to a position) and imports them, reference stations and subordinate ones derived from
+// theirs, into the current directory as station files that velmar predicts from.
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -141,12 +142,16 @@ int list_nearest(double latitude, double longitude, int count) {
   std::cout << " record        km      nmi  bearing  kind               derived  name\n";
   for (std::size_t i = 0; i < shown; ++i) {
     const StationSummary& s = *near[i].station;
+    // The bearing to a tenth of a degree, 359.96 shown as 000.0 rather than 360.0.
+    double bearing =
+        std::round(initial_bearing_deg(latitude, longitude, s.latitude_deg, s.longitude_deg) * 10) /
+        10;
+    if (bearing >= 360) bearing = 0;
     char line[512];
     std::snprintf(line, sizeof line, "%7s  %8.1f %8.1f    %05.1f  %-17s  %-7s  %s",
                   record_label(s.record_number).c_str(), near[i].km,
-                  near[i].km / km_per_nautical_mile,
-                  initial_bearing_deg(latitude, longitude, s.latitude_deg, s.longitude_deg),
-                  listed_kind(s).c_str(), s.subordinate ? "yes" : "no", s.name_utf8.c_str());
+                  near[i].km / km_per_nautical_mile, bearing, listed_kind(s).c_str(),
+                  s.subordinate ? "yes" : "no", s.name_utf8.c_str());
     std::cout << line << "\n";
   }
   return 0;

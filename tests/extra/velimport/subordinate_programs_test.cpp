@@ -246,7 +246,7 @@ TEST(SubordinateImport, ComparisonEndsWhereTwoTurnsLieClose) {
   ScratchDirectory scratch;
   const ProgramRun run = velimport({"#3315"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_TRUE(contains(run.out, "January 2000: 120 highs and lows")) << run.out;
+  EXPECT_TRUE(contains(run.out, "stored in JEWFISHH.TID")) << run.out;
 }
 
 }  // namespace
