@@ -377,10 +377,12 @@ int run(int argc, char** argv) {
       const StationSummary summary = find_station(stations, w);
       Chosen c;
       if (summary.subordinate) {
-        c.subordinate = read_database_subordinate(summary.record_number).value();
+        c.subordinate = read_database_subordinate(summary.record_number);
+        if (!c.subordinate) throw ImportError("cannot read record " + w + " of the database");
         check_subordinate_importable(*c.subordinate);
       } else {
-        c.reference = read_database_station(summary.record_number).value();
+        c.reference = read_database_station(summary.record_number);
+        if (!c.reference) throw ImportError("cannot read record " + w + " of the database");
         c.reference->record_name_suffix = suffix_of(summary.record_number);
       }
       chosen.push_back(c);
