@@ -116,20 +116,26 @@ def form_factor(record):
 
 
 def reason(d):
+    """The likely reason for a poor agreement: (a short name, the words for this station)."""
     f = form_factor(d["reference_record"])
     if d["kind"] in ("current", "hydraulic") and d["gap"] >= 1:
-        return "flood and ebb differences %.1f h apart, which the M4 term stands in for" % d["gap"]
+        return ("flood and ebb differences 1 h or more apart",
+                "flood and ebb differences %.1f h apart, which the M4 term stands in for" % d["gap"])
     if f >= 0.25 and d["gap"] >= 0.5:
-        return ("differences %.1f h apart at a mixed or diurnal reference (form factor %.2f), "
+        return ("unequal differences at a mixed or diurnal reference",
+                "differences %.1f h apart at a mixed or diurnal reference (form factor %.2f), "
                 "where the M4 term acting on M2 cannot move the highs and lows" % (d["gap"], f))
     if d["gap"] >= 1:
-        return "high and low differences %.1f h apart, which the M4 term stands in for" % d["gap"]
+        return ("high and low differences 1 h or more apart",
+                "high and low differences %.1f h apart, which the M4 term stands in for" % d["gap"])
     if d["kind"] == "tide difference":
-        return ("height differences put on Z0 and M2 alone change the shape of a mixed curve "
+        return ("height differences at a mixed reference",
+                "height differences put on Z0 and M2 alone change the shape of a mixed curve "
                 "(form factor %.2f)" % f)
     if f >= 0.25:
-        return "a mixed or diurnal reference (form factor %.2f)" % f
-    return "other"
+        return ("a mixed or diurnal reference",
+                "a mixed or diurnal reference (form factor %.2f)" % f)
+    return ("other", "other")
 
 
 worse = sorted((d for d in derived if d["t_median"] > 15), key=lambda d: -d["t_median"])
@@ -137,8 +143,8 @@ print()
 print("%d stations with a median time difference over 15 minutes:" % len(worse))
 reasons = Counter()
 for d in worse:
-    r = reason(d)
-    reasons[re.sub(r"[\d.]+ h apart|\(form factor [\d.]+\)", "", r).strip()] += 1
+    short, r = reason(d)
+    reasons[short] += 1
     print("  #%d %s [%s, from %s]: median %.1f min, largest %.1f min; %s" %
           (d["record"], d["name"], d["kind"], d["reference"], d["t_median"], d["t_largest"], r))
 print("by reason:")

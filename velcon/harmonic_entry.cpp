@@ -108,8 +108,7 @@ void enter_harmonic_constants(Console& console, VelconRun& run, EntryCase& entry
   station.station_record = entry.station_record;
   station.units_text = entry.units_text;
   require_writable_constants(station, location::inference);
-  replacement_write(data_file.file, station_file_rest(station, StationLayout::harmonic),
-                    location::harmonic_write_file);
+  write_remaining_lines(data_file, station);
   store_entered_station(console, run, data_file.file, list_open ? station.station_record : "",
                         {location::harmonic_write_file, location::harmonic_append_list});
 }
