@@ -27,6 +27,19 @@ std::string offset_text(int hours_and_minutes) {
   return text;
 }
 
+// High and low (flood and ebb) time differences this far apart or more are refused: the M4
+// term that represents unequal differences then outgrows M2.
+constexpr double largest_time_difference_gap_hours = 2.5;
+
+void refuse_far_apart_time_differences(const DatabaseSubordinate& sub) {
+  const double gap =
+      std::fabs(database_offset_hours(sub.high_time_add) - database_offset_hours(sub.low_time_add));
+  if (gap >= largest_time_difference_gap_hours)
+    throw ImportError(sub.name_utf8 + ": its time differences " + offset_text(sub.high_time_add) +
+                      " and " + offset_text(sub.low_time_add) +
+                      " are 2.5 hours or more apart, more than the M4 term can represent");
+}
+
 double median_of(std::vector<double> values) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
@@ -101,12 +114,7 @@ ExtremeMeans mean_extremes(const StationConstants& station) {
 }
 
 void check_subordinate_importable(const DatabaseSubordinate& sub) {
-  const double high_hours = database_offset_hours(sub.high_time_add);
-  const double low_hours = database_offset_hours(sub.low_time_add);
-  if (std::fabs(high_hours - low_hours) >= 2.5)
-    throw ImportError(sub.name_utf8 + ": its time differences " + offset_text(sub.high_time_add) +
-                      " and " + offset_text(sub.low_time_add) +
-                      " are 2.5 hours or more apart, more than the M4 term can represent");
+  refuse_far_apart_time_differences(sub);
   const std::optional<DatabaseStation> reference = read_database_station(sub.reference_record);
   if (!reference)
     throw ImportError(sub.name_utf8 + ": its reference station (#" +
@@ -120,13 +128,9 @@ SubordinatePlan plan_subordinate(const DatabaseSubordinate& sub, const StationCo
                                  const ExtremeMeans& reference_means, double subordinate_zone_hours,
                                  double reference_zone_hours, bool metric) {
   SubordinatePlan plan;
+  refuse_far_apart_time_differences(sub);
   const double high_hours = database_offset_hours(sub.high_time_add);
   const double low_hours = database_offset_hours(sub.low_time_add);
-  // Beyond this the M4 term that represents unequal differences outgrows M2.
-  if (std::fabs(high_hours - low_hours) >= 2.5)
-    throw ImportError(sub.name_utf8 + ": its time differences " + offset_text(sub.high_time_add) +
-                      " and " + offset_text(sub.low_time_add) +
-                      " are 2.5 hours or more apart, more than the M4 term can represent");
   // The database's differences are between instants; the files hold each station's own
   // standard time, so the clock difference adds the difference of the two zones.
   const double zone_shift = subordinate_zone_hours - reference_zone_hours;
