@@ -15,6 +15,57 @@ inline constexpr std::array<std::string_view, constituent_count> constituent_nam
     "Ssa",    "Sa", "MSf", "Mf",     "Rho1",  "Q1",     "T2",   "R2",    "(2Q)1", "P1",
     "(2SM)2", "M3", "L2",  "(2MK)3", "K2",    "M8",     "(MS)4"};
 
+// The table index of a constituent by its name, found at compile time: a name not in the
+// table is not a constant expression, so a misspelt index does not compile.
+consteval int constituent_index(std::string_view name) {
+  for (int k = 0; k < constituent_count; ++k) {
+    if (constituent_names[k] == name) return k;
+  }
+  throw "no constituent of that name";
+}
+
+// Named indices into arrays over the constituents. Names that are not identifiers are
+// spelt out: MK3 is (MK)3, TwoN2 (2N)2, OO1 (OO)1, TwoSM2 (2SM)2 and so on.
+namespace constituent {
+inline constexpr int M2 = constituent_index("M2");
+inline constexpr int S2 = constituent_index("S2");
+inline constexpr int N2 = constituent_index("N2");
+inline constexpr int K1 = constituent_index("K1");
+inline constexpr int M4 = constituent_index("M4");
+inline constexpr int O1 = constituent_index("O1");
+inline constexpr int M6 = constituent_index("M6");
+inline constexpr int MK3 = constituent_index("(MK)3");
+inline constexpr int S4 = constituent_index("S4");
+inline constexpr int MN4 = constituent_index("(MN)4");
+inline constexpr int Nu2 = constituent_index("Nu2");
+inline constexpr int S6 = constituent_index("S6");
+inline constexpr int Mu2 = constituent_index("Mu2");
+inline constexpr int TwoN2 = constituent_index("(2N)2");
+inline constexpr int OO1 = constituent_index("(OO)1");
+inline constexpr int Lmbda2 = constituent_index("Lmbda2");
+inline constexpr int S1 = constituent_index("S1");
+inline constexpr int M1 = constituent_index("M1");
+inline constexpr int J1 = constituent_index("J1");
+inline constexpr int Mm = constituent_index("Mm");
+inline constexpr int Ssa = constituent_index("Ssa");
+inline constexpr int Sa = constituent_index("Sa");
+inline constexpr int MSf = constituent_index("MSf");
+inline constexpr int Mf = constituent_index("Mf");
+inline constexpr int Rho1 = constituent_index("Rho1");
+inline constexpr int Q1 = constituent_index("Q1");
+inline constexpr int T2 = constituent_index("T2");
+inline constexpr int R2 = constituent_index("R2");
+inline constexpr int TwoQ1 = constituent_index("(2Q)1");
+inline constexpr int P1 = constituent_index("P1");
+inline constexpr int TwoSM2 = constituent_index("(2SM)2");
+inline constexpr int M3 = constituent_index("M3");
+inline constexpr int L2 = constituent_index("L2");
+inline constexpr int TwoMK3 = constituent_index("(2MK)3");
+inline constexpr int K2 = constituent_index("K2");
+inline constexpr int M8 = constituent_index("M8");
+inline constexpr int MS4 = constituent_index("(MS)4");
+}  // namespace constituent
+
 // Multipliers of the hour angle of the mean sun T and of the mean longitudes s, h, p, p1:
 // the speed is the same combination of their rates, V0 of their values.
 struct ArgumentMultipliers {

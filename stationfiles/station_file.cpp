@@ -57,11 +57,26 @@ std::vector<std::string> station_file_lines(const StationConstants& station, Sta
   return lines;
 }
 
-std::string station_file_contents(const StationConstants& station, StationLayout layout) {
+namespace {
+
+// Lines `first` (counted from 0) to the last, each with CR LF, then the end marker.
+std::string joined_lines_from(const StationConstants& station, StationLayout layout,
+                              std::size_t first) {
+  const std::vector<std::string> lines = station_file_lines(station, layout);
   std::string contents;
-  for (const std::string& line : station_file_lines(station, layout)) contents += line + "\r\n";
+  for (std::size_t n = first; n < lines.size(); ++n) contents += lines[n] + "\r\n";
   contents += end_of_file_marker;
   return contents;
+}
+
+}  // namespace
+
+std::string station_file_contents(const StationConstants& station, StationLayout layout) {
+  return joined_lines_from(station, layout, 0);
+}
+
+std::string station_file_rest(const StationConstants& station, StationLayout layout) {
+  return joined_lines_from(station, layout, 2);
 }
 
 void write_station_file(std::string_view typed_name, const StationConstants& station,

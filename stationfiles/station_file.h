@@ -32,8 +32,11 @@ std::string station_line_constituent(double amplitude, double minus_epoch, Stati
 std::vector<std::string> station_file_lines(const StationConstants& station, StationLayout layout);
 // The whole file: the lines with CR LF, then one 0x1A.
 std::string station_file_contents(const StationConstants& station, StationLayout layout);
+// Its part after line 2: lines 3 to 41 with CR LF, then the 0x1A.
+std::string station_file_rest(const StationConstants& station, StationLayout layout);
 
-// Writes a whole station data file through a temporary file renamed over the target.
+// Writes a whole station data file through a temporary file renamed over the target (the
+// step-by-step writer of station_file_writer.h writes the same bytes).
 void write_station_file(std::string_view typed_name, const StationConstants& station,
                         StationLayout layout, int location);
 

@@ -3,8 +3,8 @@
 #include "velcon/harmonic_entry.h"
 
 #include "common/failure.h"
-#include "common/file_system.h"
 #include "common/locations.h"
+#include "stationfiles/station_file_writer.h"
 #include "stationfiles/station_record.h"
 #include "velcon/entered_station_store.h"
 #include "velcon/inferred_constituents.h"
@@ -14,12 +14,6 @@
 namespace {
 
 constexpr AskStyle question_mark_on_line{true, AnswerEnd::stay_on_line};
-
-void write_line(FileReplacement& file, std::string_view line, int location) {
-  std::string bytes(line);
-  bytes += "\r\n";
-  replacement_write(file, bytes, location);
-}
 
 }  // namespace
 
@@ -45,7 +39,9 @@ void enter_harmonic_constants(Console& console, VelconRun& run, EntryCase& entry
 
   // The data file is created here, so that a name that cannot be created fails at this
   // step; it replaces a stored file of that name only once it is complete.
-  FileReplacement data_file = begin_replacement(file_name, location::harmonic_create_file);
+  StationFileWriter data_file =
+      begin_station_file(file_name, StationLayout::harmonic, location::harmonic_create_file,
+                         location::harmonic_write_file);
 
   // The record is written with the data file at the end of the entry (the list never names
   // a file that is not complete on disk); a list that cannot be opened is reported here.
@@ -63,10 +59,7 @@ void enter_harmonic_constants(Console& console, VelconRun& run, EntryCase& entry
     console_newline(console);
     station.ebb_azimuth = ask_number(console, "AZIMUTH OF CURRENT AT EBB   = ? ");
   }
-  write_line(
-      data_file,
-      station_line_azimuths(station.flood_azimuth, station.ebb_azimuth, StationLayout::harmonic),
-      location::harmonic_write_file);
+  write_azimuths_line(data_file, station.flood_azimuth, station.ebb_azimuth);
 
   console_newline(console);
   console_print_line(console, station.station_kind == 0
@@ -89,9 +82,7 @@ void enter_harmonic_constants(Console& console, VelconRun& run, EntryCase& entry
   console_print(console, "Z0");
   console_move_to_column(console, 15);
   station.z0 = ask_number(console, "", question_mark_on_line);
-  write_line(data_file,
-             station_line_z0_kind(station.z0, station.station_kind, StationLayout::harmonic),
-             location::harmonic_write_file);
+  write_z0_kind_line(data_file, station.z0, station.station_kind);
 
   for (int k = 0; k < constituent_count; ++k) {
     console_newline(console);
@@ -117,16 +108,7 @@ void enter_harmonic_constants(Console& console, VelconRun& run, EntryCase& entry
   station.station_record = entry.station_record;
   station.units_text = entry.units_text;
   require_writable_constants(station, location::inference);
-  std::string rest;
-  for (int k = 0; k < constituent_count; ++k) {
-    rest += station_line_constituent(station.amplitude[k], station.minus_epoch[k],
-                                     StationLayout::harmonic);
-    rest += "\r\n";
-  }
-  rest += station.station_record + "\r\n";
-  rest += station.units_text + "\r\n";
-  rest += '\x1A';
-  replacement_write(data_file, rest, location::harmonic_write_file);
-  store_entered_station(console, run, data_file, list_open ? station.station_record : "",
+  write_remaining_lines(data_file, station);
+  store_entered_station(console, run, data_file.file, list_open ? station.station_record : "",
                         {location::harmonic_write_file, location::harmonic_append_list});
 }

@@ -7,29 +7,7 @@
 
 namespace {
 
-// Constituent indexes (table order, M2 first); TwoN2 is (2N)2, TwoQ1 (2Q)1, OO1 (OO)1.
-enum : int {
-  M2 = 0,
-  S2 = 1,
-  N2 = 2,
-  K1 = 3,
-  O1 = 5,
-  Nu2 = 10,
-  Mu2 = 12,
-  TwoN2 = 13,
-  OO1 = 14,
-  Lmbda2 = 15,
-  M1 = 17,
-  J1 = 18,
-  Rho1 = 24,
-  Q1 = 25,
-  T2 = 26,
-  R2 = 27,
-  TwoQ1 = 28,
-  P1 = 29,
-  L2 = 32,
-  K2 = 34
-};
+using namespace constituent;
 
 // One inferred constituent: amplitude = amplitude_factor * A(amplitude_reference);
 // minus-epoch = E(first) + epoch_factor * (E(first) - E(second)) of its group.

@@ -18,8 +18,7 @@ double cos_deg(double x) { return std::cos(x * deg_to_rad); }
 // -1, 0 or +1.
 double sign_of(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
 
-// Constituent indexes (table order, M2 first).
-constexpr int M2 = 0, S2 = 1, K1 = 3, M4 = 4, O1 = 5, M6 = 6;
+using namespace constituent;
 
 // f(x) changes sign within 36 scan steps for any finite ratio (the values of f at 36
 // points 10 degrees apart sum to 0); more steps mean a value that is not a number.

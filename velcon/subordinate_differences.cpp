@@ -12,6 +12,7 @@
 #include "common/number_format.h"
 #include "harmonic/angles.h"
 #include "harmonic/astro_elements.h"
+#include "stationfiles/station_file_writer.h"
 #include "stationfiles/station_list.h"
 #include "stationfiles/station_record.h"
 #include "velcon/entered_station_store.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr int M2 = 0, M4 = 4;
+using constituent::M2, constituent::M4;
 
 bool is_metric_word(std::string_view word) {
   return !word.empty() && (word[0] == 'M' || word[0] == 'm');
@@ -85,12 +86,6 @@ void warn_about_reference_units(Console& console, const std::string& reference_f
                                   units_text);
 }
 
-void write_line(FileReplacement& file, std::string_view line, int location) {
-  std::string bytes(line);
-  bytes += "\r\n";
-  replacement_write(file, bytes, location);
-}
-
 void store_derived_station(Console& console, VelconRun& run, EntryCase& entry,
                            const std::string& file_name) {
   StationConstants& station = entry.station;
@@ -107,11 +102,10 @@ void store_derived_station(Console& console, VelconRun& run, EntryCase& entry,
 
   // Created here (a name that cannot be created fails at this step); it replaces a stored
   // file of that name only once it is complete.
-  FileReplacement data_file = begin_replacement(file_name, location::differences_create_file);
-  write_line(
-      data_file,
-      station_line_azimuths(station.flood_azimuth, station.ebb_azimuth, StationLayout::derived),
-      location::differences_write_file);
+  StationFileWriter data_file =
+      begin_station_file(file_name, StationLayout::derived, location::differences_create_file,
+                         location::differences_write_file);
+  write_azimuths_line(data_file, station.flood_azimuth, station.ebb_azimuth);
 
   console_newline(console);
   console_print(console, "AZIMUTH AT FLOOD (+) = ");
@@ -131,30 +125,22 @@ void store_derived_station(Console& console, VelconRun& run, EntryCase& entry,
   console_print(console, format_using(station.z0, "##.###"));
   console_move_to_column(console, 30);
   console_print_line(console, format_using(station.station_kind, "#"));
-  write_line(data_file,
-             station_line_z0_kind(station.z0, station.station_kind, StationLayout::derived),
-             location::differences_write_file);
+  write_z0_kind_line(data_file, station.z0, station.station_kind);
 
   // A value too wide for its field (a fast constituent moved far below -360 by a large
-  // mean time difference) is written in the "%" form, which both readers take back.
-  std::string constituent_lines;
+  // mean time difference) is shown and written in the "%" form, which both readers take
+  // back.
   for (int k = 0; k < constituent_count; ++k) {
     console_print(console, constituent_names[k]);
     console_move_to_column(console, 15);
     console_print(console, format_using(station.amplitude[k], "##.###"));
     console_move_to_column(console, 30);
     console_print_line(console, format_using(station.minus_epoch[k], "####.#"));
-    constituent_lines += station_line_constituent(station.amplitude[k], station.minus_epoch[k],
-                                                  StationLayout::derived);
-    constituent_lines += "\r\n";
   }
   station.station_record = entry.station_record;
   station.units_text = entry.units_text;
-  constituent_lines += station.station_record + "\r\n";
-  constituent_lines += station.units_text + "\r\n";
-  constituent_lines += '\x1A';
-  replacement_write(data_file, constituent_lines, location::differences_write_file);
-  store_entered_station(console, run, data_file, list_open ? station.station_record : "",
+  write_remaining_lines(data_file, station);
+  store_entered_station(console, run, data_file.file, list_open ? station.station_record : "",
                         {location::differences_write_file, location::differences_append_list});
 }
 
@@ -271,6 +257,42 @@ std::optional<std::string> data_file_units_word(const std::string& contents) {
   return std::nullopt;
 }
 
+StationConstants derive_subordinate_station(const StationConstants& reference,
+                                            const StationDifferences& differences) {
+  StationConstants station = reference;
+  const std::array<double, constituent_count> speed = constituent_speeds_at_speed_epoch();
+  TimeDifferenceTerms terms = time_difference_terms(differences.high_time_difference_hours,
+                                                    differences.low_time_difference_hours, speed);
+  shift_phases(station, speed, terms.mean_time_difference);
+
+  if (station.station_kind == 0) {
+    if (!differences.heights_as_ratio) {
+      apply_height_differences(station, differences.high_height_difference,
+                               differences.low_height_difference);
+    } else {
+      station.z0 = differences.subordinate_mean_tide_level;
+      scale_amplitudes(station,
+                       range_ratio(differences.subordinate_range, differences.reference_range));
+    }
+  } else if (station.station_kind > 0) {
+    station.flood_azimuth = differences.subordinate_flood_azimuth;
+    station.ebb_azimuth = differences.subordinate_ebb_azimuth;
+    station.z0 = (differences.subordinate_flood_speed - differences.subordinate_ebb_speed) * 0.5;
+    scale_amplitudes(
+        station, current_amplitude_ratio(differences.subordinate_flood_speed,
+                                         differences.subordinate_ebb_speed,
+                                         differences.reference_flood_speed,
+                                         differences.reference_ebb_speed, station.station_kind));
+  }
+
+  apply_m2_and_m4(station, terms);
+  if (station.station_kind == 0 && differences.heights_as_ratio) {
+    station.z0 = station.z0 - mean_level_correction(station);
+  }
+  require_writable_constants(station, location::differences_arithmetic);
+  return station;
+}
+
 void enter_differences(Console& console, VelconRun& run, EntryCase& entry) {
   StationConstants& station = entry.station;
   station = StationConstants{};
@@ -300,62 +322,57 @@ void enter_differences(Console& console, VelconRun& run, EntryCase& entry) {
   set_record_file_name(entry.station_record, file_name);
   warn_about_reference_units(console, reference_file_name, entry.units_text);
 
-  const std::array<double, constituent_count> speed = constituent_speeds_at_speed_epoch();
-
   const std::string plus_minus(1, static_cast<char>(cp437_plus_minus));
+  StationDifferences differences;
   console_newline(console);
-  double high_time_difference = time_difference_hours(
+  differences.high_time_difference_hours = time_difference_hours(
       ask_text(console, "TIME DIFFERENCE FOR HIGH/FLOOD (" + plus_minus + "H:MM) = ? "));
   console_newline(console);
-  double low_time_difference = time_difference_hours(
+  differences.low_time_difference_hours = time_difference_hours(
       ask_text(console, "TIME DIFFERENCE FOR LOW/EBB    (" + plus_minus + "H:MM) = ? "));
+  // Time differences a quarter M4 period apart fail here, before the height questions.
+  time_difference_terms(differences.high_time_difference_hours,
+                        differences.low_time_difference_hours, constituent_speeds_at_speed_epoch());
 
-  TimeDifferenceTerms terms =
-      time_difference_terms(high_time_difference, low_time_difference, speed);
-  shift_phases(station, speed, terms.mean_time_difference);
-
-  bool ratio_heights = false;
   if (station.station_kind == 0) {
     console_newline(console);
-    ratio_heights =
+    differences.heights_as_ratio =
         ask_yes_no(console, "ARE HEIGHT DIFFERENCES GIVEN AS A RATIO, I.E. MARKED BY * ? (Y/N) ");
-    if (!ratio_heights) {
+    if (!differences.heights_as_ratio) {
       console_newline(console);
-      double high = ask_number(console, "HEIGHT DIFFERENCE FOR HIGH = ? ");
+      differences.high_height_difference = ask_number(console, "HEIGHT DIFFERENCE FOR HIGH = ? ");
       console_newline(console);
-      double low = ask_number(console, "HEIGHT DIFFERENCE FOR LOW  = ? ");
-      apply_height_differences(station, high, low);
+      differences.low_height_difference = ask_number(console, "HEIGHT DIFFERENCE FOR LOW  = ? ");
     } else {
       console_newline(console);
-      double subordinate_range =
+      differences.subordinate_range =
           ask_number(console, "SPRING OR DIURNAL RANGE AT SUBSIDIARY STATION = ? ");
       console_newline(console);
-      station.z0 = ask_number(console, "MEAN TIDE LEVEL         AT SUBSIDIARY STATION = ? ");
+      differences.subordinate_mean_tide_level =
+          ask_number(console, "MEAN TIDE LEVEL         AT SUBSIDIARY STATION = ? ");
       console_newline(console);
-      double reference_range =
+      differences.reference_range =
           ask_number(console, "SPRING OR DIURNAL RANGE AT REFERENCE  STATION = ? ");
-      scale_amplitudes(station, range_ratio(subordinate_range, reference_range));
     }
   } else if (station.station_kind > 0) {
     console_newline(console);
     console_print_line(console, "DATA AT SUBSIDIARY STATION -");
-    double subordinate_flood = ask_number(console, "SPEED   OF AVERAGE MAXIMUM FLOOD (KNOTS) = ? ");
-    station.flood_azimuth = ask_number(console, "AZIMUTH OF AVERAGE MAXIMUM FLOOD (DEG)   = ? ");
-    double subordinate_ebb = ask_number(console, "SPEED   OF AVERAGE MAXIMUM EBB   (KNOTS) = ? ");
-    station.ebb_azimuth = ask_number(console, "AZIMUTH OF AVERAGE MAXIMUM EBB   (DEG)   = ? ");
+    differences.subordinate_flood_speed =
+        ask_number(console, "SPEED   OF AVERAGE MAXIMUM FLOOD (KNOTS) = ? ");
+    differences.subordinate_flood_azimuth =
+        ask_number(console, "AZIMUTH OF AVERAGE MAXIMUM FLOOD (DEG)   = ? ");
+    differences.subordinate_ebb_speed =
+        ask_number(console, "SPEED   OF AVERAGE MAXIMUM EBB   (KNOTS) = ? ");
+    differences.subordinate_ebb_azimuth =
+        ask_number(console, "AZIMUTH OF AVERAGE MAXIMUM EBB   (DEG)   = ? ");
     console_newline(console);
     console_print_line(console, "DATA AT REFERENCE  STATION -");
-    double reference_flood = ask_number(console, "SPEED   OF AVERAGE MAXIMUM FLOOD (KNOTS) = ? ");
-    double reference_ebb = ask_number(console, "SPEED   OF AVERAGE MAXIMUM EBB   (KNOTS) = ? ");
-    station.z0 = (subordinate_flood - subordinate_ebb) * 0.5;
-    scale_amplitudes(station,
-                     current_amplitude_ratio(subordinate_flood, subordinate_ebb, reference_flood,
-                                             reference_ebb, station.station_kind));
+    differences.reference_flood_speed =
+        ask_number(console, "SPEED   OF AVERAGE MAXIMUM FLOOD (KNOTS) = ? ");
+    differences.reference_ebb_speed =
+        ask_number(console, "SPEED   OF AVERAGE MAXIMUM EBB   (KNOTS) = ? ");
   }
 
-  apply_m2_and_m4(station, terms);
-  if (ratio_heights) station.z0 = station.z0 - mean_level_correction(station);
-  require_writable_constants(station, location::differences_arithmetic);
-
+  station = derive_subordinate_station(station, differences);
   store_derived_station(console, run, entry, file_name);
 }

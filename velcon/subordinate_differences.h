@@ -55,6 +55,36 @@ double current_amplitude_ratio(double subordinate_flood_speed, double subordinat
 // represents the unequal high and low time differences.
 void apply_m2_and_m4(StationConstants& station, const TimeDifferenceTerms& terms);
 
+// A subordinate station as published: its time and height (or current) differences from
+// its reference station. Times in hours, heights and speeds in the reference's units.
+struct StationDifferences {
+  double high_time_difference_hours = 0;  // high water (tide) or maximum flood (current)
+  double low_time_difference_hours = 0;   // low water (tide) or maximum ebb (current)
+  // Tide stations: height differences, or (heights_as_ratio) the ranges and the mean tide
+  // level from which the heights follow by the range ratio.
+  bool heights_as_ratio = false;
+  double high_height_difference = 0;
+  double low_height_difference = 0;
+  double subordinate_range = 0;
+  double subordinate_mean_tide_level = 0;
+  double reference_range = 0;
+  // Current stations (kind 1 or 2): average maximum speeds and the directions of the
+  // subordinate station (degrees true).
+  double subordinate_flood_speed = 0;
+  double subordinate_flood_azimuth = 0;
+  double subordinate_ebb_speed = 0;
+  double subordinate_ebb_azimuth = 0;
+  double reference_flood_speed = 0;
+  double reference_ebb_speed = 0;
+};
+
+// The subordinate station's numbers (azimuths, Z0, kind, the 37 constituents) from the
+// reference station's as its data file reads back and the differences; the station record
+// and units word are left for the caller. Failure 11 for a zero divisor (see the steps
+// above); failure 6 when a value is beyond the range of a number.
+StationConstants derive_subordinate_station(const StationConstants& reference,
+                                            const StationDifferences& differences);
+
 // The units word of line 41 of a station data file's contents, when the file has one.
 std::optional<std::string> data_file_units_word(const std::string& contents);
 

@@ -12,13 +12,7 @@ namespace {
 constexpr double pi = std::numbers::pi;
 constexpr double rad_to_deg = 180.0 / pi;
 
-int index_of(std::string_view name) {
-  for (int k = 0; k < constituent_count; ++k) {
-    if (constituent_names[k] == name) return k;
-  }
-  ADD_FAILURE() << "no constituent " << name;
-  return 0;
-}
+using namespace constituent;
 
 const AstroElements year_1990 = compute_elements(2447892.5, 2448075.0);
 
@@ -45,28 +39,27 @@ TEST(ConstituentSpeeds, FollowFromTheElementRatesAtTheSpeedEpoch) {
   const double p1_rate = (0.0000470684 + 2 * 3.39e-13 * D + 3 * 7e-20 * D * D) / 24;
   const auto speed = constituent_speeds_degrees(s_rate, h_rate, p_rate, p1_rate);
   // The published speed of M2 (NOS), 28.9841042 degrees per hour.
-  EXPECT_NEAR(speed[index_of("M2")], 28.9841042, 5e-8);
+  EXPECT_NEAR(speed[M2], 28.9841042, 5e-8);
   // The solar constituents are whole multiples of T' = 15 degrees per hour, exactly.
-  EXPECT_EQ(speed[index_of("S2")], 30.0);
-  EXPECT_EQ(speed[index_of("S4")], 60.0);
-  EXPECT_EQ(speed[index_of("S6")], 90.0);
-  EXPECT_EQ(speed[index_of("S1")], 15.0);
+  EXPECT_EQ(speed[S2], 30.0);
+  EXPECT_EQ(speed[S4], 60.0);
+  EXPECT_EQ(speed[S6], 90.0);
+  EXPECT_EQ(speed[S1], 15.0);
 }
 
 TEST(ConstituentFactors, SpeedsInRadiansPerHourAndSolarArgumentsFromT180) {
   const ConstituentFactors f = compute_constituent_factors(year_1990);
   const struct {
-    const char* name;
+    int k;
     double speed_degrees, argument_degrees;
-  } cases[] = {{"S2", 30, 0}, {"S4", 60, 0}, {"S6", 90, 0}, {"S1", 15, 180}};
+  } cases[] = {{S2, 30, 0}, {S4, 60, 0}, {S6, 90, 0}, {S1, 15, 180}};
   for (const auto& c : cases) {
-    const int k = index_of(c.name);
-    EXPECT_NEAR(f.speed[k] * rad_to_deg, c.speed_degrees, 1e-12) << c.name;
-    EXPECT_NEAR(f.equilibrium_argument[k] * rad_to_deg, c.argument_degrees, 1e-9) << c.name;
+    EXPECT_NEAR(f.speed[c.k] * rad_to_deg, c.speed_degrees, 1e-12) << constituent_names[c.k];
+    EXPECT_NEAR(f.equilibrium_argument[c.k] * rad_to_deg, c.argument_degrees, 1e-9)
+        << constituent_names[c.k];
   }
   // (MS)4 = M2 + S2 in argument: the two differ by 2T = 360 degrees.
-  EXPECT_NEAR(f.equilibrium_argument[index_of("(MS)4")], f.equilibrium_argument[index_of("M2")],
-              1e-12);
+  EXPECT_NEAR(f.equilibrium_argument[MS4], f.equilibrium_argument[M2], 1e-12);
   for (int k = 0; k < constituent_count; ++k) {
     EXPECT_GE(f.equilibrium_argument[k], 0.0) << constituent_names[k];
     EXPECT_LT(f.equilibrium_argument[k], 2 * pi) << constituent_names[k];
@@ -77,31 +70,30 @@ TEST(ConstituentFactors, NodeFactorsSharedWithinTheirGroups) {
   // Over a turn of the node, so that every factor moves.
   for (double start = 2447892.5; start < 2447892.5 + 6800; start += 1700) {
     const ConstituentFactors f = compute_constituent_factors(compute_elements(start, start + 180));
-    const auto factor = [&](const char* name) { return f.node_factor[index_of(name)]; };
-    for (const char* name : {"S2", "S4", "S6", "S1", "Ssa", "Sa", "T2", "R2", "P1"}) {
-      EXPECT_EQ(factor(name), 1.0) << name;
+    const auto factor = [&](int k) { return f.node_factor[k]; };
+    for (int k : {S2, S4, S6, S1, Ssa, Sa, T2, R2, P1}) {
+      EXPECT_EQ(factor(k), 1.0) << constituent_names[k];
     }
-    for (const char* name : {"N2", "Nu2", "Mu2", "(2N)2", "Lmbda2", "(2SM)2", "(MS)4"}) {
-      EXPECT_EQ(factor(name), factor("M2")) << name;
+    for (int k : {N2, Nu2, Mu2, TwoN2, Lmbda2, TwoSM2, MS4}) {
+      EXPECT_EQ(factor(k), factor(M2)) << constituent_names[k];
     }
-    for (const char* name : {"Rho1", "Q1", "(2Q)1"}) EXPECT_EQ(factor(name), factor("O1")) << name;
-    EXPECT_EQ(factor("MSf"), factor("Mm"));
+    for (int k : {Rho1, Q1, TwoQ1}) EXPECT_EQ(factor(k), factor(O1)) << constituent_names[k];
+    EXPECT_EQ(factor(MSf), factor(Mm));
     // The compound ones are powers and products of their parts.
-    const double fM2 = factor("M2");
-    EXPECT_NEAR(factor("M4"), fM2 * fM2, 1e-15);
-    EXPECT_NEAR(factor("M6"), fM2 * fM2 * fM2, 1e-15);
-    EXPECT_NEAR(factor("M8"), fM2 * fM2 * fM2 * fM2, 1e-15);
-    EXPECT_NEAR(factor("M3"), fM2 * std::sqrt(fM2), 1e-15);
-    EXPECT_NEAR(factor("(MK)3"), fM2 * factor("K1"), 1e-15);
-    EXPECT_NEAR(factor("(2MK)3"), fM2 * fM2 * factor("K1"), 1e-15);
-    EXPECT_NE(factor("M2"), factor("O1"));
+    const double fM2 = factor(M2);
+    EXPECT_NEAR(factor(M4), fM2 * fM2, 1e-15);
+    EXPECT_NEAR(factor(M6), fM2 * fM2 * fM2, 1e-15);
+    EXPECT_NEAR(factor(M8), fM2 * fM2 * fM2 * fM2, 1e-15);
+    EXPECT_NEAR(factor(M3), fM2 * std::sqrt(fM2), 1e-15);
+    EXPECT_NEAR(factor(MK3), fM2 * factor(K1), 1e-15);
+    EXPECT_NEAR(factor(TwoMK3), fM2 * fM2 * factor(K1), 1e-15);
+    EXPECT_NE(factor(M2), factor(O1));
   }
 }
 
 TEST(PredictionTerms, CombineFactorsWithTheStationConstants) {
   const ConstituentFactors f = compute_constituent_factors(year_1990);
   std::array<double, constituent_count> amplitude{}, epoch{};
-  const int M2 = index_of("M2"), K1 = index_of("K1"), O1 = index_of("O1");
   amplitude[M2] = 1.25, epoch[M2] = 300;
   amplitude[K1] = 0.5, epoch[K1] = 10;
   amplitude[O1] = 0.375, epoch[O1] = -20;
@@ -110,7 +102,7 @@ TEST(PredictionTerms, CombineFactorsWithTheStationConstants) {
   EXPECT_NEAR(t.amplitude_factor[M2], 1.25 * 0.976947918014, 1e-11);
   EXPECT_NEAR(t.amplitude_factor[K1], 0.5 * 1.07953770544, 1e-11);
   EXPECT_NEAR(t.amplitude_factor[O1], 0.375 * 1.12826068015, 1e-11);
-  EXPECT_EQ(t.amplitude_factor[index_of("S2")], 0.0);
+  EXPECT_EQ(t.amplitude_factor[S2], 0.0);
   // The phase is not reduced: an epoch beyond the argument leaves it negative.
   EXPECT_NEAR(t.phase[M2] * rad_to_deg, 259.396616882 - 300, 1e-8);
   EXPECT_NEAR(t.phase[K1] * rad_to_deg, 16.6669246169 - 10, 1e-8);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/failure.h"
+#include "stationfiles/station_file_writer.h"
 #include "stationfiles/station_items.h"
 #include "support/test_support.h"
 
@@ -53,9 +54,9 @@ std::string fixture(const char* name) {
 // (0.0004 is stored as 0.000 and 0.0006 as 0.001; -0.04 as -0.0).
 StationConstants fixture_station_as_stored() {
   StationConstants s = fixture_station();
-  s.amplitude[1] = 0;
-  s.amplitude[2] = 0.001;
-  s.minus_epoch[2] = 0;
+  s.amplitude[constituent::S2] = 0;
+  s.amplitude[constituent::N2] = 0.001;
+  s.minus_epoch[constituent::N2] = 0;
   return s;
 }
 
@@ -131,6 +132,36 @@ TEST(WriteStationFile, StoresTheFileAndReplacesAnEarlierOne) {
   write_station_file("ABC.CUR", fixture_station(), StationLayout::harmonic, 432);
   EXPECT_EQ(read_file_bytes("abc.cur"), fixture("hydraulic_layout_h.CUR"));
   EXPECT_FALSE(std::filesystem::exists("ABC.CUR"));  // the case-insensitive match was replaced
+}
+
+// velcon writes lines 1 and 2 as they are typed and the rest at the end: the same bytes as
+// the whole file, in both layouts; until finished, the stored file is as it was.
+TEST(StationFileWriter, StepwiseWritingGivesTheWholeFile) {
+  const struct {
+    StationLayout layout;
+    const char* expected;
+  } cases[] = {{StationLayout::harmonic, "hydraulic_layout_h.CUR"},
+               {StationLayout::derived, "hydraulic_layout_d.CUR"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    ScratchDirectory scratch;
+    write_file_bytes("ABC.CUR", "an older station");
+    const StationConstants station = fixture_station();
+    {
+      StationFileWriter writer = begin_station_file("ABC.CUR", c.layout, 431, 432);
+      write_azimuths_line(writer, station.flood_azimuth, station.ebb_azimuth);
+      write_z0_kind_line(writer, station.z0, station.station_kind);
+    }  // abandoned after line 2
+    EXPECT_EQ(read_file_bytes("ABC.CUR"), "an older station");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                            std::filesystem::directory_iterator()),
+              1);
+    StationFileWriter writer = begin_station_file("ABC.CUR", c.layout, 431, 432);
+    write_azimuths_line(writer, station.flood_azimuth, station.ebb_azimuth);
+    write_z0_kind_line(writer, station.z0, station.station_kind);
+    finish_station_file(writer, station);
+    EXPECT_EQ(read_file_bytes("ABC.CUR"), fixture(c.expected));
+  }
 }
 
 TEST(ParseStationFile, BothLayoutsOfTheSameValuesReadBackTheSame) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int M2 = 0, S2 = 1, K1 = 3, M4 = 4, O1 = 5, M6 = 6;
+using namespace constituent;
 
 StationConstants example_station() {
   StationConstants s;

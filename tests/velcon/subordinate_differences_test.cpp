@@ -7,10 +7,11 @@
 #include <string>
 
 #include "common/failure.h"
+#include "support/test_support.h"
 
 namespace {
 
-constexpr int M2 = 0, S2 = 1, K1 = 3, M4 = 4, O1 = 5, M8 = 35;
+using namespace constituent;
 
 // Published constituent speeds, degrees per hour (NOS, Schureman's Table 2).
 constexpr double published_M2 = 28.9841042, published_S2 = 30.0, published_K1 = 15.0410686,
@@ -172,6 +173,64 @@ TEST(SubordinateDifferences, NineHourMeanDifferenceOverflowsTheM8Field) {
   StationConstants back = parse_station_file(station_file_contents(s, StationLayout::derived), 0);
   EXPECT_NEAR(back.minus_epoch[M8], -1043.4, 1e-9);
   EXPECT_NEAR(back.amplitude[M8], 0.1, 1e-12);
+}
+
+// The derivation without a console: each reference fixture as its file reads back and the
+// differences of one velcon dialogue case give that case's expected file (worked out apart
+// from the program, by make_expected.py).
+TEST(DeriveSubordinateStation, GivesTheExpectedFilesWithoutADialogue) {
+  struct Case {
+    const char* reference;
+    const char* expected;
+    StationDifferences differences;
+  };
+  auto heights = [](double high_time, double low_time, double high, double low) {
+    StationDifferences d;
+    d.high_time_difference_hours = high_time;
+    d.low_time_difference_hours = low_time;
+    d.high_height_difference = high;
+    d.low_height_difference = low;
+    return d;
+  };
+  auto ratio = [](double time, double range, double mean_tide_level, double reference_range) {
+    StationDifferences d;
+    d.high_time_difference_hours = d.low_time_difference_hours = time;
+    d.heights_as_ratio = true;
+    d.subordinate_range = range;
+    d.subordinate_mean_tide_level = mean_tide_level;
+    d.reference_range = reference_range;
+    return d;
+  };
+  auto current = [](double high_time, double low_time, double flood, double flood_azimuth,
+                    double ebb, double ebb_azimuth, double reference_flood, double reference_ebb) {
+    StationDifferences d;
+    d.high_time_difference_hours = high_time;
+    d.low_time_difference_hours = low_time;
+    d.subordinate_flood_speed = flood;
+    d.subordinate_flood_azimuth = flood_azimuth;
+    d.subordinate_ebb_speed = ebb;
+    d.subordinate_ebb_azimuth = ebb_azimuth;
+    d.reference_flood_speed = reference_flood;
+    d.reference_ebb_speed = reference_ebb;
+    return d;
+  };
+  const Case cases[] = {
+      {"SEAPORT.TID", "SUBPORT.TID", heights(1, 0.5, 0.5, -0.3)},
+      {"INFER.TID", "RATIO.TID", ratio(-0.5, 3, 2, 2)},
+      {"RACE.CUR", "SUBRACE.CUR", current(0.75, -0.5, 2.4, 50, 1.2, 230, 1.5, 1.5)},
+      {"CANAL.CUR", "SUBCANAL.CUR", current(0, 0, 3, 15, 3, 195, 1.5, 1.5)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    const std::string want = read_file_bytes(fixture_path(std::string("velcon/") + c.expected));
+    const StationConstants reference =
+        parse_station_file(read_file_bytes(fixture_path(std::string("velcon/") + c.reference)), 0);
+    StationConstants derived = derive_subordinate_station(reference, c.differences);
+    const StationConstants want_station = parse_station_file(want, 0);
+    derived.station_record = want_station.station_record;
+    derived.units_text = want_station.units_text;
+    EXPECT_EQ(station_file_contents(derived, StationLayout::derived), want);
+  }
 }
 
 TEST(SubordinateDifferences, UnitsWordOfLine41) {

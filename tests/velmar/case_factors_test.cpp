@@ -118,9 +118,9 @@ struct CaseFactorsTest : ::testing::Test {
     StationData& st = velmar.station;
     st.station_title = "TEST HARBOR";
     st.z0 = 1.5;
-    st.amplitude[0] = 1.25, st.epoch[0] = 300;   // M2
-    st.amplitude[3] = 0.5, st.epoch[3] = 10;     // K1
-    st.amplitude[5] = 0.375, st.epoch[5] = -20;  // O1
+    st.amplitude[constituent::M2] = 1.25, st.epoch[constituent::M2] = 300;
+    st.amplitude[constituent::K1] = 0.5, st.epoch[constituent::K1] = 10;
+    st.amplitude[constituent::O1] = 0.375, st.epoch[constituent::O1] = -20;
   }
 
   std::string printed() {

@@ -279,16 +279,16 @@ TEST(ReportExtremes, PrintedTimesAgreeWithAFineScanOfTheRateSign) {
   v.velmar.elements = compute_elements(c.start_day_number, c.middle_day_number);
   v.velmar.factors = compute_constituent_factors(v.velmar.elements);
   std::array<double, constituent_count> amplitude{}, epoch{};
-  amplitude[0] = 1.1;
-  epoch[0] = 110;  // M2
-  amplitude[1] = 0.4;
-  epoch[1] = 140;  // S2
-  amplitude[2] = 0.25;
-  epoch[2] = 95;  // N2
-  amplitude[3] = 0.5;
-  epoch[3] = 230;  // K1
-  amplitude[5] = 0.3;
-  epoch[5] = 215;  // O1
+  amplitude[constituent::M2] = 1.1;
+  epoch[constituent::M2] = 110;
+  amplitude[constituent::S2] = 0.4;
+  epoch[constituent::S2] = 140;
+  amplitude[constituent::N2] = 0.25;
+  epoch[constituent::N2] = 95;
+  amplitude[constituent::K1] = 0.5;
+  epoch[constituent::K1] = 230;
+  amplitude[constituent::O1] = 0.3;
+  epoch[constituent::O1] = 215;
   v.velmar.terms = compute_prediction_terms(v.velmar.factors, amplitude, epoch, 1.5, 0);
   v.velmar.station.z0 = 1.5;
   v.velmar.station.station_title = "ENGINE STATION";

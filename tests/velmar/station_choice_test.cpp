@@ -55,11 +55,11 @@ TEST(StationChoice, ListsStationsAndLoadsTheNamedFile) {
   EXPECT_EQ(s.flood_azimuth, 0);
   EXPECT_EQ(s.z0, 2.345);
   EXPECT_EQ(s.station_kind, 0);
-  EXPECT_EQ(s.amplitude[0], 1.234);
-  EXPECT_EQ(s.epoch[0], 123.4) << "stored -123.4 is an epoch of 123.4";
-  EXPECT_EQ(s.amplitude[1], 0.5);
-  EXPECT_EQ(s.epoch[1], -123.4) << "stored 123.4 is an epoch of -123.4";
-  EXPECT_EQ(s.amplitude[36], 0);
+  EXPECT_EQ(s.amplitude[constituent::M2], 1.234);
+  EXPECT_EQ(s.epoch[constituent::M2], 123.4) << "stored -123.4 is an epoch of 123.4";
+  EXPECT_EQ(s.amplitude[constituent::S2], 0.5);
+  EXPECT_EQ(s.epoch[constituent::S2], -123.4) << "stored 123.4 is an epoch of -123.4";
+  EXPECT_EQ(s.amplitude[constituent::MS4], 0);
   EXPECT_EQ(s.station_title, honolulu.substr(1, 77));
   EXPECT_EQ(s.units_text, "ENGLISH");
   EXPECT_EQ(s.height_units, "FEET");

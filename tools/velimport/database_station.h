@@ -29,4 +29,8 @@ struct DatabaseStation {
   int flood_direction_deg = 361;
   int ebb_direction_deg = 361;
   std::vector<DatabaseConstituent> constituents;  // those with a non-zero amplitude
+  // Put after the name in the station record when another station of the database has the
+  // same name and position there (" #1234": the record number), so that no two stations
+  // share a record; empty otherwise.
+  std::string record_name_suffix;
 };

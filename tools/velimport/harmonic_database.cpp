@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -45,9 +47,12 @@ std::string latin1_to_utf8(const std::string& latin1) {
 
 namespace {
 
-std::string lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
+// A value the database holds as a single-precision float, as the decimal it was published
+// as (a ratio 0.9 is held as 0.899999976; 7 significant digits give back 0.9).
+double published_decimal(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.7g", static_cast<double>(value));
+  return std::strtod(text, nullptr);
 }
 
 // The database's level unit names ("feet", "meters", "knots", "knots^2").
@@ -55,33 +60,66 @@ std::string units_name(int index) { return get_level_units(index); }
 
 }  // namespace
 
-std::vector<StationSummary> reference_stations() {
+std::vector<StationSummary> database_stations() {
   std::vector<StationSummary> stations;
   const DB_HEADER_PUBLIC header = get_tide_db_header();
   // A tide record is large (its comment fields hold 10,000 characters each): one buffer.
   auto record = std::make_unique<TIDE_RECORD>();
   for (NV_U_INT32 i = 0; i < header.number_of_records; ++i) {
-    TIDE_STATION_HEADER partial{};
-    if (!get_partial_tide_record(static_cast<NV_INT32>(i), &partial)) continue;
-    if (partial.record_type != REFERENCE_STATION) continue;
     if (read_tide_record(static_cast<NV_INT32>(i), record.get()) < 0) continue;
-    stations.push_back({static_cast<int>(i), latin1_to_utf8(partial.name),
-                        units_name(record->level_units), get_datum(record->datum)});
+    const TIDE_STATION_HEADER& h = record->header;
+    if (h.record_type != REFERENCE_STATION && h.record_type != SUBORDINATE_STATION) continue;
+    StationSummary summary;
+    summary.record_number = static_cast<int>(i);
+    summary.name_utf8 = latin1_to_utf8(h.name);
+    summary.level_units = units_name(record->level_units);
+    summary.subordinate = h.record_type == SUBORDINATE_STATION;
+    if (summary.subordinate) {
+      summary.reference_record = h.reference_station;
+    } else {
+      summary.datum_name = get_datum(record->datum);
+    }
+    summary.latitude_deg = h.latitude;
+    summary.longitude_deg = h.longitude;
+    stations.push_back(summary);
   }
   return stations;
 }
 
-int subordinate_stations_matching(const std::string& text) {
+std::vector<StationSummary> reference_stations() {
+  std::vector<StationSummary> stations = database_stations();
+  std::erase_if(stations, [](const StationSummary& s) { return s.subordinate; });
+  return stations;
+}
+
+std::optional<DatabaseSubordinate> read_database_subordinate(int record_number) {
   const DB_HEADER_PUBLIC header = get_tide_db_header();
-  const std::string wanted = lower(text);
-  int count = 0;
-  for (NV_U_INT32 i = 0; i < header.number_of_records; ++i) {
-    TIDE_STATION_HEADER partial{};
-    if (!get_partial_tide_record(static_cast<NV_INT32>(i), &partial)) continue;
-    if (partial.record_type == REFERENCE_STATION) continue;
-    if (lower(latin1_to_utf8(partial.name)).find(wanted) != std::string::npos) ++count;
-  }
-  return count;
+  if (record_number < 0 || static_cast<NV_U_INT32>(record_number) >= header.number_of_records)
+    return std::nullopt;
+  auto record = std::make_unique<TIDE_RECORD>();
+  if (read_tide_record(record_number, record.get()) < 0) return std::nullopt;
+  if (record->header.record_type != SUBORDINATE_STATION) return std::nullopt;
+  DatabaseSubordinate s;
+  s.record_number = record_number;
+  s.name_utf8 = latin1_to_utf8(record->header.name);
+  s.latitude_deg = record->header.latitude;
+  s.longitude_deg = record->header.longitude;
+  s.time_zone = get_tzfile(record->header.tzfile);
+  s.level_units = units_name(record->level_units);
+  s.reference_record = record->header.reference_station;
+  s.high_time_add = record->max_time_add;
+  s.low_time_add = record->min_time_add;
+  s.high_level_add = published_decimal(record->max_level_add);
+  s.low_level_add = published_decimal(record->min_level_add);
+  s.high_level_multiply = published_decimal(record->max_level_multiply);
+  s.low_level_multiply = published_decimal(record->min_level_multiply);
+  s.flood_direction_deg = record->max_direction;
+  s.ebb_direction_deg = record->min_direction;
+  s.flood_begins = record->flood_begins;
+  s.ebb_begins = record->ebb_begins;
+  s.flood_begins_given = record->flood_begins != NULLSLACKOFFSET;
+  s.ebb_begins_given = record->ebb_begins != NULLSLACKOFFSET;
+  return s;
 }
 
 std::optional<DatabaseStation> read_database_station(int record_number) {

@@ -19,19 +19,44 @@ std::optional<std::string> default_database_path();
 // False when the file cannot be read as a TCD database.
 bool open_harmonic_database(const std::string& path);
 
-// A reference station as a listing shows it.
+// A station as a listing shows it.
 struct StationSummary {
   int record_number = -1;
   std::string name_utf8;
   std::string level_units;
   std::string datum_name;
+  bool subordinate = false;   // given as differences from the reference station below
+  int reference_record = -1;  // a subordinate station's reference station's record
+  double latitude_deg = 0;    // north positive
+  double longitude_deg = 0;   // east positive
 };
 
-// The reference stations of the open database, in record order (subordinate stations,
-// which carry differences instead of constants, are left out).
+// The reference stations of the open database, in record order.
 std::vector<StationSummary> reference_stations();
-// The number of subordinate stations whose name contains `text`, ignoring case.
-int subordinate_stations_matching(const std::string& text);
+// Every station of the open database, reference and subordinate, in record order.
+std::vector<StationSummary> database_stations();
+
+// A subordinate station as the database holds it: its own name, position, zone and units,
+// and its differences from its reference station.
+struct DatabaseSubordinate {
+  int record_number = -1;
+  std::string name_utf8;
+  double latitude_deg = 0;
+  double longitude_deg = 0;
+  std::string time_zone;
+  std::string level_units;
+  int reference_record = -1;
+  // Time differences as the database encodes them: hours x 100 + minutes, the sign applying
+  // to both, referred to UTC (the subordinate's event is this long after the reference's).
+  int high_time_add = 0;                                   // high water or maximum flood
+  int low_time_add = 0;                                    // low water or maximum ebb
+  double high_level_add = 0, low_level_add = 0;            // station units
+  double high_level_multiply = 0, low_level_multiply = 0;  // 0 means 1
+  int flood_direction_deg = 361, ebb_direction_deg = 361;  // 361: not given
+  int flood_begins = 0, ebb_begins = 0;                    // slack offsets, hours x 100 + minutes
+  bool flood_begins_given = false, ebb_begins_given = false;
+};
+std::optional<DatabaseSubordinate> read_database_subordinate(int record_number);
 
 // One reference station with its constants; nothing when the record does not exist or is
 // not a reference station.

@@ -1,10 +1,15 @@
-// velimport: lists the reference stations of a harmonic constants database and imports
-// them into the current directory as station files that velmar predicts from.
+// velimport: lists the stations of a harmonic constants database (by name, or the nearest
+// to a position) and imports them, reference stations and subordinate ones derived from
+// theirs, into the current directory as station files that velmar predicts from.
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,18 +19,25 @@
 #include "common/failure.h"
 #include "common/standard_output.h"
 #include "common/stop_signals.h"
+#include "tools/velimport/great_circle.h"
 #include "tools/velimport/harmonic_database.h"
 #include "tools/velimport/station_conversion.h"
 #include "tools/velimport/station_import.h"
+#include "tools/velimport/subordinate_import.h"
 
 namespace {
 
 constexpr const char* usage_text =
-    "usage: velimport --list [TEXT]              list reference stations whose name contains TEXT\n"
-    "       velimport [--as NAME] STATION...     import stations into the current directory\n"
-    "       (either with --db FILE to read another database; also --help, --version)\n"
+    "usage: velimport --list [TEXT]              list stations whose name contains TEXT\n"
+    "       velimport --near LAT,LON [N]         list the N (10) stations nearest a position\n"
+    "       velimport [--metric] [--as NAME] STATION...\n"
+    "                                            import stations into the current directory\n"
+    "       (each with --db FILE to read another database; also --help, --version)\n"
     "STATION is an exact name, a part of one name, or '#record' from the list (quoted:\n"
-    "a shell takes an unquoted # for the start of a comment).\n";
+    "a shell takes an unquoted # for the start of a comment). A subordinate station is\n"
+    "derived from its reference station's constants by its differences. --metric stores\n"
+    "heights in metres and currents in metres per second. LAT,LON in degrees, north and\n"
+    "east positive (--near=LAT,LON for a negative latitude).\n";
 
 int usage_error(const std::string& message) {
   std::cerr << "velimport: " << message << "\n" << usage_text;
@@ -40,27 +52,51 @@ std::string fixed(double value, int decimals) {
 
 std::string record_label(int record_number) { return "#" + std::to_string(record_number); }
 
+// "tide", "current" or "hydraulic current" for a listing; "(not importable)" for units this
+// system cannot hold.
+std::string listed_kind(const StationSummary& s) {
+  const auto kind = station_kind_of_units(s.level_units);
+  return kind ? kind_words(*kind) : "(not importable)";
+}
+
+std::string plural(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 int list_stations(const std::string& text) {
   std::vector<const StationSummary*> shown;
-  const auto stations = reference_stations();
+  const auto stations = database_stations();
   std::string key = text;
   for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::size_t derived = 0;
   for (const auto& s : stations) {
     std::string name = s.name_utf8;
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (name.find(key) != std::string::npos) shown.push_back(&s);
+    if (name.find(key) != std::string::npos) {
+      shown.push_back(&s);
+      if (s.subordinate) ++derived;
+    }
   }
+  std::map<int, const StationSummary*> by_record;
+  for (const auto& s : stations) by_record[s.record_number] = &s;
   for (const auto* s : shown) {
-    const auto kind = station_kind_of_units(s->level_units);
     char line[512];
     std::snprintf(line, sizeof line, "%7s  %-17s  %-7s  %s", record_label(s->record_number).c_str(),
-                  kind ? kind_words(*kind).c_str() : "(not importable)", s->level_units.c_str(),
-                  s->name_utf8.c_str());
+                  listed_kind(*s).c_str(), s->level_units.c_str(), s->name_utf8.c_str());
     std::cout << line;
-    if (s->datum_name != "Unknown") std::cout << "  [datum: " << s->datum_name << "]";
+    if (s->subordinate) {
+      const auto reference = by_record.find(s->reference_record);
+      std::cout << "  [derived from " << record_label(s->reference_record);
+      if (reference != by_record.end()) std::cout << " " << reference->second->name_utf8;
+      std::cout << "]";
+    } else if (s->datum_name != "Unknown") {
+      std::cout << "  [datum: " << s->datum_name << "]";
+    }
     std::cout << "\n";
   }
-  std::cout << shown.size() << (shown.size() == 1 ? " reference station" : " reference stations");
+  std::cout << plural(shown.size() - derived, "reference station", "reference stations");
+  if (derived > 0)
+    std::cout << " and " << plural(derived, "subordinate station", "subordinate stations");
   if (!text.empty()) std::cout << " matching \"" << text << "\"";
   std::cout << ".";
   if (!shown.empty())
@@ -70,15 +106,77 @@ int list_stations(const std::string& text) {
   return 0;
 }
 
-void report_import(const DatabaseStation& station, const ImportOutcome& outcome) {
+// A position "LAT,LON" in degrees; nothing when it is not two numbers in range.
+std::optional<std::pair<double, double>> parse_position(const std::string& text) {
+  const std::size_t comma = text.find(',');
+  if (comma == std::string::npos) return std::nullopt;
+  auto number = [](const std::string& part) -> std::optional<double> {
+    if (part.empty()) return std::nullopt;
+    char* end = nullptr;
+    const double value = std::strtod(part.c_str(), &end);
+    if (end != part.c_str() + part.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+  };
+  const auto latitude = number(text.substr(0, comma));
+  const auto longitude = number(text.substr(comma + 1));
+  if (!latitude || !longitude || std::fabs(*latitude) > 90 || std::fabs(*longitude) > 360)
+    return std::nullopt;
+  return std::pair{*latitude, *longitude};
+}
+
+int list_nearest(double latitude, double longitude, int count) {
+  struct Near {
+    const StationSummary* station;
+    double km;
+  };
+  const auto stations = database_stations();
+  std::vector<Near> near;
+  for (const auto& s : stations)
+    near.push_back({&s, great_circle_km(latitude, longitude, s.latitude_deg, s.longitude_deg)});
+  const std::size_t shown = std::min<std::size_t>(near.size(), static_cast<std::size_t>(count));
+  std::partial_sort(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(shown), near.end(),
+                    [](const Near& a, const Near& b) {
+                      return a.km < b.km ||
+                             (a.km == b.km && a.station->record_number < b.station->record_number);
+                    });
+  std::cout << " record        km      nmi  bearing  kind               derived  name\n";
+  for (std::size_t i = 0; i < shown; ++i) {
+    const StationSummary& s = *near[i].station;
+    // The bearing to a tenth of a degree, 359.96 shown as 000.0 rather than 360.0.
+    double bearing =
+        std::round(initial_bearing_deg(latitude, longitude, s.latitude_deg, s.longitude_deg) * 10) /
+        10;
+    if (bearing >= 360) bearing = 0;
+    char line[512];
+    std::snprintf(line, sizeof line, "%7s  %8.1f %8.1f    %05.1f  %-17s  %-7s  %s",
+                  record_label(s.record_number).c_str(), near[i].km,
+                  near[i].km / km_per_nautical_mile, bearing, listed_kind(s).c_str(),
+                  s.subordinate ? "yes" : "no", s.name_utf8.c_str());
+    std::cout << line << "\n";
+  }
+  return 0;
+}
+
+std::string units_description(const std::string& level_units, bool metric) {
+  if (!metric) return level_units + " (" + units_word_of(level_units) + ")";
+  const auto kind = station_kind_of_units(level_units).value_or(0);
+  return std::string(kind == 0 ? "metres" : "metres per second") + " (METRIC, from " + level_units +
+         ")";
+}
+
+void report_import(const DatabaseStation& station, const ImportOutcome& outcome, bool metric) {
   const int kind = station_kind_of_units(station.level_units).value_or(0);
   std::cout << station.name_utf8 << " (" << record_label(station.record_number) << ")\n";
-  std::cout << "  " << kind_words(kind) << " station, " << station.level_units << " ("
-            << units_word_of(station.level_units) << "), ";
+  std::cout << "  " << kind_words(kind) << " station, "
+            << units_description(station.level_units, metric) << ", ";
   if (kind == 0) {
-    std::cout << "Z0 " << fixed(station.datum_offset, 3) << " above " << station.datum_name;
+    std::cout << "Z0 "
+              << fixed(station.datum_offset * (metric ? metric_factor(station.level_units) : 1), 3)
+              << " above " << station.datum_name;
   } else {
-    std::cout << "permanent current Z0 " << fixed(station.datum_offset, 3) << " knots";
+    std::cout << "permanent current Z0 "
+              << fixed(station.datum_offset * (metric ? metric_factor(station.level_units) : 1), 3)
+              << (metric ? " m/s" : " knots");
     if (station.datum_name != "Unknown") std::cout << " [datum: " << station.datum_name << "]";
     std::cout << ", flood " << station.flood_direction_deg << " deg, ebb "
               << station.ebb_direction_deg << " deg";
@@ -92,6 +190,72 @@ void report_import(const DatabaseStation& station, const ImportOutcome& outcome)
             << (outcome.record_added ? "added to STALIST.T&C" : "already listed in STALIST.T&C")
             << "\n";
   for (const auto& note : outcome.notes) std::cout << "  note: " << note << "\n";
+}
+
+std::string signed_fixed(double value, int decimals) {
+  return (value < 0 ? "" : "+") + fixed(value, decimals);
+}
+
+std::string hours_text(double hours) {
+  const long minutes = std::lround(std::fabs(hours) * 60);
+  char text[32];
+  std::snprintf(text, sizeof text, "%c%ld:%02ld", hours < 0 ? '-' : '+', minutes / 60,
+                minutes % 60);
+  return text;
+}
+
+void report_subordinate(const DatabaseSubordinate& sub, const SubordinateOutcome& outcome,
+                        const std::string& reference_units, bool metric) {
+  const SubordinatePlan& plan = outcome.plan;
+  const StationDifferences& d = plan.differences;
+  std::cout << sub.name_utf8 << " (" << record_label(sub.record_number) << ")\n";
+  std::cout << "  " << kind_words(outcome.station_kind) << " station derived from "
+            << outcome.reference_name_utf8 << " (" << record_label(outcome.reference_record)
+            << "), " << units_description(reference_units, metric) << "\n";
+  std::cout << "  time differences " << hours_text(d.high_time_difference_hours)
+            << (outcome.station_kind == 0 ? " high, " : " flood, ")
+            << hours_text(d.low_time_difference_hours)
+            << (outcome.station_kind == 0 ? " low" : " ebb") << " (standard times of both)\n";
+  const std::string unit = metric ? (outcome.station_kind == 0 ? "m" : "m/s")
+                                  : (outcome.station_kind == 0 ? "ft" : "kn");
+  if (outcome.station_kind == 0 && plan.ratio_heights) {
+    std::cout << "  heights x" << fixed(plan.high_multiply, 2) << " high, x"
+              << fixed(plan.low_multiply, 2) << " low: ranges " << fixed(d.subordinate_range, 3)
+              << " and " << fixed(d.reference_range, 3) << " " << unit
+              << " (reference), mean tide level " << fixed(d.subordinate_mean_tide_level, 3) << " "
+              << unit << "\n";
+  } else if (outcome.station_kind == 0) {
+    std::cout << "  height differences " << signed_fixed(plan.high_add, 3) << " high, "
+              << signed_fixed(plan.low_add, 3) << " low " << unit << "\n";
+  } else {
+    std::cout << "  flood " << fixed(d.subordinate_flood_speed, 3) << " " << unit << " at "
+              << fixed(d.subordinate_flood_azimuth, 0) << " deg, ebb "
+              << fixed(d.subordinate_ebb_speed, 3) << " " << unit << " at "
+              << fixed(d.subordinate_ebb_azimuth, 0) << " deg (reference "
+              << fixed(d.reference_flood_speed, 3) << " and " << fixed(d.reference_ebb_speed, 3)
+              << ")\n";
+  }
+  std::string zone = sub.time_zone;
+  if (!zone.empty() && zone.front() == ':') zone.erase(0, 1);
+  std::cout << "  times in local standard time of " << zone << ", UTC"
+            << (outcome.import.local_zone_hours < 0 ? "" : "+")
+            << fixed(outcome.import.local_zone_hours, 2) << "\n";
+  std::cout << "  stored in " << outcome.import.file_name << "; "
+            << (outcome.import.record_added ? "added to STALIST.T&C"
+                                            : "already listed in STALIST.T&C")
+            << "\n";
+  const Agreement& a = outcome.agreement;
+  const std::string what = outcome.station_kind == 0 ? "height" : "speed";
+  std::cout << "  against the reference's extremes moved by the differences, January 2000: "
+            << a.compared << (outcome.station_kind == 0 ? " highs and lows" : " floods and ebbs");
+  if (a.unpaired > 0)
+    std::cout << " (" << a.unpaired << " more without a counterpart within "
+              << fixed(pairing_window_hours, 0) << " hours)";
+  std::cout << "; time median " << fixed(a.median_minutes, 1) << " min, largest "
+            << fixed(a.largest_minutes, 1) << " min; " << what << " median "
+            << fixed(a.median_height, 3) << ", largest " << fixed(a.largest_height, 3) << " "
+            << unit << "\n";
+  for (const auto& note : outcome.import.notes) std::cout << "  note: " << note << "\n";
 }
 
 int run(int argc, char** argv);
@@ -122,15 +286,19 @@ int main(int argc, char** argv) {
 namespace {
 
 int run(int argc, char** argv) {
-  std::optional<std::string> database, as_name, list_text;
-  bool list = false;
+  std::optional<std::string> database, as_name, list_text, near_text;
+  bool list = false, metric = false;
+  int near_count = 10;
   std::vector<std::string> wanted;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    auto value = [&](const char* option) -> std::optional<std::string> {
+    auto value = [&]() -> std::optional<std::string> {
       if (i + 1 >= argc) return std::nullopt;
-      (void)option;
       return std::string(argv[++i]);
+    };
+    auto is_count = [](const std::string& text) {
+      return !text.empty() && text.size() < 7 &&
+             text.find_first_not_of("0123456789") == std::string::npos;
     };
     if (arg == "--help") {
       std::cout << usage_text;
@@ -141,11 +309,18 @@ int run(int argc, char** argv) {
     } else if (arg == "--list") {
       list = true;
       if (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) list_text = argv[++i];
+    } else if (arg == "--metric") {
+      metric = true;
+    } else if (arg == "--near" || arg.starts_with("--near=")) {
+      near_text = arg == "--near" ? value() : std::optional(arg.substr(7));
+      if (!near_text) return usage_error("--near needs a position LAT,LON");
+      if (i + 1 < argc && is_count(argv[i + 1])) near_count = std::atoi(argv[++i]);
+      if (near_count < 1) return usage_error("--near: N is at least 1");
     } else if (arg == "--db") {
-      database = value("--db");
+      database = value();
       if (!database) return usage_error("--db needs a file name");
     } else if (arg == "--as") {
-      as_name = value("--as");
+      as_name = value();
       if (!as_name) return usage_error("--as needs a data file name");
     } else if (arg.rfind("--", 0) == 0) {
       return usage_error("unknown option " + arg);
@@ -153,9 +328,21 @@ int run(int argc, char** argv) {
       wanted.push_back(arg);
     }
   }
+  std::optional<std::pair<double, double>> near_position;
+  if (near_text) {
+    near_position = parse_position(*near_text);
+    if (!near_position)
+      return usage_error("--near " + *near_text +
+                         ": a position is LAT,LON in degrees (latitude -90 to 90)");
+    if (list || !wanted.empty() || as_name || metric)
+      return usage_error("--near goes alone (with --db at most)");
+  }
   if (list && !wanted.empty()) return usage_error("--list takes one TEXT");
-  if (list && as_name) return usage_error("--as goes with an import, not with --list");
-  if (!list && wanted.empty()) return usage_error("name a station to import, or --list");
+  if (list && (as_name || metric))
+    return usage_error(std::string(as_name ? "--as" : "--metric") +
+                       " goes with an import, not with --list");
+  if (!list && !near_text && wanted.empty())
+    return usage_error("name a station to import, or --list");
   if (as_name && wanted.size() > 1) return usage_error("--as names the file of one station");
 
   if (!database) database = default_database_path();
@@ -169,25 +356,39 @@ int run(int argc, char** argv) {
     return 1;
   }
   if (list) return list_stations(list_text.value_or(""));
+  if (near_position) return list_nearest(near_position->first, near_position->second, near_count);
 
   // Every name is resolved before any file is touched: one unknown or ambiguous name
   // changes nothing.
-  const auto stations = reference_stations();
-  std::vector<DatabaseStation> chosen;
+  const auto stations = database_stations();
+  const std::map<int, std::string> suffixes = record_name_suffixes(stations);
+  auto suffix_of = [&](int record) {
+    const auto found = suffixes.find(record);
+    return found == suffixes.end() ? std::string() : found->second;
+  };
+  struct Chosen {
+    std::optional<DatabaseStation> reference;
+    std::optional<DatabaseSubordinate> subordinate;
+  };
+  std::vector<Chosen> chosen;
   bool refused = false;
   for (const auto& w : wanted) {
     try {
-      const StationSummary summary = find_reference_station(stations, w);
-      chosen.push_back(read_database_station(summary.record_number).value());
+      const StationSummary summary = find_station(stations, w);
+      Chosen c;
+      if (summary.subordinate) {
+        c.subordinate = read_database_subordinate(summary.record_number);
+        if (!c.subordinate) throw ImportError("cannot read record " + w + " of the database");
+        check_subordinate_importable(*c.subordinate);
+      } else {
+        c.reference = read_database_station(summary.record_number);
+        if (!c.reference) throw ImportError("cannot read record " + w + " of the database");
+        c.reference->record_name_suffix = suffix_of(summary.record_number);
+      }
+      chosen.push_back(c);
     } catch (const ImportError& error) {
       std::cerr << "velimport: " << error.what();
       if (std::string(error.what()).back() != '\n') std::cerr << "\n";
-      if (w.front() != '#' && std::string(error.what()).starts_with("no reference")) {
-        if (const int subordinate = subordinate_stations_matching(w))
-          std::cerr << "  (" << subordinate
-                    << " subordinate station(s) match too; they hold differences, not "
-                       "harmonic constants, and cannot be imported)\n";
-      }
       refused = true;
     }
   }
@@ -197,7 +398,7 @@ int run(int argc, char** argv) {
       std::string joined;
       for (const auto& w : wanted) joined += (joined.empty() ? "" : " ") + w;
       try {
-        const StationSummary summary = find_reference_station(stations, joined);
+        const StationSummary summary = find_station(stations, joined);
         std::cerr << "velimport: \"" << joined << "\" names " << summary.name_utf8
                   << "; to import it, put the name in quotes: velimport \"" << joined << "\"\n";
       } catch (const ImportError&) {
@@ -206,15 +407,23 @@ int run(int argc, char** argv) {
     std::cerr << "velimport: no file changed\n";
     return 1;
   }
-  for (const auto& station : chosen) {
+  for (const auto& c : chosen) {
     throw_if_stop_signal();
+    const std::string name = c.reference ? c.reference->name_utf8 : c.subordinate->name_utf8;
     try {
-      report_import(station, import_station(station, as_name));
+      if (c.reference) {
+        report_import(*c.reference, import_station(*c.reference, as_name, metric), metric);
+      } else {
+        const SubordinateOutcome outcome = import_subordinate(
+            *c.subordinate, as_name, metric, suffix_of(c.subordinate->record_number));
+        const auto reference = read_database_station(c.subordinate->reference_record);
+        report_subordinate(*c.subordinate, outcome, reference->level_units, metric);
+      }
     } catch (const ImportError& error) {
       std::cerr << "velimport: " << error.what() << "\n";
       return 1;
     } catch (const Failure& failure) {
-      std::cerr << failure_diagnostic("velimport: " + station.name_utf8, failure) << "\n";
+      std::cerr << failure_diagnostic("velimport: " + name, failure) << "\n";
       return 1;
     }
   }

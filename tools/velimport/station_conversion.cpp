@@ -234,6 +234,12 @@ std::string record_position(double latitude_deg, double longitude_deg) {
 
 std::string record_name_and_position(const DatabaseStation& station) {
   std::string field = record_station_name(station.name_utf8);
+  if (!station.record_name_suffix.empty()) {
+    const std::size_t room = record_name_width - station.record_name_suffix.size();
+    if (field.size() > room) field.resize(room);
+    while (!field.empty() && (field.back() == ' ' || field.back() == ',')) field.pop_back();
+    field += station.record_name_suffix;
+  }
   field.resize(record_name_width, ' ');
   return field + record_position(station.latitude_deg, station.longitude_deg);
 }
@@ -294,4 +300,22 @@ std::vector<DatabaseConstituent> constituents_left_out(const DatabaseStation& st
     if (!known && c.amplitude != 0) left_out.push_back(c);
   }
   return left_out;
+}
+
+double metric_factor(std::string_view level_units) {
+  if (level_units == "feet") return metres_per_foot;
+  if (level_units == "knots" || level_units == "knots^2") return metres_per_second_per_knot;
+  return 1.0;
+}
+
+double metric_amplitude_factor(std::string_view level_units) {
+  const double factor = metric_factor(level_units);
+  return level_units == "knots^2" ? factor * factor : factor;
+}
+
+void convert_to_metric(StationConstants& station, std::string_view level_units) {
+  const double amplitude_factor = metric_amplitude_factor(level_units);
+  for (double& amplitude : station.amplitude) amplitude = amplitude * amplitude_factor;
+  station.z0 = station.z0 * metric_factor(level_units);
+  station.units_text = "METRIC";
 }

@@ -45,6 +45,18 @@ inline constexpr int standard_offset_year = 2020;
 std::optional<double> standard_offset_hours(std::string_view time_zone,
                                             int year = standard_offset_year);
 
+// Metric storage: heights in metres (a foot is 0.3048 m), currents in metres per second (a
+// knot is 1852/3600 m/s). The factor for a height or speed in `level_units`, and the
+// factor for the amplitudes (a hydraulic current's, in knots squared, by its square).
+inline constexpr double metres_per_foot = 0.3048;
+inline constexpr double metres_per_second_per_knot = 1852.0 / 3600.0;
+double metric_factor(std::string_view level_units);
+double metric_amplitude_factor(std::string_view level_units);
+// A converted station's constants in metres: amplitudes by metric_amplitude_factor, Z0 (a
+// height, or a hydraulic station's permanent current in knots) by metric_factor, and the
+// units word METRIC. A station already in metres is left as it is.
+void convert_to_metric(StationConstants& station, std::string_view level_units);
+
 // The station name for positions 2 to 41 of the station record, in CP437: as in the
 // database when it fits 40 characters; otherwise state names and common words are
 // abbreviated ("California" CA, "Island" I. ...) one kind after another until it fits, and
@@ -57,6 +69,7 @@ std::string record_station_name(std::string_view name_utf8);
 // hemisphere is south or east.
 std::string record_position(double latitude_deg, double longitude_deg);
 // Positions 2 to 62 of the record: the name padded with blanks to 40, then the position.
+// With a record_name_suffix, the name is cut to leave room for it and the suffix follows.
 std::string record_name_and_position(const DatabaseStation& station);
 
 // A data file name of at most 8 characters made from the station name: the letters and

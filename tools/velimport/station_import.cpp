@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <map>
 
 #include "common/cp437.h"
 #include "common/failure.h"
@@ -43,8 +44,8 @@ std::string candidate_lines(const std::vector<const StationSummary*>& candidates
 
 }  // namespace
 
-StationSummary find_reference_station(const std::vector<StationSummary>& stations,
-                                      const std::string& wanted) {
+StationSummary find_station(const std::vector<StationSummary>& stations,
+                            const std::string& wanted) {
   if (wanted.size() > 1 && wanted.front() == '#') {
     const std::string digits = wanted.substr(1);
     const bool numeric = digits.find_first_not_of("0123456789") == std::string::npos;
@@ -53,21 +54,33 @@ StationSummary find_reference_station(const std::vector<StationSummary>& station
       for (const auto& s : stations)
         if (s.record_number == record) return s;
     }
-    throw ImportError("no reference station has record number " + wanted);
+    throw ImportError("no station has record number " + wanted);
   }
   const std::string key = lower(wanted);
-  std::vector<const StationSummary*> containing;
+  std::vector<const StationSummary*> containing, references_containing;
+  const StationSummary* exact = nullptr;
   for (const auto& s : stations) {
     const std::string name = lower(s.name_utf8);
-    if (name == key) return s;
-    if (!key.empty() && name.find(key) != std::string::npos) containing.push_back(&s);
+    // An exact name of a reference station wins over a subordinate's of the same name.
+    if (name == key && (!exact || (exact->subordinate && !s.subordinate))) exact = &s;
+    if (!key.empty() && name.find(key) != std::string::npos) {
+      containing.push_back(&s);
+      if (!s.subordinate) references_containing.push_back(&s);
+    }
   }
+  if (exact) return *exact;
+  // A part that names one reference station means it, as it did before subordinate
+  // stations could be imported ("seattle" is Seattle, not also the subordinate stations
+  // near it); otherwise the part must name one station of either kind.
+  if (references_containing.size() == 1) return *references_containing.front();
   if (containing.size() == 1) return *containing.front();
-  if (containing.empty())
-    throw ImportError("no reference station's name contains \"" + wanted + "\"");
-  throw ImportError(std::to_string(containing.size()) + " reference stations match \"" + wanted +
+  if (containing.empty()) throw ImportError("no station's name contains \"" + wanted + "\"");
+  const auto& candidates = references_containing.empty() ? containing : references_containing;
+  throw ImportError(std::to_string(candidates.size()) +
+                    (references_containing.empty() ? " stations" : " reference stations") +
+                    " match \"" + wanted +
                     "\"; name one exactly, by a longer part of its name or by its '#record':\n" +
-                    candidate_lines(containing));
+                    candidate_lines(candidates));
 }
 
 bool is_valid_data_file_name(const std::string& name) {
@@ -119,31 +132,22 @@ bool file_holds_station(const std::string& file_name, const std::string& name_an
 
 }  // namespace
 
-ImportOutcome import_station(const DatabaseStation& station,
-                             const std::optional<std::string>& as_name) {
-  const auto kind = station_kind_of_units(station.level_units);
-  if (!kind)
-    throw ImportError(station.name_utf8 + ": its units \"" + station.level_units +
-                      "\" are none of feet, meters, knots and knots^2");
-  ImportOutcome outcome;
-
+double import_zone_hours(const std::string& time_zone, double database_zone_hours,
+                         std::vector<std::string>& notes) {
   // Local standard time of the station's zone; when the system does not know the zone,
   // the meridian the database's epochs refer to is kept, and the user is told.
-  double local_zone_hours = station.zone_offset_hours;
-  if (const auto offset = standard_offset_hours(station.time_zone)) {
-    local_zone_hours = *offset;
-  } else {
-    outcome.notes.push_back("the system has no time zone \"" + station.time_zone +
-                            "\": times are for the database's meridian, UTC" +
-                            (station.zone_offset_hours < 0 ? "" : "+") +
-                            fixed(station.zone_offset_hours, 2));
-  }
+  if (const auto offset = standard_offset_hours(time_zone)) return *offset;
+  notes.push_back("the system has no time zone \"" + time_zone +
+                  "\": times are for the database's meridian, UTC" +
+                  (database_zone_hours < 0 ? "" : "+") + fixed(database_zone_hours, 2));
+  return database_zone_hours;
+}
 
-  const std::string name_and_position = record_name_and_position(station);
-  const std::string extension = data_file_extension(*kind);
-  // The list is read, the name chosen and the station stored under the directory's lock:
-  // a second import running meanwhile cannot take the same name or lose a record.
-  const StoreLock lock = lock_station_directory(".", location::import_write_file);
+ImportTarget choose_import_target(const StoreLock& /*held*/, const std::string& name_and_position,
+                                  int station_kind, const std::string& station_name_utf8,
+                                  const std::optional<std::string>& as_name) {
+  ImportTarget target;
+  const std::string extension = data_file_extension(station_kind);
   std::vector<ListedStation> listed;
   const std::vector<std::string> titles = read_station_list(location::import_list_read).titles;
   for (const auto& title : titles) listed.push_back(listed_station_of(title));
@@ -157,54 +161,83 @@ ImportOutcome import_station(const DatabaseStation& station,
     if (!is_valid_data_file_name(*as_name))
       throw ImportError("--as " + *as_name +
                         ": a data file name is 1 to 8 letters, digits, _ or - (no extension)");
-    outcome.file_name = *as_name + extension;
-    const ListedStation* owner = listed_for(outcome.file_name);
+    target.file_name = *as_name + extension;
+    const ListedStation* owner = listed_for(target.file_name);
     // Replacing another station's data would leave its list entry pointing at the wrong
     // constants; a file nobody listed may be someone's work. Only the same station's
     // file is replaced.
     if (owner && owner->name_and_position != name_and_position)
-      throw ImportError(outcome.file_name + " already holds another station (" +
+      throw ImportError(target.file_name + " already holds another station (" +
                         trimmed_utf8(owner->name_and_position) + "); choose another --as name");
-    if (!owner && find_existing_file(outcome.file_name) &&
-        !file_holds_station(outcome.file_name, name_and_position))
-      throw ImportError(outcome.file_name +
+    if (!owner && find_existing_file(target.file_name) &&
+        !file_holds_station(target.file_name, name_and_position))
+      throw ImportError(target.file_name +
                         " exists and is not in STALIST.T&C; choose another --as name");
   } else {
     // The same station imported before keeps its file name.
     for (const auto& l : listed)
       if (l.name_and_position == name_and_position &&
           lower(l.file_name).ends_with(lower(extension))) {
-        outcome.file_name = l.file_name;
+        target.file_name = l.file_name;
         break;
       }
-    const std::string base = file_name_base(station.name_utf8);
-    for (int n = 1; outcome.file_name.empty(); ++n) {
+    const std::string base = file_name_base(station_name_utf8);
+    for (int n = 1; target.file_name.empty(); ++n) {
       const std::string candidate = file_name_candidate(base, n) + extension;
       if (!listed_for(candidate) &&
           (!find_existing_file(candidate) || file_holds_station(candidate, name_and_position)))
-        outcome.file_name = candidate;
+        target.file_name = candidate;
     }
   }
 
-  std::string record = station_record_template();
-  record.replace(record_name_first - 1, name_and_position.size(), name_and_position);
-  set_record_file_name(record, outcome.file_name);
-  outcome.record = record;
-  outcome.local_zone_hours = local_zone_hours;
+  target.record = station_record_template();
+  target.record.replace(record_name_first - 1, name_and_position.size(), name_and_position);
+  set_record_file_name(target.record, target.file_name);
+  const std::string title = station_title_of(target.record);
+  for (const auto& t : titles) target.listed_already = target.listed_already || t == title;
+  return target;
+}
 
-  const std::string title = station_title_of(record);
-  bool listed_already = false;
-  for (const auto& t : titles) listed_already = listed_already || t == title;
+bool store_imported_station(const StoreLock& lock, const ImportTarget& target,
+                            const StationConstants& station, StationLayout layout) {
   StationStore store;
-  store.data_file_name = outcome.file_name;
-  store.data_bytes = station_file_contents(convert_station(station, local_zone_hours, record),
-                                           StationLayout::harmonic);
-  if (!listed_already) store.list_record = record;
+  store.data_file_name = target.file_name;
+  store.data_bytes = station_file_contents(station, layout);
+  if (!target.listed_already) store.list_record = target.record;
   const StoreOutcome stored =
       store_station(lock, store, {location::import_write_file, location::import_append_list});
   // The data file is in place; a list that could not take its record is still a failure.
   if (stored.list_failure) throw *stored.list_failure;
-  outcome.record_added = !listed_already;
+  return !target.listed_already;
+}
+
+StationConstants imported_constants(const DatabaseStation& station, double local_zone_hours,
+                                    const std::string& record, bool metric) {
+  StationConstants constants = convert_station(station, local_zone_hours, record);
+  if (metric) convert_to_metric(constants, station.level_units);
+  return constants;
+}
+
+ImportOutcome import_station(const DatabaseStation& station,
+                             const std::optional<std::string>& as_name, bool metric) {
+  const auto kind = station_kind_of_units(station.level_units);
+  if (!kind)
+    throw ImportError(station.name_utf8 + ": its units \"" + station.level_units +
+                      "\" are none of feet, meters, knots and knots^2");
+  ImportOutcome outcome;
+  const double local_zone_hours =
+      import_zone_hours(station.time_zone, station.zone_offset_hours, outcome.notes);
+  // The list is read, the name chosen and the station stored under the directory's lock:
+  // a second import running meanwhile cannot take the same name or lose a record.
+  const StoreLock lock = lock_station_directory(".", location::import_write_file);
+  const ImportTarget target = choose_import_target(lock, record_name_and_position(station), *kind,
+                                                   station.name_utf8, as_name);
+  outcome.file_name = target.file_name;
+  outcome.record = target.record;
+  outcome.local_zone_hours = local_zone_hours;
+  outcome.record_added = store_imported_station(
+      lock, target, imported_constants(station, local_zone_hours, target.record, metric),
+      StationLayout::harmonic);
 
   // Constituents outside the 37 are left out; the largest are named so that the user can
   // judge what that costs.
@@ -219,4 +252,25 @@ ImportOutcome import_station(const DatabaseStation& station,
     outcome.notes.push_back(note);
   }
   return outcome;
+}
+
+std::map<int, std::string> record_name_suffixes(const std::vector<StationSummary>& stations) {
+  // Reference stations first, then by record number: the first of stations that share a
+  // record keeps the plain name (as it was imported before), the others get their number.
+  std::vector<const StationSummary*> order;
+  for (const auto& s : stations) order.push_back(&s);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto* a, const auto* b) { return !a->subordinate && b->subordinate; });
+  std::map<std::string, int> first_holder;
+  std::map<int, std::string> suffixes;
+  for (const auto* s : order) {
+    DatabaseStation key;
+    key.name_utf8 = s->name_utf8;
+    key.latitude_deg = s->latitude_deg;
+    key.longitude_deg = s->longitude_deg;
+    const std::string name_and_position = record_name_and_position(key);
+    if (!first_holder.emplace(name_and_position, s->record_number).second)
+      suffixes[s->record_number] = " #" + std::to_string(s->record_number);
+  }
+  return suffixes;
 }

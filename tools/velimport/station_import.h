@@ -3,11 +3,14 @@
 // STALIST.T&C.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "common/station_store.h"
+#include "stationfiles/station_file.h"
 #include "tools/velimport/database_station.h"
 #include "tools/velimport/harmonic_database.h"
 
@@ -16,12 +19,13 @@ struct ImportError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The reference station meant by `wanted`: "#record", a name equal to it ignoring case,
-// or the one station whose name contains it ignoring case. Throws ImportError naming the
-// candidates when several match (up to `shown_candidates` of them) or saying that none does.
+// The station meant by `wanted`: "#record", a name equal to it ignoring case (a reference
+// station's before a subordinate's), the one reference station whose name contains it
+// ignoring case, or else the one station of either kind whose name does. Throws ImportError
+// naming the candidates when several match (up to `shown_candidates` of them; the reference
+// stations only when any match) or saying that none does.
 inline constexpr int shown_candidates = 12;
-StationSummary find_reference_station(const std::vector<StationSummary>& stations,
-                                      const std::string& wanted);
+StationSummary find_station(const std::vector<StationSummary>& stations, const std::string& wanted);
 
 // What an import did.
 struct ImportOutcome {
@@ -35,12 +39,47 @@ struct ImportOutcome {
 // A data file name given with --as: 1 to 8 letters, digits, "_" or "-" (no extension).
 bool is_valid_data_file_name(const std::string& name);
 
-// Imports one station into the current directory: the data file in layout H (replacing
-// the file of the same station from an earlier import) and its record appended to
-// STALIST.T&C unless the list already holds that record. `as_name` is the data file name
-// without extension, or nothing to take the name the station had before or one made from
-// its name that no other file or listed station uses. Throws ImportError for a station
-// this system cannot hold or a name that belongs to another station (nothing changed), and
-// Failure when a file cannot be read or written (the earlier files are kept as they were).
+// The local standard offset (hours east) the imported epochs are referred to: the system
+// zone's standard offset, or, when the system lacks the zone, the database's meridian (with
+// a note saying so).
+double import_zone_hours(const std::string& time_zone, double database_zone_hours,
+                         std::vector<std::string>& notes);
+
+// Where an import stores a station: its data file name (with extension), its record, and
+// whether the list holds that record already.
+struct ImportTarget {
+  std::string file_name;
+  std::string record;
+  bool listed_already = false;
+};
+// The data file for a station with record positions 2..62 `name_and_position`: `as_name`
+// (1 to 8 characters, no extension) when given, else the name the station had before, else
+// one made from its name that no other file or listed station uses. Throws ImportError for
+// an --as name that is not valid or that belongs to another station (nothing changed).
+// The directory's store lock is held from the choice to the store, so that no other writer
+// takes the name meanwhile.
+ImportTarget choose_import_target(const StoreLock& held, const std::string& name_and_position,
+                                  int station_kind, const std::string& station_name_utf8,
+                                  const std::optional<std::string>& as_name);
+// Stores an imported station by the store transaction, under the lock held since the
+// choice: the data file (replacing the file of the same station from an earlier import),
+// then its record appended to STALIST.T&C unless the list holds it already. Returns whether
+// the record was added. Throws Failure when the data file cannot be stored (every file as
+// it was) or the list cannot take the record (the data file is in place).
+bool store_imported_station(const StoreLock& lock, const ImportTarget& target,
+                            const StationConstants& station, StationLayout layout);
+// A reference station's constants as stored: converted, in metres when `metric`.
+StationConstants imported_constants(const DatabaseStation& station, double local_zone_hours,
+                                    const std::string& record, bool metric);
+
+// Imports one reference station into the current directory in layout H (in metres when
+// `metric`, else in the database's units). Throws ImportError for a station this system
+// cannot hold or a name that belongs to another station (nothing changed), and Failure when
+// a file cannot be read or written.
 ImportOutcome import_station(const DatabaseStation& station,
-                             const std::optional<std::string>& as_name);
+                             const std::optional<std::string>& as_name, bool metric = false);
+
+// The record_name_suffix of every station that shares its record's name and position with
+// another station of `stations` (by record number): all but the first (reference stations
+// before subordinate ones, then in record order) get " #record".
+std::map<int, std::string> record_name_suffixes(const std::vector<StationSummary>& stations);

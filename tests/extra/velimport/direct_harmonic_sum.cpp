@@ -89,7 +89,7 @@ PredictionTerms engine_terms(const StationConstants& station, double start_day_n
   std::array<double, constituent_count> amplitude = station.amplitude;
   std::array<double, constituent_count> epoch{};
   for (int k = 0; k < constituent_count; ++k) epoch[k] = -station.minus_epoch[k];
-  if (leave_out_m1) amplitude[17] = 0;  // M1
+  if (leave_out_m1) amplitude[constituent::M1] = 0;
   return compute_prediction_terms(factors, amplitude, epoch, station.z0, station.station_kind);
 }
 

@@ -41,8 +41,7 @@ TEST(ExampleStations, RegeneratedFromTheDatabaseByteForByte) {
   std::string name;
   while (std::getline(list, name)) {
     if (name.empty()) continue;
-    const auto station =
-        read_database_station(find_reference_station(stations, name).record_number);
+    const auto station = read_database_station(find_station(stations, name).record_number);
     ASSERT_TRUE(station) << name;
     import_station(*station, std::nullopt);
   }

@@ -64,10 +64,10 @@ TEST(VelimportProgram, RefusesUnclearNamesAndBadUseWithoutChangingAFile) {
   for (const Case& c : std::vector<Case>{
            {{"hell"}, 1, "5 reference stations match \"hell\""},
            {{"hell"}, 1, "\n  #3  Hell Gate (off Mill Rock), New York Current\n"},
-           {{"seattle", "atlantis"}, 1, "no reference station's name contains \"atlantis\""},
+           {{"seattle", "atlantis"}, 1, "no station's name contains \"atlantis\""},
            {{"seattle", "atlantis"}, 1, "no file changed"},
            {{"hell", "gate"}, 1, "put the name in quotes: velimport \"hell gate\""},
-           {{"#99999"}, 1, "no reference station has record number #99999"},
+           {{"#99999"}, 1, "no station has record number #99999"},
            {{"--db", "/nonexistent.tcd", "seattle"}, 1, "cannot read /nonexistent.tcd"},
            {{}, 2, "usage: velimport"},
            {{"--frobnicate"}, 2, "unknown option --frobnicate"},

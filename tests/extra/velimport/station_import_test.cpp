@@ -9,6 +9,7 @@
 #include "stationfiles/station_file.h"
 #include "stationfiles/station_list.h"
 #include "support/test_support.h"
+#include "tools/velimport/station_conversion.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ TEST(StationImport, ImportingAgainReplacesTheFileAndListsTheStationOnce) {
   EXPECT_EQ(again.file_name, "TESTPORT.TID");
   EXPECT_FALSE(again.record_added);
   EXPECT_EQ(listed_titles().size(), 1u);
-  EXPECT_EQ(parse_station_file(read_file_bytes("TESTPORT.TID"), 0).amplitude[0], 3.0);
+  EXPECT_EQ(parse_station_file(read_file_bytes("TESTPORT.TID"), 0).amplitude[constituent::M2], 3.0);
 }
 
 TEST(StationImport, FileNamesStayUniqueAndOthersFilesUntouched) {
@@ -186,7 +187,69 @@ TEST(StationImport, RefusalsChangeNoFile) {
   }
 }
 
-TEST(FindReferenceStation, ByRecordExactNameOrUniquePart) {
+// Subordinate stations are found too; a part naming one reference station means it even
+// when subordinate stations share the part.
+TEST(FindStation, SubordinateStationsAndTheReferenceStationsFirst) {
+  auto subordinate = [](int record, const char* name) {
+    StationSummary s{record, name, "feet", ""};
+    s.subordinate = true;
+    return s;
+  };
+  const std::vector<StationSummary> stations = {
+      {1, "Seattle, Puget Sound, Washington", "feet", ""},
+      subordinate(2, "Seattle Harbor Island, Washington"),
+      subordinate(3, "Tacoma Narrows, Washington"),
+      subordinate(4, "Tacoma, Commencement Bay, Washington"),
+      subordinate(5, "Gig Harbor, Washington"),
+      {6, "Gig Harbor, Washington", "feet", ""}};
+  EXPECT_EQ(find_station(stations, "seattle").record_number, 1);
+  EXPECT_EQ(find_station(stations, "harbor island").record_number, 2);
+  EXPECT_EQ(find_station(stations, "#3").record_number, 3);
+  EXPECT_EQ(find_station(stations, "gig harbor, washington").record_number, 6);
+  try {
+    find_station(stations, "tacoma");
+    ADD_FAILURE() << "tacoma was accepted";
+  } catch (const ImportError& error) {
+    EXPECT_NE(std::string(error.what()).find("2 stations match \"tacoma\""), std::string::npos)
+        << error.what();
+  }
+}
+
+// Stations that would share a record (the same 40-character name and position, as stations
+// that differ only in depth do) get their record number after the name, all but the first.
+TEST(RecordNameSuffixes, ForStationsThatWouldShareARecord) {
+  auto station = [](int record, const char* name, double latitude, bool subordinate) {
+    StationSummary s{record, name, "knots", ""};
+    s.subordinate = subordinate;
+    s.latitude_deg = latitude;
+    s.longitude_deg = -122.5;
+    return s;
+  };
+  const char* long_name =
+      "Anderson Point, east of, Colvos Passage (Depth 153.5ft), Puget Sound, Washington Current";
+  const char* shallower =
+      "Anderson Point, east of, Colvos Passage (Depth 61.7ft), Puget Sound, Washington Current";
+  const std::vector<StationSummary> stations = {
+      station(3, long_name, 47.5, true),   // a subordinate: after the reference stations
+      station(7, shallower, 47.5, false),  // the first reference station keeps its name
+      station(9, long_name, 47.5, false),  // the same 40 characters and position
+      station(11, long_name, 47.6, false)  // elsewhere: its own record
+  };
+  const std::map<int, std::string> want = {{3, " #3"}, {9, " #9"}};
+  EXPECT_EQ(record_name_suffixes(stations), want);
+
+  DatabaseStation suffixed;
+  suffixed.name_utf8 = long_name;
+  suffixed.latitude_deg = 47.5;
+  suffixed.longitude_deg = -122.5;
+  suffixed.record_name_suffix = " #1234";
+  // The name as the record holds it (abbreviated, then cut at 40) is cut to 34 characters
+  // and its trailing blank to leave room for the suffix.
+  EXPECT_EQ(record_name_and_position(suffixed).substr(0, 40),
+            "Anderson Pt., east of, Colvos Pass #1234");
+}
+
+TEST(FindStation, ByRecordExactNameOrUniquePart) {
   const std::vector<StationSummary> stations = {
       {1, "Seattle, Puget Sound, Washington", "feet", ""},
       {2, "Port Townsend, Washington", "feet", ""},
@@ -197,19 +260,19 @@ TEST(FindReferenceStation, ByRecordExactNameOrUniquePart) {
     int record;  // -1: refused
     const char* message_part;
   };
-  for (const Case& c : {Case{"#2", 2, ""}, Case{"SEATTLE, puget sound, washington", 1, ""},
-                        Case{"townsend", 2, ""}, Case{"port", 4, ""},  // exact beats part
-                        Case{"seattle", -1, "  #1  Seattle, Puget Sound, Washington\n  #3  "},
-                        Case{"Tacoma", -1, "no reference station's name contains \"Tacoma\""},
-                        Case{"#9", -1, "no reference station has record number #9"},
-                        Case{"#x", -1, "record number"},
-                        Case{"", -1, "no reference station's name contains \"\""}}) {
+  for (const Case& c :
+       {Case{"#2", 2, ""}, Case{"SEATTLE, puget sound, washington", 1, ""}, Case{"townsend", 2, ""},
+        Case{"port", 4, ""},  // exact beats part
+        Case{"seattle", -1, "  #1  Seattle, Puget Sound, Washington\n  #3  "},
+        Case{"Tacoma", -1, "no station's name contains \"Tacoma\""},
+        Case{"#9", -1, "no station has record number #9"}, Case{"#x", -1, "record number"},
+        Case{"", -1, "no station's name contains \"\""}}) {
     if (c.record >= 0) {
-      EXPECT_EQ(find_reference_station(stations, c.wanted).record_number, c.record) << c.wanted;
+      EXPECT_EQ(find_station(stations, c.wanted).record_number, c.record) << c.wanted;
       continue;
     }
     try {
-      find_reference_station(stations, c.wanted);
+      find_station(stations, c.wanted);
       ADD_FAILURE() << c.wanted << " was accepted";
     } catch (const ImportError& error) {
       EXPECT_NE(std::string(error.what()).find(c.message_part), std::string::npos)

@@ -1,0 +1,276 @@
+// velimport's subordinate stations, --near and --metric as a user runs them, and a
+// subordinate station typed into velcon with the import's answers giving the import's file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
+#include "e2e/program_run.h"
+#include "extra/velimport/database_test_support.h"
+#include "stationfiles/station_file.h"
+#include "stationfiles/station_list.h"
+#include "support/test_support.h"
+#include "tools/velimport/station_conversion.h"
+#include "tools/velimport/subordinate_import.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+ProgramRun velimport(const std::vector<std::string>& arguments) {
+  std::vector<std::string> argv = {VELIMPORT_BINARY};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return run_program_headless(argv, "");
+}
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+std::string number_text(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  return text;
+}
+
+// "+0:01" for a database offset of 1 (hours x 100 + minutes).
+std::string typed_time(int hours_and_minutes) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%c%d:%02d", hours_and_minutes < 0 ? '-' : '+',
+                std::abs(hours_and_minutes) / 100, std::abs(hours_and_minutes) % 100);
+  return text;
+}
+
+// velcon's answers after the data file name for the differences the import used.
+std::vector<std::string> velcon_answers(const DatabaseSubordinate& sub, const SubordinatePlan& plan,
+                                        const std::string& reference_file, bool tide) {
+  std::vector<std::string> answers = {"E", "D", reference_file, typed_time(sub.high_time_add),
+                                      typed_time(sub.low_time_add)};
+  const StationDifferences& d = plan.differences;
+  if (tide) {
+    answers.push_back("Y");
+    for (double v : {d.subordinate_range, d.subordinate_mean_tide_level, d.reference_range})
+      answers.push_back(number_text(v));
+  } else {
+    for (double v :
+         {d.subordinate_flood_speed, d.subordinate_flood_azimuth, d.subordinate_ebb_speed,
+          d.subordinate_ebb_azimuth, d.reference_flood_speed, d.reference_ebb_speed})
+      answers.push_back(number_text(v));
+  }
+  answers.push_back("N");  // DO ANOTHER CASE
+  return answers;
+}
+
+// A tide station by range ratios (Southport, from Portland, Maine) and a current station
+// (Old Man Shoal, from Pollock Rip Channel), both in the zone of their references so that
+// the typed "+H:MM" answers hold the database's time differences exactly.
+TEST(SubordinateImport, VelconTypedWithTheSameAnswersStoresTheSameFile) {
+  SKIP_WITHOUT_DATABASE();
+  const struct {
+    int record;
+    bool tide;
+    const char* extension;
+  } cases[] = {{2100, true, ".TID"}, {4492, false, ".CUR"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.record);
+    ScratchDirectory scratch;
+    const auto sub = read_database_subordinate(c.record);
+    ASSERT_TRUE(sub);
+    const auto reference = read_database_station(sub->reference_record);
+    ASSERT_TRUE(reference);
+    import_station(*reference, std::string("REFSTA"));
+    const SubordinateOutcome outcome = import_subordinate(*sub, std::string("SUBSTA"), false, "");
+    // The same zone as the reference: the typed differences are the database's.
+    ASSERT_EQ(outcome.plan.high_shift_hours, database_offset_hours(sub->high_time_add));
+    const std::string file_name = std::string("SUBSTA") + c.extension;
+    const std::string imported = read_file_bytes(file_name);
+    fs::remove(file_name);
+    fs::remove(station_list_name);
+
+    std::string input = outcome.import.record.substr(1, 61);  // the editor ends at 61
+    input += "SUBSTA\r";
+    for (const std::string& a :
+         velcon_answers(*sub, outcome.plan, std::string("REFSTA") + c.extension, c.tide))
+      input += a + "\r";
+    const ProgramRun run = run_program_headless({VELCON_BINARY}, input);
+    EXPECT_EQ(run.status, 0) << run.err << run.out;
+    EXPECT_EQ(read_file_bytes(file_name), imported);
+    EXPECT_EQ(read_file_bytes(station_list_name), outcome.import.record + "\r\n\x1A");
+  }
+}
+
+// Stations that differ only in depth share their record's 40-character name and position;
+// each gets its own record and file, and importing one again replaces only its own file.
+TEST(SubordinateImport, StationsThatWouldShareARecordGetAFileEach) {
+  SKIP_WITHOUT_DATABASE();
+  ScratchDirectory scratch;
+  const ProgramRun first = velimport({"#1265", "#1266", "#1935"});
+  ASSERT_EQ(first.status, 0) << first.err;
+  const auto titles = parse_station_list(read_file_bytes(station_list_name));
+  ASSERT_EQ(titles.size(), 3u);
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(scratch.path()))
+    files.push_back(entry.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"ANDERSO2.CUR", "ANDERSO3.CUR", "ANDERSON.CUR",
+                                             "STALIST.T&C"}));
+  EXPECT_TRUE(titles[1].starts_with("Anderson Pt., east of, Colvos Pass #1266")) << titles[1];
+  EXPECT_TRUE(titles[2].starts_with("Anderson Pt., east of, Colvos Pass #1935")) << titles[2];
+
+  const std::string kept_first = read_file_bytes("ANDERSON.CUR");
+  const std::string kept_second = read_file_bytes("ANDERSO2.CUR");
+  const ProgramRun again = velimport({"--metric", "#1935"});
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_TRUE(contains(again.out, "stored in ANDERSO3.CUR; already listed")) << again.out;
+  EXPECT_EQ(read_file_bytes("ANDERSON.CUR"), kept_first);
+  EXPECT_EQ(read_file_bytes("ANDERSO2.CUR"), kept_second);
+  EXPECT_EQ(parse_station_file(read_file_bytes("ANDERSO3.CUR"), 0).units_text, "METRIC");
+  EXPECT_EQ(parse_station_list(read_file_bytes(station_list_name)).size(), 3u);
+}
+
+TEST(SubordinateImport, ReportsTheDerivationAndItsAgreement) {
+  SKIP_WITHOUT_DATABASE();
+  ScratchDirectory scratch;
+  const ProgramRun run = velimport({"Southport, Townsend Gut"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto lines = output_lines(run.out);
+  ASSERT_EQ(lines.size(), 7u) << run.out;
+  EXPECT_EQ(lines[0], "Southport, Townsend Gut, Maine (#2100)");
+  EXPECT_EQ(lines[1],
+            "  tide station derived from Portland, Casco Bay, Maine (#54), feet (ENGLISH)");
+  EXPECT_EQ(lines[2], "  time differences +0:01 high, +0:01 low (standard times of both)");
+  EXPECT_TRUE(lines[3].starts_with("  heights x0.98 high, x0.98 low: ranges ")) << lines[3];
+  EXPECT_EQ(lines[5], "  stored in SOUTHPOR.TID; added to STALIST.T&C");
+  EXPECT_TRUE(
+      lines[6].starts_with("  against the reference's extremes moved by the differences, "
+                           "January 2000: "))
+      << lines[6];
+  const StationConstants stored = parse_station_file(read_file_bytes("SOUTHPOR.TID"), 0);
+  EXPECT_EQ(stored.station_kind, 0);
+  // Layout D: line 2 is Z0, three blanks and the kind in "#".
+  const std::string contents = read_file_bytes("SOUTHPOR.TID");
+  EXPECT_EQ(contents.substr(contents.find("\r\n") + 2 + 6, 4), "   0");
+}
+
+TEST(SubordinateImport, RefusedStationsChangeNothing) {
+  SKIP_WITHOUT_DATABASE();
+  // A station whose high and low time differences are 2.5 hours or more apart.
+  int refused_record = -1;
+  for (const auto& s : database_stations()) {
+    if (!s.subordinate) continue;
+    const auto sub = read_database_subordinate(s.record_number);
+    if (std::fabs(database_offset_hours(sub->high_time_add) -
+                  database_offset_hours(sub->low_time_add)) >= 2.5) {
+      refused_record = s.record_number;
+      break;
+    }
+  }
+  ASSERT_GE(refused_record, 0);
+  ScratchDirectory scratch;
+  const ProgramRun run = velimport({"#787", "#" + std::to_string(refused_record)});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(contains(run.err, "are 2.5 hours or more apart")) << run.err;
+  EXPECT_TRUE(contains(run.err, "no file changed")) << run.err;
+  EXPECT_TRUE(fs::is_empty(scratch.path()));
+}
+
+TEST(VelimportNear, ListsTheNearestStationsByDistance) {
+  SKIP_WITHOUT_DATABASE();
+  ScratchDirectory scratch;
+  const ProgramRun run = velimport({"--near=-33.86,151.21", "3"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto lines = output_lines(run.out);
+  ASSERT_EQ(lines.size(), 4u) << run.out;
+  EXPECT_EQ(lines[0], " record        km      nmi  bearing  kind               derived  name");
+  double previous = 0;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const double km = std::stod(lines[i].substr(9, 8));
+    const double nmi = std::stod(lines[i].substr(18, 8));
+    EXPECT_GE(km, previous) << lines[i];
+    EXPECT_NEAR(nmi, km / 1.852, 0.06) << lines[i];
+    previous = km;
+  }
+  const ProgramRun seattle = velimport({"--near", "47.6026,-122.3393"});
+  ASSERT_EQ(seattle.status, 0) << seattle.err;
+  const auto rows = output_lines(seattle.out);
+  ASSERT_EQ(rows.size(), 11u) << seattle.out;  // the header and the default 10
+  EXPECT_TRUE(rows[1].starts_with("   #787       0.0      0.0")) << rows[1];
+  for (const std::vector<std::string>& bad : {std::vector<std::string>{"--near"},
+                                              {"--near", "95,0"},
+                                              {"--near", "1;2"},
+                                              {"--near", "47,-122", "--metric"},
+                                              {"--near", "47,-122", "seattle"}}) {
+    const ProgramRun refused = velimport(bad);
+    EXPECT_EQ(refused.status, 2) << bad.back();
+    EXPECT_TRUE(contains(refused.err, "usage: velimport")) << refused.err;
+  }
+  EXPECT_TRUE(fs::is_empty(scratch.path()));
+}
+
+TEST(VelimportMetric, StoresMetresThatVelmarReports) {
+  SKIP_WITHOUT_DATABASE();
+  ScratchDirectory scratch;
+  ASSERT_EQ(velimport({"--as", "FEET", "#787"}).status, 0);
+  const ProgramRun metric = velimport({"--metric", "--as", "METRES", "#787"});
+  ASSERT_EQ(metric.status, 0) << metric.err;
+  EXPECT_TRUE(contains(metric.out, "metres (METRIC, from feet)")) << metric.out;
+  const StationConstants feet = parse_station_file(read_file_bytes("FEET.TID"), 0);
+  const StationConstants metres = parse_station_file(read_file_bytes("METRES.TID"), 0);
+  EXPECT_EQ(metres.units_text, "METRIC");
+  // Each value stored to 3 decimals: the metric one within the two roundings of the feet one.
+  EXPECT_NEAR(metres.z0, feet.z0 * 0.3048, 0.0005 + 0.0005 * 0.3048);
+  for (int k = 0; k < constituent_count; ++k) {
+    EXPECT_NEAR(metres.amplitude[k], feet.amplitude[k] * 0.3048, 0.0005 + 0.0005 * 0.3048)
+        << constituent_names[k];
+    EXPECT_EQ(metres.minus_epoch[k], feet.minus_epoch[k]) << constituent_names[k];
+  }
+  const ProgramRun run =
+      run_program_headless({VELMAR_BINARY}, "  METRES.TID\r2021/07/01\r2021/07/01\rN\rY\rN\r");
+  const auto rows = output_lines(run.out);
+  ASSERT_GE(rows.size(), 5u) << run.out;
+  EXPECT_EQ(rows[4], "HIGHS AND LOWS IN METERS.");
+}
+
+}  // namespace
+
+namespace {
+
+// Jewfish Hole's derived curve has two turns within a refinement step of each other in
+// January 2000 (hour 133), where the refinement stepped back onto the turn just found and the
+// comparison never ended.
+TEST(SubordinateImport, ComparisonEndsWhereTwoTurnsLieClose) {
+  SKIP_WITHOUT_DATABASE();
+  ScratchDirectory scratch;
+  const ProgramRun run = velimport({"#3315"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(contains(run.out, "stored in JEWFISHH.TID")) << run.out;
+}
+
+}  // namespace
+
+namespace {
+
+// With the suffixes, no two of the database's 5,407 stations share a record, so that no
+// import takes the file of another station.
+TEST(RecordNameSuffixes, EveryStationOfTheDatabaseHasARecordOfItsOwn) {
+  SKIP_WITHOUT_DATABASE();
+  const auto stations = database_stations();
+  const auto suffixes = record_name_suffixes(stations);
+  std::set<std::string> records;
+  for (const auto& s : stations) {
+    DatabaseStation named;
+    named.name_utf8 = s.name_utf8;
+    named.latitude_deg = s.latitude_deg;
+    named.longitude_deg = s.longitude_deg;
+    if (const auto found = suffixes.find(s.record_number); found != suffixes.end())
+      named.record_name_suffix = found->second;
+    records.insert(record_name_and_position(named));
+  }
+  EXPECT_EQ(stations.size(), 5407u);
+  EXPECT_EQ(records.size(), stations.size());
+}
+
+}  // namespace

@@ -1,0 +1,276 @@
+// Importing a subordinate station of the database through velcon's differences path.
+#include "tools/velimport/subordinate_import.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "common/locations.h"
+#include "common/station_store.h"
+#include "harmonic/astro_elements.h"
+#include "harmonic/constituent_factors.h"
+#include "stationfiles/station_record.h"
+#include "tools/velimport/station_conversion.h"
+#include "velmar/reports/extreme_search.h"
+
+namespace {
+
+// velmar's coarse step of the extremes search, hours.
+constexpr double extreme_search_step_hours = 1.5;
+
+// "+1:05" for 105, "-0:30" for -30.
+std::string offset_text(int hours_and_minutes) {
+  const int magnitude = std::abs(hours_and_minutes);
+  char text[32];
+  std::snprintf(text, sizeof text, "%c%d:%02d", hours_and_minutes < 0 ? '-' : '+', magnitude / 100,
+                magnitude % 100);
+  return text;
+}
+
+// High and low (flood and ebb) time differences this far apart or more are refused: the M4
+// term that represents unequal differences then outgrows M2.
+constexpr double largest_time_difference_gap_hours = 2.5;
+
+void refuse_far_apart_time_differences(const DatabaseSubordinate& sub) {
+  const double gap =
+      std::fabs(database_offset_hours(sub.high_time_add) - database_offset_hours(sub.low_time_add));
+  if (gap >= largest_time_difference_gap_hours)
+    throw ImportError(sub.name_utf8 + ": its time differences " + offset_text(sub.high_time_add) +
+                      " and " + offset_text(sub.low_time_add) +
+                      " are 2.5 hours or more apart, more than the M4 term can represent");
+}
+
+double median_of(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+}  // namespace
+
+double database_offset_hours(int hours_and_minutes) {
+  return hours_and_minutes / 100 + (hours_and_minutes % 100) / 60.0;
+}
+
+std::vector<PredictedExtreme> predicted_extremes(const StationConstants& station,
+                                                 double start_day_number, double days) {
+  const AstroElements elements = compute_elements(start_day_number, start_day_number + days / 2);
+  const ConstituentFactors factors = compute_constituent_factors(elements);
+  std::array<double, constituent_count> epoch{};
+  for (int k = 0; k < constituent_count; ++k) epoch[k] = -station.minus_epoch[k];
+  const PredictionTerms terms =
+      compute_prediction_terms(factors, station.amplitude, epoch, station.z0, station.station_kind);
+  auto evaluate = [&terms](double hours) { return evaluate_tide(terms, hours); };
+
+  std::vector<PredictedExtreme> extremes;
+  const double end_hours = days * 24;
+  ExtremeSearch search;
+  search.sample = evaluate(0);
+  search.previous_rate = search.sample.tide_rate;
+  double last_found = -1;
+  while (find_next_extreme(search, extreme_search_step_hours, end_hours + give_up_hours_past_end,
+                           evaluate) &&
+         search.hours_from_start < end_hours) {
+    // Where two turns lie within a refinement step of each other, the refinement can step
+    // back onto the turn just found and the search would find it for ever: the search then
+    // starts afresh a coarse step on, so that it always moves forward.
+    if (search.hours_from_start <= last_found + refinement_limit_hours) {
+      search.hours_from_start = last_found + extreme_search_step_hours;
+      search.sample = evaluate(search.hours_from_start);
+      search.previous_rate = search.sample.tide_rate;
+      last_found = search.hours_from_start;
+      continue;
+    }
+    last_found = search.hours_from_start;
+    const bool maximum = search.sample.tide_acceleration < 0;
+    const double value = search.sample.tide_value;
+    // A current's floods are its maxima above 0 and its ebbs its minima below 0; the weak
+    // turns within a flood or an ebb are neither.
+    if (station.station_kind > 0 && (maximum ? value <= 0 : value >= 0)) continue;
+    extremes.push_back({search.hours_from_start, value, maximum});
+  }
+  return extremes;
+}
+
+ExtremeMeans mean_extremes(const StationConstants& station) {
+  double high_sum = 0, low_sum = 0;
+  int highs = 0, lows = 0;
+  for (const PredictedExtreme& e :
+       predicted_extremes(station, mean_year_start_day, mean_year_days)) {
+    if (e.high) {
+      high_sum += e.value;
+      ++highs;
+    } else {
+      low_sum += e.value;
+      ++lows;
+    }
+  }
+  if (highs == 0 || lows == 0)
+    throw ImportError("its reference station predicts no highs and lows (floods and ebbs) in 2000");
+  ExtremeMeans means{high_sum / highs, low_sum / lows};
+  if (station.station_kind > 0) means.low = -means.low;  // the ebb as a speed
+  return means;
+}
+
+void check_subordinate_importable(const DatabaseSubordinate& sub) {
+  refuse_far_apart_time_differences(sub);
+  const std::optional<DatabaseStation> reference = read_database_station(sub.reference_record);
+  if (!reference)
+    throw ImportError(sub.name_utf8 + ": its reference station (#" +
+                      std::to_string(sub.reference_record) + ") is not in the database");
+  if (!station_kind_of_units(reference->level_units))
+    throw ImportError(sub.name_utf8 + ": the units \"" + reference->level_units +
+                      "\" of its reference station are none of feet, meters, knots and knots^2");
+}
+
+SubordinatePlan plan_subordinate(const DatabaseSubordinate& sub, const StationConstants& reference,
+                                 const ExtremeMeans& reference_means, double subordinate_zone_hours,
+                                 double reference_zone_hours, bool metric) {
+  SubordinatePlan plan;
+  refuse_far_apart_time_differences(sub);
+  const double high_hours = database_offset_hours(sub.high_time_add);
+  const double low_hours = database_offset_hours(sub.low_time_add);
+  // The database's differences are between instants; the files hold each station's own
+  // standard time, so the clock difference adds the difference of the two zones.
+  const double zone_shift = subordinate_zone_hours - reference_zone_hours;
+  plan.high_shift_hours = high_hours + zone_shift;
+  plan.low_shift_hours = low_hours + zone_shift;
+  StationDifferences& d = plan.differences;
+  d.high_time_difference_hours = plan.high_shift_hours;
+  d.low_time_difference_hours = plan.low_shift_hours;
+  plan.high_multiply = sub.high_level_multiply == 0 ? 1 : sub.high_level_multiply;
+  plan.low_multiply = sub.low_level_multiply == 0 ? 1 : sub.low_level_multiply;
+
+  if (reference.station_kind == 0) {
+    plan.ratio_heights = plan.high_multiply != 1 || plan.low_multiply != 1;
+    if (plan.ratio_heights) {
+      // Ranges and mean tide level such that the subordinate's mean high and low water are
+      // the reference's times the high and the low ratio.
+      const double high = plan.high_multiply * reference_means.high;
+      const double low = plan.low_multiply * reference_means.low;
+      d.heights_as_ratio = true;
+      d.subordinate_range = high - low;
+      d.subordinate_mean_tide_level = (high + low) / 2;
+      d.reference_range = reference_means.high - reference_means.low;
+    } else {
+      const double factor = metric ? metric_factor(sub.level_units) : 1.0;
+      plan.high_add = sub.high_level_add * factor;
+      plan.low_add = sub.low_level_add * factor;
+      d.high_height_difference = plan.high_add;
+      d.low_height_difference = plan.low_add;
+    }
+  } else {
+    auto azimuth = [](int direction_deg, double reference_azimuth) {
+      return direction_deg >= 0 && direction_deg <= 360 ? double(direction_deg) : reference_azimuth;
+    };
+    d.subordinate_flood_speed = plan.high_multiply * reference_means.high;
+    d.subordinate_ebb_speed = plan.low_multiply * reference_means.low;
+    d.subordinate_flood_azimuth = azimuth(sub.flood_direction_deg, reference.flood_azimuth);
+    d.subordinate_ebb_azimuth = azimuth(sub.ebb_direction_deg, reference.ebb_azimuth);
+    d.reference_flood_speed = reference_means.high;
+    d.reference_ebb_speed = reference_means.low;
+    if (sub.flood_begins_given || sub.ebb_begins_given) {
+      std::string note = "slack offsets left out (a station file cannot hold them):";
+      if (sub.flood_begins_given) note += " flood begins " + offset_text(sub.flood_begins);
+      if (sub.flood_begins_given && sub.ebb_begins_given) note += ",";
+      if (sub.ebb_begins_given) note += " ebb begins " + offset_text(sub.ebb_begins);
+      plan.notes.push_back(note);
+    }
+  }
+  return plan;
+}
+
+Agreement compare_with_reference(const StationConstants& derived, const StationConstants& reference,
+                                 const SubordinatePlan& plan) {
+  const std::vector<PredictedExtreme> got =
+      predicted_extremes(derived, agreement_start_day, agreement_days);
+  // The reference a day either side, so that extremes moved into the month are there.
+  const std::vector<PredictedExtreme> reference_extremes =
+      predicted_extremes(reference, agreement_start_day - 1, agreement_days + 2);
+  std::vector<double> minutes, heights;
+  int unpaired = 0;
+  for (const PredictedExtreme& r : reference_extremes) {
+    const double hours = r.hours - 24 + (r.high ? plan.high_shift_hours : plan.low_shift_hours);
+    if (hours < 0 || hours >= agreement_days * 24) continue;
+    double value = r.value * (r.high ? plan.high_multiply : plan.low_multiply);
+    if (reference.station_kind == 0 && !plan.ratio_heights)
+      value = r.value + (r.high ? plan.high_add : plan.low_add);
+    const PredictedExtreme* nearest = nullptr;
+    for (const PredictedExtreme& g : got) {
+      if (g.high != r.high) continue;
+      if (!nearest || std::fabs(g.hours - hours) < std::fabs(nearest->hours - hours)) nearest = &g;
+    }
+    if (!nearest || std::fabs(nearest->hours - hours) > pairing_window_hours) {
+      ++unpaired;
+      continue;
+    }
+    minutes.push_back(std::fabs(nearest->hours - hours) * 60);
+    heights.push_back(std::fabs(nearest->value - value));
+  }
+  Agreement a;
+  a.compared = static_cast<int>(minutes.size());
+  a.unpaired = unpaired;
+  a.median_minutes = median_of(minutes);
+  a.median_height = median_of(heights);
+  for (double m : minutes) a.largest_minutes = std::max(a.largest_minutes, m);
+  for (double h : heights) a.largest_height = std::max(a.largest_height, h);
+  return a;
+}
+
+SubordinateOutcome import_subordinate(const DatabaseSubordinate& sub,
+                                      const std::optional<std::string>& as_name, bool metric,
+                                      const std::string& record_name_suffix) {
+  SubordinateOutcome outcome;
+  outcome.reference_record = sub.reference_record;
+  check_subordinate_importable(sub);
+  const std::optional<DatabaseStation> reference_station =
+      read_database_station(sub.reference_record);
+  outcome.reference_name_utf8 = reference_station->name_utf8;
+  const auto kind = station_kind_of_units(reference_station->level_units);
+  outcome.station_kind = *kind;
+
+  std::vector<std::string>& notes = outcome.import.notes;
+  const double reference_zone =
+      import_zone_hours(reference_station->time_zone, reference_station->zone_offset_hours, notes);
+  const double subordinate_zone =
+      import_zone_hours(sub.time_zone, reference_station->zone_offset_hours, notes);
+
+  // The reference's constants as its layout-H file reads them back.
+  const std::string reference_record = station_record_template();
+  const StationConstants reference = parse_station_file(
+      station_file_contents(
+          imported_constants(*reference_station, reference_zone, reference_record, metric),
+          StationLayout::harmonic),
+      0);
+
+  outcome.plan = plan_subordinate(sub, reference, mean_extremes(reference), subordinate_zone,
+                                  reference_zone, metric);
+  StationConstants derived = derive_subordinate_station(reference, outcome.plan.differences);
+
+  DatabaseStation named;
+  named.name_utf8 = sub.name_utf8;
+  named.latitude_deg = sub.latitude_deg;
+  named.longitude_deg = sub.longitude_deg;
+  named.record_name_suffix = record_name_suffix;
+  // The name is chosen and the station stored under the directory's lock (as for a
+  // reference station).
+  const StoreLock lock = lock_station_directory(".", location::import_write_file);
+  const ImportTarget target =
+      choose_import_target(lock, record_name_and_position(named), *kind, sub.name_utf8, as_name);
+  derived.station_record = target.record;
+  derived.units_text = metric ? "METRIC" : units_word_of(reference_station->level_units);
+
+  // The comparison uses the station as its file reads back.
+  outcome.agreement = compare_with_reference(
+      parse_station_file(station_file_contents(derived, StationLayout::derived), 0), reference,
+      outcome.plan);
+
+  outcome.import.file_name = target.file_name;
+  outcome.import.record = target.record;
+  outcome.import.local_zone_hours = subordinate_zone;
+  outcome.import.record_added =
+      store_imported_station(lock, target, derived, StationLayout::derived);
+  for (const std::string& note : outcome.plan.notes) notes.push_back(note);
+  return outcome;
+}
