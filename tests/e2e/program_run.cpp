@@ -9,15 +9,19 @@
 
 #include <stdexcept>
 
-ProgramRun run_program_headless(const std::vector<std::string>& argv, const std::string& input,
-                                const std::filesystem::path& directory) {
+namespace {
+
+// Runs argv with `input` on standard input; standard output is collected, or goes to
+// `output_fd` when that is not -1.
+ProgramRun run_program(const std::vector<std::string>& argv, const std::string& input,
+                       const std::filesystem::path& directory, int output_fd) {
   int in[2], out[2], err[2];
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
   pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
     dup2(in[0], STDIN_FILENO);
-    dup2(out[1], STDOUT_FILENO);
+    dup2(output_fd >= 0 ? output_fd : out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
     if (chdir(directory.c_str()) != 0) _exit(126);
@@ -31,6 +35,10 @@ ProgramRun run_program_headless(const std::vector<std::string>& argv, const std:
   close(in[0]);
   close(out[1]);
   close(err[1]);
+  if (output_fd >= 0) {
+    // Nothing comes through `out`: its write end was never the child's standard output.
+    close(out[0]);
+  }
   // Input, output and error are served together so that no pipe fills up and stalls.
   signal(SIGPIPE, SIG_IGN);
   fcntl(in[1], F_SETFL, O_NONBLOCK);
@@ -41,7 +49,7 @@ ProgramRun run_program_headless(const std::vector<std::string>& argv, const std:
     close(to_child);
     to_child = -1;
   }
-  bool out_open = true, err_open = true;
+  bool out_open = output_fd < 0, err_open = true;
   char buffer[4096];
   while (out_open || err_open) {
     pollfd fds[3] = {{out_open ? out[0] : -1, POLLIN, 0},
@@ -72,6 +80,19 @@ ProgramRun run_program_headless(const std::vector<std::string>& argv, const std:
   waitpid(child, &wait_status, 0);
   run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
   return run;
+}
+
+}  // namespace
+
+ProgramRun run_program_headless(const std::vector<std::string>& argv, const std::string& input,
+                                const std::filesystem::path& directory) {
+  return run_program(argv, input, directory, -1);
+}
+
+ProgramRun run_program_with_output(const std::vector<std::string>& argv, int output_fd,
+                                   const std::string& input,
+                                   const std::filesystem::path& directory) {
+  return run_program(argv, input, directory, output_fd);
 }
 
 std::vector<std::string> output_lines(const std::string& out) {

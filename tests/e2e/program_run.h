@@ -18,5 +18,11 @@ ProgramRun run_program_headless(
     const std::vector<std::string>& argv, const std::string& input,
     const std::filesystem::path& directory = std::filesystem::current_path());
 
+// The same with standard output on `output_fd` (a full disk, a pipe whose reader is gone)
+// instead of collected; `out` stays empty.
+ProgramRun run_program_with_output(
+    const std::vector<std::string>& argv, int output_fd, const std::string& input,
+    const std::filesystem::path& directory = std::filesystem::current_path());
+
 // Standard output split into lines (without their "\n").
 std::vector<std::string> output_lines(const std::string& out);

@@ -1,6 +1,6 @@
 // velprint: turns a printer stream written by velmar (LPT1.PRN or the file named with
 // --printer) into UTF-8 text on standard output, or into a PDF file.
-#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "common/file_system.h"
+#include "common/standard_output.h"
 #include "tools/velprint/page_layout.h"
 #include "tools/velprint/pdf_rendering.h"
 #include "tools/velprint/printer_stream_reader.h"
@@ -104,8 +105,9 @@ Options parse_options(int argc, char** argv) {
 }
 
 void show_help() {
-  std::printf(
-      "%.*s\n"
+  write_standard_output(
+      std::string(usage_line) +
+      "\n"
       "Shows a printer stream written by velmar (velmar --printer PATH; LPT1.PRN by default).\n"
       "  velprint FILE             the printed pages as UTF-8 text on standard output; each\n"
       "                            form feed is a line holding only a form-feed character\n"
@@ -115,8 +117,7 @@ void show_help() {
       "  --margin LENGTH           the blank edge of every side of the PDF's pages, such as\n"
       "                            0.5in (the default) or 12.7mm; the page is scaled down to\n"
       "                            fit inside it, and --margin 0in prints it at its own size\n"
-      "  --help, --version\n",
-      static_cast<int>(usage_line.size()), usage_line.data());
+      "  --help, --version\n");
 }
 
 bool same_file(const std::string& a, const std::string& b) {
@@ -124,14 +125,10 @@ bool same_file(const std::string& a, const std::string& b) {
   return std::filesystem::equivalent(a, b, error) && !error;
 }
 
+// A failed write (a full disk, a reader that closed the pipe) is reported by
+// finish_standard_output at the end of main.
 int write_text(const PrintedDocument& document) {
-  const std::string text = document_text(document);
-  errno = 0;
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-    std::fprintf(stderr, "velprint: cannot write standard output: %s\n",
-                 std::strerror(errno != 0 ? errno : EIO));
-    return status::file_error;
-  }
+  write_standard_output(document_text(document));
   return status::ok;
 }
 
@@ -173,6 +170,9 @@ int run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A reader that closes the pipe early (velprint FILE | head) makes the write fail instead
+  // of killing the program, so that the exit status says the text was not all delivered.
+  std::signal(SIGPIPE, SIG_IGN);
   Options options;
   try {
     options = parse_options(argc, argv);
@@ -183,11 +183,11 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     show_help();
-    return status::ok;
+    return finish_standard_output("velprint", status::ok);
   }
   if (options.version) {
-    std::printf("velprint %s\n", VELMAR_VERSION);
-    return status::ok;
+    write_standard_output(std::string("velprint ") + VELMAR_VERSION + "\n");
+    return finish_standard_output("velprint", status::ok);
   }
-  return run(options);
+  return finish_standard_output("velprint", run(options));
 }

@@ -305,37 +305,6 @@ TEST(HostileListVelimport, FifoOrBlockDeviceUnderTheListsNameIsNeverWritten) {
   }
 }
 
-// A program run with standard output on `fd`; its status and standard error.
-ProgramRun run_with_output(const std::vector<std::string>& argv, int fd, const std::string& input) {
-  const fs::path in = fs::current_path() / "keys.txt";
-  write_file_bytes(in, input);
-  int err[2];
-  if (::pipe(err) != 0) return {};
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int keys = ::open(in.c_str(), O_RDONLY);
-    ::dup2(keys, 0);
-    ::dup2(fd, 1);
-    ::dup2(err[1], 2);
-    ::close(err[0]);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execv(args[0], args.data());
-    _exit(127);
-  }
-  ::close(err[1]);
-  ProgramRun run;
-  char buffer[4096];
-  ssize_t n = 0;
-  while ((n = ::read(err[0], buffer, sizeof buffer)) > 0)
-    run.err.append(buffer, static_cast<std::size_t>(n));
-  ::close(err[0]);
-  run.status = wait_status(child);
-  fs::remove(in);
-  return run;
-}
-
 TEST(OutputErrors, FullDiskGivesOneLineAndStatus1ClosedPipeStatus1Alone) {
   SKIP_WITHOUT_DATABASE();
   ScratchDirectory scratch;
@@ -359,7 +328,7 @@ TEST(OutputErrors, FullDiskGivesOneLineAndStatus1ClosedPipeStatus1Alone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const int full = ::open("/dev/full", O_WRONLY);
-    const ProgramRun to_full = run_with_output(c.argv, full, c.input);
+    const ProgramRun to_full = run_program_with_output(c.argv, full, c.input);
     ::close(full);
     EXPECT_EQ(to_full.status, c.status) << to_full.err;
     EXPECT_NE(to_full.err.find(std::string(c.program) +
@@ -370,7 +339,7 @@ TEST(OutputErrors, FullDiskGivesOneLineAndStatus1ClosedPipeStatus1Alone) {
     int pipe_ends[2];
     ASSERT_EQ(::pipe(pipe_ends), 0);
     ::close(pipe_ends[0]);  // the reader is gone before the first byte
-    const ProgramRun to_closed = run_with_output(c.argv, pipe_ends[1], c.input);
+    const ProgramRun to_closed = run_program_with_output(c.argv, pipe_ends[1], c.input);
     ::close(pipe_ends[1]);
     EXPECT_EQ(to_closed.status, c.status);
     EXPECT_EQ(to_closed.err.find("standard output"), std::string::npos) << to_closed.err;

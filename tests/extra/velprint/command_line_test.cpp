@@ -3,6 +3,7 @@
 // harms a file that was there before.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -120,13 +121,28 @@ TEST(VelprintCommandLine, FilesThatCannotBeReadOrWrittenGiveOneMessageAndStatusO
   EXPECT_EQ(left, (std::vector<std::string>{"a.prn", "folder"}));
 }
 
+// Output that cannot be delivered is a failure: a full disk is named on standard error, a
+// reader that closed the pipe early gives status 1 without a word.
 TEST(VelprintCommandLine, TextThatCannotBeWrittenIsAFailure) {
   ScratchDirectory scratch;
   write_file_bytes("a.prn", "A\r\n");
-  const ProgramRun run = run_program_headless(
-      {"/bin/sh", "-c", std::string(VELPRINT_BINARY) + " a.prn > /dev/full"}, "");
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "velprint: cannot write standard output: No space left on device\n");
+  for (const char* arguments : {" a.prn", " --help", " --version"}) {
+    SCOPED_TRACE(arguments);
+    const ProgramRun full = run_program_headless(
+        {"/bin/sh", "-c", std::string(VELPRINT_BINARY) + arguments + " > /dev/full"}, "");
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "velprint: cannot write the standard output: No space left on device\n");
+
+    int pipe_ends[2];
+    ASSERT_EQ(::pipe(pipe_ends), 0);
+    ::close(pipe_ends[0]);  // the reader is gone before the first byte
+    std::vector<std::string> argv = {VELPRINT_BINARY};
+    argv.push_back(std::string(arguments).substr(1));
+    const ProgramRun closed = run_program_with_output(argv, pipe_ends[1], "");
+    ::close(pipe_ends[1]);
+    EXPECT_EQ(closed.status, 1);
+    EXPECT_EQ(closed.err, "");
+  }
 }
 
 // A PDF already there is replaced only by a complete new one; a failed run leaves it as it
