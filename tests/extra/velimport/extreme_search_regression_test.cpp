@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/program_run.h"
 #include "extra/velimport/database_test_support.h"
 #include "tools/velimport/harmonic_database.h"
 #include "tools/velimport/station_import.h"
@@ -188,5 +189,34 @@ INSTANTIATE_TEST_SUITE_P(
                        2063y / 9 / 17,
                        {"2063/09/17 13:54"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The user's own steps: velimport, then velmar's highs and lows printed over the six weeks
+// whose list never ended. Run under a time limit, so that a list without end shows as a
+// killed program rather than a test that hangs.
+TEST(VelmarWithAnImportedStation, ThrogsNeckHighsAndLowsComeToAnEnd) {
+  SKIP_WITHOUT_DATABASE();
+  ScratchDirectory scratch;
+  const ProgramRun imported = run_program_headless({VELIMPORT_BINARY, "Throgs Neck"}, "");
+  ASSERT_EQ(imported.status, 0) << imported.err;
+  ASSERT_NE(imported.out.find("stored in THROGSNE.TID"), std::string::npos) << imported.out;
+  // The start and notice screens, the file, the dates, no factors, the highs and lows
+  // printed; the input ends at the report's closing key.
+  const ProgramRun run =
+      run_program_headless({"/usr/bin/timeout", "20", VELMAR_BINARY, "--printer", "out.prn"},
+                           "  THROGSNE.TID\r1985/02/22\r1985/04/04\rN\rY\rY\r");
+  EXPECT_EQ(run.status, 3) << "want the input to end at the closing key\n" << run.err;
+  const std::vector<std::string> rows = output_lines(run.out);
+  ASSERT_EQ(rows.size(), 25u) << run.out;
+  EXPECT_EQ(rows[24], std::string(26, ' ') + "HIT ANY KEY TO CONTINUE.");
+  const std::string printed = read_file_bytes(scratch.path() / "out.prn");
+  // The page is ejected after the last extreme, the first at or after the end of 04/04.
+  EXPECT_TRUE(printed.ends_with("\f\r\n"));
+  EXPECT_EQ(printed.substr(printed.rfind("\r\n1985/") + 2, 10), "1985/04/05");
+  const std::size_t day = printed.find("\r\n1985/02/26 ");
+  ASSERT_NE(day, std::string::npos);
+  const std::string line = printed.substr(day + 2, printed.find("\r\n", day + 2) - day - 2);
+  EXPECT_NE(line.find("     21:27   1.2"), std::string::npos) << line;
+  EXPECT_EQ(line.find("22:54"), std::string::npos) << line;
+}
 
 }  // namespace
