@@ -34,7 +34,6 @@ constexpr double refinement_hours = 0.005;  // how far the search may end from t
 struct Entry {
   long minutes;
   std::string value;
-  bool operator==(const Entry&) const = default;
 };
 
 std::string value_text(double value) {
@@ -67,6 +66,14 @@ std::vector<double> scanned_turns(const PredictionTerms& terms, double end_hours
   return turns;
 }
 
+// Days from `start` to the date "YYYY/MM/DD" that `text` begins with.
+long days_after(year_month_day start, const std::string& text) {
+  const year_month_day date{std::chrono::year{std::stoi(text.substr(0, 4))},
+                            std::chrono::month{static_cast<unsigned>(std::stoi(text.substr(5, 2)))},
+                            std::chrono::day{static_cast<unsigned>(std::stoi(text.substr(8, 2)))}};
+  return (std::chrono::sys_days(date) - std::chrono::sys_days(start)).count();
+}
+
 // The entries printed after the heading, read back from the date lines (and the lines an
 // entry that did not fit begins), with the date of each line.
 std::vector<Entry> printed_entries(const std::string& printed, year_month_day start) {
@@ -80,11 +87,7 @@ std::vector<Entry> printed_entries(const std::string& printed, year_month_day st
     if (end == std::string::npos) end = printed.size();
     std::string line = printed.substr(at, end - at);
     if (line.size() >= 10 && line[4] == '/') {
-      const year_month_day date{
-          std::chrono::year{std::stoi(line.substr(0, 4))},
-          std::chrono::month{static_cast<unsigned>(std::stoi(line.substr(5, 2)))},
-          std::chrono::day{static_cast<unsigned>(std::stoi(line.substr(8, 2)))}};
-      day = (std::chrono::sys_days(date) - std::chrono::sys_days(start)).count();
+      day = days_after(start, line);
       line = line.substr(10);
     }
     for (std::size_t e = 0; e + 16 <= line.size(); e += 16)
@@ -156,11 +159,7 @@ TEST_P(ExtremesAtImportedStations, PrintsTheTurnsOfAFineScanOfTheRate) {
 
   // The entries the fault report names, as the user saw the curve turn.
   for (const std::string& want : c.shown) {
-    const year_month_day date{
-        std::chrono::year{std::stoi(want.substr(0, 4))},
-        std::chrono::month{static_cast<unsigned>(std::stoi(want.substr(5, 2)))},
-        std::chrono::day{static_cast<unsigned>(std::stoi(want.substr(8, 2)))}};
-    const long day = (std::chrono::sys_days(date) - std::chrono::sys_days(c.first)).count();
+    const long day = days_after(c.first, want);
     const long minutes =
         day * 1440 + std::stol(want.substr(11, 2)) * 60 + std::stol(want.substr(14, 2));
     const auto count = std::count_if(printed.begin(), printed.end(), [&](const Entry& e) {
