@@ -114,7 +114,7 @@ TEST_P(ExtremesAtImportedStations, PrintsTheTurnsOfAFineScanOfTheRate) {
   SKIP_WITHOUT_DATABASE();
   const RegressionCase& c = GetParam();
   velmar_fixture::ScriptedVelmar v;
-  const auto summary = find_reference_station(reference_stations(), c.wanted);
+  const auto summary = find_station(reference_stations(), c.wanted);
   const auto station = read_database_station(summary.record_number);
   ASSERT_TRUE(station);
   const ImportOutcome imported = import_station(*station, std::nullopt);
