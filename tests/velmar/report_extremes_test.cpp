@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -245,15 +247,79 @@ TEST(ReportExtremes, SearchEndsAYearPastTheEndWithoutASignChange) {
   }
 }
 
-TEST(ExtremeSearch, ZeroAccelerationEndsTheRefinementAtTheCurrentTime) {
-  // A rate that jumps from +1 to -1 at t = 2 with no curvature: the sign change is seen at
-  // t = 3, where no Newton step can be formed.
-  const auto evaluate = [](double t) { return PredictionSample{0, t < 2 ? 1.0 : -1.0, 0}; };
-  ExtremeSearch search;
-  search.previous_rate = 1;
-  ASSERT_TRUE(find_next_extreme(search, 1.5, 1000, evaluate));
-  EXPECT_EQ(search.hours_from_start, 3.0);
-  EXPECT_EQ(search.previous_rate, 0.0);
+// The refinement on rates written out by hand, each with a sign change between the coarse
+// points t = 1.5 and t = 3 (or, for the start on an extreme, 0 and 1.5): it ends on the
+// zero of the rate inside that step, whatever the Newton steps would do, and leaves the
+// sign after the extreme for the next coarse steps.
+TEST(ExtremeSearch, RefinementEndsOnTheZeroInsideTheCoarseStep) {
+  struct Case {
+    const char* name;
+    std::function<PredictionSample(double)> evaluate;
+    double start_hours;    // where the search stands, its rate compared against
+    double want_hours;     // the zero of the rate
+    double within_hours;   // 0: exactly
+    double want_previous;  // the rate left for the next coarse steps
+  };
+  // -(t - 2) + 0.5 sin(2 t + 2): its zero near 1.53 by bisection to 1e-12 hours.
+  const auto damped_rate = [](double t) { return -(t - 2) + 0.5 * std::sin(2 * t + 2); };
+  double lo = 1.5, hi = 3;
+  while (hi - lo > 1e-12) (damped_rate((lo + hi) / 2) > 0 ? lo : hi) = (lo + hi) / 2;
+  const std::vector<Case> cases = {
+      // With no curvature every step goes to the middle of the bracket: [1.5, 3] halved
+      // until the step is 0.0029296875 hours, ending at 2.0009765625.
+      {"rate jumps from +1 to -1 at t = 2, no curvature",
+       [](double t) {
+         return PredictionSample{0, t < 2 ? 1.0 : -1.0, 0};
+       },
+       1.5, 2.0009765625, 0, -1},
+      // Middle steps to 2.25 (rate +1), then to 2.625, where the rate is 0.
+      {"rate exactly 0 met during the refinement",
+       [](double t) {
+         return PredictionSample{0, t < 2.5 ? 1.0 : t < 2.7 ? 0.0 : -1.0, 0};
+       },
+       1.5, 2.625, 0, -1},
+      {"rate exactly 0 at the coarse step where the sign changes",
+       [](double t) {
+         return PredictionSample{0, -(t - 3), -1};
+       },
+       1.5, 3, 0, -1},
+      // Zeros at 2 and 3.2: the Newton step from t = 3 points past the coarse step to 3.2.
+      {"Newton step leaving the coarse step for the next zero",
+       [](double t) {
+         return PredictionSample{0, -(t - 2) * (t - 3.2), -(2 * t - 5.2)};
+       },
+       1.5, 2, refinement_limit_hours, 1},
+      // The Newton steps from t = 3 all point the right way but are damped to nothing near
+      // t = 1.9, far from the zero.
+      {"Newton steps damped to nothing before the zero",
+       [&](double t) {
+         return PredictionSample{0, damped_rate(t), -1 + std::cos(2 * t + 2)};
+       },
+       1.5, (lo + hi) / 2, refinement_limit_hours, -1},
+      // A maximum exactly at t = 0, where the search starts with a rate of 0: the sign
+      // before the change is the opposite of the falling rate found at 1.5.
+      {"start exactly on a maximum",
+       [](double t) {
+         const double w = 2 * std::numbers::pi / 12;
+         return PredictionSample{std::cos(w * t), -w * std::sin(w * t), -w * w * std::cos(w * t)};
+       },
+       0, 0, refinement_limit_hours, -1},
+  };
+  for (const Case& c : cases) {
+    ExtremeSearch search;
+    search.hours_from_start = c.start_hours;
+    search.sample = c.evaluate(c.start_hours);
+    search.previous_rate = search.sample.tide_rate;
+    ASSERT_TRUE(find_next_extreme(search, 1.5, 1000, c.evaluate)) << c.name;
+    if (c.within_hours == 0) {
+      EXPECT_EQ(search.hours_from_start, c.want_hours) << c.name;
+    } else {
+      EXPECT_NEAR(search.hours_from_start, c.want_hours, c.within_hours) << c.name;
+    }
+    EXPECT_EQ(search.previous_rate, c.want_previous) << c.name;
+    EXPECT_EQ(search.sample.tide_rate, c.evaluate(search.hours_from_start).tide_rate)
+        << c.name << ": the sample is that of the extreme's time";
+  }
 }
 
 TEST(ExtremeSearch, GivesUpPastTheLimitWithoutASignChange) {

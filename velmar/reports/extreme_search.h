@@ -1,13 +1,13 @@
 // The search for the next turning point of the predicted curve: coarse steps until the
-// rate changes sign, then a damped Newton iteration on the rate to close in on its zero.
+// rate changes sign, then a damped Newton iteration on the rate, kept inside that coarse
+// step, to close in on its zero.
 #pragma once
 
 #include <cmath>
 
 #include "harmonic/tide_evaluation.h"
 
-// Refinement stops once the step just applied is no larger than this; it is also the
-// offset at which the rate just after an extreme is estimated.
+// Refinement stops once the step just applied is no larger than this.
 inline constexpr double refinement_limit_hours = 0.005;
 // A refinement step may be at most this fraction of the step before it.
 inline constexpr double refinement_damping = 0.6;
@@ -30,6 +30,16 @@ inline int sign_of(double x) { return (x > 0) - (x < 0); }
 // `evaluate(hours_from_start)`. `coarse_step_hours` is the coarse step and the first bound
 // of the refinement. Returns false, with nothing found, when the coarse steps pass
 // `give_up_at_hours` without a sign change.
+//
+// The refinement keeps the zero of the rate bracketed inside the coarse step where the sign
+// changed: lo is the latest time whose rate has the sign from before the change, hi the
+// latest with the other sign. A damped Newton step is taken wherever it lands strictly
+// inside the bracket; otherwise (no curvature, an undefined quotient, a step out of the
+// bracket, or one the damping has cut to nothing while the bracket is still wide) the step
+// goes to the middle of the bracket. So the refinement can neither run off to a
+// neighbouring extreme nor stop short of the zero, and where every Newton step stays
+// inside and none is cut short it makes exactly the evaluations of the plain damped Newton
+// iteration.
 template <class Evaluate>
 bool find_next_extreme(ExtremeSearch& search, double coarse_step_hours, double give_up_at_hours,
                        Evaluate&& evaluate) {
@@ -44,23 +54,47 @@ bool find_next_extreme(ExtremeSearch& search, double coarse_step_hours, double g
     search.sample = evaluate(search.hours_from_start);
   }
 
+  // The sign before the change: that of the rate compared against, or, when that rate was
+  // exactly 0 (only ever the rate at the very start), the opposite of the rate found now.
+  const int sign_before =
+      search.previous_rate != 0 ? sign_of(search.previous_rate) : -sign_of(search.sample.tide_rate);
+  double lo = search.hours_from_start - search_step;
+  double hi = search.hours_from_start;
+
   // A rate of exactly zero where the sign changes is the extreme itself.
   if (search.sample.tide_rate == 0) search_step = 0;
 
   while (std::fabs(search_step) > refinement_limit_hours) {
     const double previous_step = search_step;
-    // With no curvature there is no Newton step to take: the refinement ends here, at the
-    // current time, rather than stepping on an undefined quotient.
-    if (search.sample.tide_acceleration == 0) break;
-    search_step = -search.sample.tide_rate / search.sample.tide_acceleration;
-    const double bound = refinement_damping * std::fabs(previous_step);
-    if (std::fabs(search_step) > bound) search_step = sign_of(search_step) * bound;
+    const double to_middle = (lo + hi) / 2 - search.hours_from_start;
+    const double acceleration = search.sample.tide_acceleration;
+    const double newton_step = acceleration == 0 ? 0 : -search.sample.tide_rate / acceleration;
+    if (acceleration == 0 || !std::isfinite(newton_step)) {
+      search_step = to_middle;
+    } else {
+      search_step = newton_step;
+      const double bound = refinement_damping * std::fabs(previous_step);
+      bool cut_to_nothing = false;
+      if (std::fabs(search_step) > bound) {
+        search_step = sign_of(search_step) * bound;
+        cut_to_nothing = std::fabs(search_step) <= refinement_limit_hours &&
+                         hi - lo > 2 * refinement_limit_hours;
+      }
+      const double next = search.hours_from_start + search_step;
+      if (!(next > lo && next < hi) || cut_to_nothing) search_step = to_middle;
+    }
     search.hours_from_start += search_step;
     search.sample = evaluate(search.hours_from_start);
+    if (search.sample.tide_rate == 0) break;  // on the zero itself
+    if (sign_of(search.sample.tide_rate) == sign_before) {
+      lo = search.hours_from_start;
+    } else {
+      hi = search.hours_from_start;
+    }
   }
 
-  // The rate expected just after the extreme: the next coarse steps compare against its
-  // sign, so that the extreme just found is not found again.
-  search.previous_rate = search.sample.tide_acceleration * refinement_limit_hours;
+  // The next coarse steps compare against the sign after the extreme, so that the extreme
+  // just found is not found again; only the sign of this rate is ever used.
+  search.previous_rate = -sign_before;
   return true;
 }
