@@ -68,21 +68,12 @@ std::vector<PredictedExtreme> predicted_extremes(const StationConstants& station
   ExtremeSearch search;
   search.sample = evaluate(0);
   search.previous_rate = search.sample.tide_rate;
-  double last_found = -1;
+  // The report's search as velmar runs it: each extreme it finds lies after the one before,
+  // inside the first coarse step from it where the rate changes sign, so the extremes come
+  // in order and the loop ends.
   while (find_next_extreme(search, extreme_search_step_hours, end_hours + give_up_hours_past_end,
                            evaluate) &&
          search.hours_from_start < end_hours) {
-    // Where two turns lie within a refinement step of each other, the refinement can step
-    // back onto the turn just found and the search would find it for ever: the search then
-    // starts afresh a coarse step on, so that it always moves forward.
-    if (search.hours_from_start <= last_found + refinement_limit_hours) {
-      search.hours_from_start = last_found + extreme_search_step_hours;
-      search.sample = evaluate(search.hours_from_start);
-      search.previous_rate = search.sample.tide_rate;
-      last_found = search.hours_from_start;
-      continue;
-    }
-    last_found = search.hours_from_start;
     const bool maximum = search.sample.tide_acceleration < 0;
     const double value = search.sample.tide_value;
     // A current's floods are its maxima above 0 and its ebbs its minima below 0; the weak

@@ -11,7 +11,8 @@
 // imports it, velmar runs headless in this process with a month-long case drawn from a fixed
 // seed: the elements and the constituent factor table printed, then all four reports
 // printed (highs and lows or floods and ebbs, hourly values, the plot, a dozen given times).
-// The two printer streams must be equal byte for byte; any difference fails.
+// The two printer streams must be equal byte for byte; any difference fails, and so does a
+// run that makes more evaluations than its case could need (a search without end).
 //
 // By default a sample: every 10th reference station, and the longest case (1365 days) at
 // Seattle. Every station (about 2,000; a few minutes):
@@ -42,10 +43,9 @@ enum class Evaluation { program, plain };
 Evaluation evaluation_in_use = Evaluation::program;
 long calls[2] = {0, 0};
 
-// The search for highs and lows can run on without end at a few current stations (it finds
-// the same turning point again and again); a run ends with this exception once it has made
-// more evaluations than its case could need. The streams printed up to there are compared
-// all the same: both evaluations must run away at the same place.
+// A run ends with this exception once it has made more evaluations than its case could
+// need, so that a search for highs and lows that runs on without end (finding the same
+// turning point again and again) fails the test instead of hanging it.
 struct RunsAway {};
 long calls_left_in_run = 0;
 
@@ -137,8 +137,8 @@ PrintoutCase month_long_case(unsigned seed) {
 }
 
 // velmar's printer stream for one case of the station in `data_file` (in the current
-// directory) with the given evaluation; a failed run is a test failure. `ran_away` tells
-// whether the run was ended for making too many evaluations.
+// directory) with the given evaluation; a failed run is a test failure, and so is one ended
+// for making too many evaluations (`ran_away`).
 std::string printout_of(const std::string& data_file, const PrintoutCase& c, Evaluation evaluation,
                         bool& ran_away) {
   evaluation_in_use = evaluation;
@@ -198,8 +198,6 @@ std::string first_difference(const std::string& plain, const std::string& progra
 
 // Imports the station into the current directory and compares the two printouts of the
 // case. False when velimport refuses the station (a kind this system cannot hold).
-std::vector<std::string> runaway_stations;
-
 bool compare_printouts(const DatabaseStation& station, const PrintoutCase& c) {
   ImportOutcome imported;
   try {
@@ -211,8 +209,10 @@ bool compare_printouts(const DatabaseStation& station, const PrintoutCase& c) {
   const std::string plain = printout_of(imported.file_name, c, Evaluation::plain, plain_ran_away);
   const std::string program =
       printout_of(imported.file_name, c, Evaluation::program, program_ran_away);
-  EXPECT_EQ(plain_ran_away, program_ran_away) << station.name_utf8;
-  if (plain_ran_away) runaway_stations.push_back(station.name_utf8 + " from " + c.start_date);
+  for (const bool ran_away : {plain_ran_away, program_ran_away})
+    EXPECT_FALSE(ran_away) << station.name_utf8 << " (record " << station.record_number << "), "
+                           << c.start_date << " to " << c.end_date << ": the run made more than "
+                           << c.most_evaluations << " evaluations (a search without end)";
   EXPECT_GT(plain.size(), 10000u) << station.name_utf8 << ": too little printed";
   EXPECT_TRUE(plain == program) << station.name_utf8 << " (record " << station.record_number
                                 << "), " << c.start_date << " to " << c.end_date << ", plot step "
@@ -242,8 +242,6 @@ TEST(EvaluationPrintout, EqualForReferenceStationsAndMonthLongCases) {
     if (::testing::Test::HasFailure() && !every_station_wanted()) break;
   }
   std::printf("%d stations compared, %d not importable\n", compared, refused);
-  for (const std::string& name : runaway_stations)
-    std::printf("  the search for highs and lows ran on without end at %s\n", name.c_str());
   EXPECT_GT(compared, static_cast<int>(stations.size() / stride) * 9 / 10);
   // Both evaluations really ran: the seam reached the program's code.
   EXPECT_GT(calls[0], 0);

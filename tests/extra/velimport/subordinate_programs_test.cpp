@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "e2e/program_run.h"
 #include "extra/velimport/database_test_support.h"
@@ -247,6 +249,59 @@ TEST(SubordinateImport, ComparisonEndsWhereTwoTurnsLieClose) {
   const ProgramRun run = velimport({"#3315"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(contains(run.out, "stored in JEWFISHH.TID")) << run.out;
+}
+
+// Minutes from 2000/01/01 00:00 of each entry of a highs and lows listing that begins on
+// 2000/01/01 and ends in February 2000: the date lines and the lines that carry a day's
+// entries on, each entry 16 characters, "     HH:MM  VVVV".
+std::vector<long> listed_minutes(const std::string& printed) {
+  std::vector<long> minutes;
+  std::size_t at = printed.find("\r\n2000/01/01");
+  if (at == std::string::npos) return minutes;
+  long day = 0;
+  for (at += 2; at < printed.size() && printed[at] != '\f';) {
+    std::size_t end = printed.find("\r\n", at);
+    if (end == std::string::npos) end = printed.size();
+    std::string line = printed.substr(at, end - at);
+    if (line.starts_with("2000/")) {
+      day = (std::stol(line.substr(5, 2)) == 1 ? 0 : 31) + std::stol(line.substr(8, 2)) - 1;
+      line = line.substr(10);
+    }
+    for (std::size_t e = 0; e + 16 <= line.size(); e += 16)
+      minutes.push_back(day * 1440 + std::stol(line.substr(e + 5, 2)) * 60 +
+                        std::stol(line.substr(e + 8, 2)));
+    at = end + 2;
+  }
+  return minutes;
+}
+
+// velmar's own highs and lows at the imported Jewfish Hole, January 2000: where two turns lie
+// close (2000/01/06, near 12:55) the list once printed the same turn for ever. Run under a
+// time limit, so that a list without end shows as a killed program rather than a test that
+// hangs.
+TEST(SubordinateImport, VelmarHighsAndLowsEndWhereTwoTurnsLieClose) {
+  SKIP_WITHOUT_DATABASE();
+  ScratchDirectory scratch;
+  ASSERT_EQ(velimport({"#3315"}).status, 0);
+  // The start and notice screens, the file, the dates, no factors, the highs and lows
+  // printed; the input ends at the report's closing key.
+  const ProgramRun run =
+      run_program_headless({"/usr/bin/timeout", "20", VELMAR_BINARY, "--printer", "out.prn"},
+                           "  JEWFISHH.TID\r2000/01/01\r2000/01/31\rN\rY\rY\r");
+  EXPECT_EQ(run.status, 3) << "want the input to end at the closing key\n" << run.err;
+  const std::vector<std::string> rows = output_lines(run.out);
+  ASSERT_EQ(rows.size(), 25u) << run.out;
+  EXPECT_EQ(rows[24], std::string(26, ' ') + "HIT ANY KEY TO CONTINUE.");
+  const std::string printed = read_file_bytes(scratch.path() / "out.prn");
+  // The page is ejected after the last extreme, the first at or after the end of 01/31.
+  EXPECT_TRUE(printed.ends_with("\f\r\n"));
+  EXPECT_EQ(printed.substr(printed.rfind("\r\n2000/") + 2, 10), "2000/02/01");
+  // No turn listed twice: every entry later than the one before it. Some four a day.
+  const std::vector<long> minutes = listed_minutes(printed);
+  EXPECT_GT(minutes.size(), 31u * 3);
+  EXPECT_LT(minutes.size(), 31u * 7);
+  for (std::size_t k = 1; k < minutes.size(); ++k)
+    EXPECT_GT(minutes[k], minutes[k - 1]) << "entry " << k;
 }
 
 }  // namespace
