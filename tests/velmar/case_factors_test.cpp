@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "harmonic/angles.h"
 #include "support/test_support.h"
 #include "velmar/velmar_driver.h"
 #include "velmar_dialogue_fixture.h"
@@ -218,7 +219,7 @@ TEST_F(CaseFactorsTest, WithoutShowFactorsNothingIsAskedButTheTermsAreReady) {
   EXPECT_EQ(velmar.settings.print_factors, 1);
   EXPECT_EQ(printed(), "");
   EXPECT_NEAR(velmar.terms.amplitude_factor[0], 1.25 * 0.976947918014, 1e-11);
-  EXPECT_NEAR(velmar.terms.phase[0] * 180 / 3.14159265358979323846, 259.396616882 - 300, 1e-8);
+  EXPECT_NEAR(velmar.terms.phase[0] / deg_to_rad, 259.396616882 - 300, 1e-8);
   EXPECT_EQ(velmar.terms.z0, 1.5);
 }
 

@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <numbers>
 #include <string>
 #include <vector>
 
 #include "common/failure.h"
 #include "common/locations.h"
+#include "harmonic/angles.h"
 #include "report_test_station.h"
 
 namespace {
@@ -24,7 +24,7 @@ constexpr std::chrono::year_month_day may_1993{1993y / 5 / 1};
 // 10 cos(t), t in hours: one radian an hour.
 TestStation radian_wave() {
   TestStation s;
-  s.waves = {{10.0, 180 / std::numbers::pi, 0}};
+  s.waves = {{10.0, 180 / pi, 0}};
   return s;
 }
 
