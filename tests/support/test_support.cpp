@@ -88,6 +88,11 @@ std::filesystem::path fixture_path(std::string_view relative) {
   return std::filesystem::path(VELMAR_FIXTURES) / relative;
 }
 
+bool under_continuous_integration() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::string_view(ci) == "true";
+}
+
 std::string crlf(std::string_view text_with_lf) {
   std::string out;
   for (char c : text_with_lf) {

@@ -59,3 +59,17 @@ void write_file_bytes(const std::filesystem::path& path, std::string_view bytes)
 std::filesystem::path fixture_path(std::string_view relative);
 // Replaces "\n" by "\r\n" (for writing expected CP437 text files readably).
 std::string crlf(std::string_view text_with_lf);
+
+// True under continuous integration (the environment variable CI is "true"), where
+// everything the suite compares with must be present.
+bool under_continuous_integration();
+// Ends a test that lacks an input it needs (the ground truth): skipped on a developer's
+// machine, failed under continuous integration so that a missing input is never a pass.
+#define SKIP_OR_FAIL_IN_CI(message)       \
+  do {                                    \
+    if (under_continuous_integration()) { \
+      GTEST_FAIL() << message;            \
+    } else {                              \
+      GTEST_SKIP() << message;            \
+    }                                     \
+  } while (false)

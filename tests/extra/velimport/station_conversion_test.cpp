@@ -12,6 +12,7 @@
 #include "extra/velimport/database_test_support.h"
 #include "harmonic/angles.h"
 #include "harmonic/astro_elements.h"
+#include "support/test_support.h"
 #include "tools/velimport/harmonic_database.h"
 
 namespace {
@@ -75,7 +76,7 @@ TEST(LocalEpoch, HandWorkedZoneChanges) {
 TEST(LocalEpoch, GreenwichEpochsGiveNoaasLocalEpochsForHonolulu) {
   std::ifstream csv(std::string(VELMAR_GROUNDTRUTH) +
                     "/1612340_honolulu/constituents_2019-11-13.csv");
-  if (!csv) GTEST_SKIP() << "Honolulu constants not found under " << VELMAR_GROUNDTRUTH;
+  if (!csv) SKIP_OR_FAIL_IN_CI("Honolulu constants not found under " << VELMAR_GROUNDTRUTH);
   std::string line;
   int checked = 0;
   while (std::getline(csv, line)) {
