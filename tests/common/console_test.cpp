@@ -14,17 +14,6 @@ namespace {
 
 std::string repeat(char c, int n) { return std::string(static_cast<size_t>(n), c); }
 
-// The first rows of the screen; the rows after them must be empty.
-void expect_rows(const Screen& screen, const std::vector<std::string>& want) {
-  std::vector<std::string> got = screen_text_rows(screen);
-  for (int row = 1; row <= screen_rows; ++row) {
-    std::string wanted =
-        row <= static_cast<int>(want.size()) ? want[static_cast<size_t>(row - 1)] : "";
-    EXPECT_EQ(got[static_cast<size_t>(row - 1)], wanted) << "row " << row << "\n"
-                                                         << screen_dump(screen);
-  }
-}
-
 void expect_cursor(const Screen& screen, int row, int column) {
   EXPECT_EQ(screen_cursor_row(screen), row) << screen_dump(screen);
   EXPECT_EQ(screen_cursor_column(screen), column) << screen_dump(screen);
@@ -118,7 +107,7 @@ TEST(ConsoleAsk, PromptAnswerAndCursor) {
     Console console = scripted_console(keys);
     EXPECT_EQ(ask_text(console, "STATION: ", c.style), "SEATTLE");
     // The typed blanks are echoed; the row text drops only the trailing ones.
-    expect_rows(console.screen, c.rows);
+    expect_screen_rows(console.screen, c.rows);
     expect_cursor(console.screen, c.cursor_row, c.cursor_column);
   }
 }
@@ -129,7 +118,7 @@ TEST(ConsoleAsk, PromptIsAnItemOnTheRow) {
   Console console = scripted_console(keys);
   console_print(console, repeat('-', 70));
   EXPECT_EQ(ask_number(console, "INTERVAL (HOURS)? "), 7.0);
-  expect_rows(console.screen, {repeat('-', 70), "INTERVAL (HOURS)? 7"});
+  expect_screen_rows(console.screen, {repeat('-', 70), "INTERVAL (HOURS)? 7"});
 }
 
 TEST(ConsoleAsk, RefusedLinesAreAskedAgain) {
@@ -139,8 +128,8 @@ TEST(ConsoleAsk, RefusedLinesAreAskedAgain) {
   type_line(keys, "");
   Console console = scripted_console(keys);
   EXPECT_EQ(ask_number(console, "START "), 0.0);
-  expect_rows(console.screen,
-              {"START 1,2", "?Redo from start", "START ABC", "?Redo from start", "START"});
+  expect_screen_rows(console.screen,
+                     {"START 1,2", "?Redo from start", "START ABC", "?Redo from start", "START"});
   expect_cursor(console.screen, 6, 1);
 }
 
@@ -150,7 +139,7 @@ TEST(ConsoleAsk, RefusalRightAfterAnAnswerThatStaysOnTheLine) {
   type_line(keys, "Y");
   Console console = scripted_console(keys);
   EXPECT_TRUE(ask_yes_no(console, "MORE (Y/N) ? ", {false, AnswerEnd::stay_on_line}));
-  expect_rows(console.screen, {"MORE (Y/N) ? A,B?Redo from start", "MORE (Y/N) ? Y"});
+  expect_screen_rows(console.screen, {"MORE (Y/N) ? A,B?Redo from start", "MORE (Y/N) ? Y"});
   expect_cursor(console.screen, 2, 15);
 }
 
@@ -181,7 +170,7 @@ TEST(ConsoleReadLine, EditingKeys) {
     Console console = scripted_console(keys);
     console_print(console, "> ");
     EXPECT_EQ(console_read_line(console, AnswerEnd::next_row), c.line);
-    expect_rows(console.screen, {c.row});
+    expect_screen_rows(console.screen, {c.row});
   }
 }
 
@@ -194,7 +183,7 @@ TEST(ConsoleReadLine, EchoWrapsAndBackspaceReturnsAcrossTheWrap) {
   Console console = scripted_console(keys);
   console_print(console, repeat('P', 78));
   EXPECT_EQ(console_read_line(console, AnswerEnd::next_row), "AZ");
-  expect_rows(console.screen, {repeat('P', 78) + "AZ"});
+  expect_screen_rows(console.screen, {repeat('P', 78) + "AZ"});
   expect_cursor(console.screen, 2, 1);  // 80 characters and Enter take one row
 }
 
@@ -203,7 +192,8 @@ TEST(ConsoleReadLine, AtMost255Characters) {
   type_line(keys, repeat('x', 300));
   Console console = scripted_console(keys);
   EXPECT_EQ(console_read_line(console, AnswerEnd::next_row), repeat('x', 255));
-  expect_rows(console.screen, {repeat('x', 80), repeat('x', 80), repeat('x', 80), repeat('x', 15)});
+  expect_screen_rows(console.screen,
+                     {repeat('x', 80), repeat('x', 80), repeat('x', 80), repeat('x', 15)});
   expect_cursor(console.screen, 5, 1);
 }
 

@@ -13,25 +13,11 @@
 namespace {
 std::string velmar_path() { return built_program("velmar").string(); }
 
-std::string numbered(const std::vector<std::string>& rows) {
-  std::string text;
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    text += std::to_string(i + 1) + "|" + rows[i] + "\n";
-  return text;
-}
-
-// Compares whole screens row by row, naming each row that differs.
-void expect_rows(const std::vector<std::string>& want, const std::vector<std::string>& got) {
-  ASSERT_EQ(want.size(), got.size()) << "got:\n" << numbered(got);
-  for (std::size_t i = 0; i < want.size(); ++i) {
-    EXPECT_EQ(want[i], got[i]) << "row " << i + 1;
-  }
-}
 // Waits until the pane shows the whole of `want` (a screen is drawn in several writes),
 // then compares row by row.
 void expect_screen(TmuxSession& tmux, const std::vector<std::string>& want) {
   tmux.wait_for([&want](const TmuxSession::Rows& rows) { return rows == want; });
-  expect_rows(want, tmux.rows());
+  expect_screen_rows(tmux.rows(), want);
 }
 }  // namespace
 
@@ -98,7 +84,7 @@ TEST(VelmarTerminal, RefusesATerminalSmallerThan80By25) {
   EXPECT_EQ(tmux.wait_exit(), 2);
   std::vector<std::string> want(20);
   want[0] = "velmar: the terminal is 70 x 20; it must be at least 80 x 25";
-  expect_rows(want, tmux.rows());
+  expect_screen_rows(tmux.rows(), want);
   EXPECT_TRUE(tmux.terminal_modes_restored());
 }
 
@@ -145,7 +131,7 @@ TEST_P(VelmarStop, RestoresTheTerminalAndEndsWith128PlusTheSignal) {
   EXPECT_TRUE(tmux.terminal_modes_restored()) << "stty modes differ after the program";
   // Back on the normal screen, with the cursor shown.
   EXPECT_EQ(tmux.pane_format("#{alternate_on} #{cursor_flag}"), "0 1");
-  expect_rows(std::vector<std::string>(25), tmux.rows());
+  expect_screen_rows(tmux.rows(), std::vector<std::string>(25));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, VelmarStop,
@@ -171,6 +157,6 @@ TEST(VelmarHeadless, InputEndingAtAScreenWritesThatScreenAndEndsWithStatus3) {
     ProgramRun run = run_program_headless({velmar_path()}, c.input, directory.path());
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.err, "input ended\n");
-    expect_rows(c.screen, output_lines(run.out));
+    expect_screen_rows(output_lines(run.out), c.screen);
   }
 }

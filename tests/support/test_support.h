@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,8 +37,21 @@ Console scripted_console(ScriptedKeys& script);
 std::vector<std::string> screen_text_rows(const Screen& screen);
 // One row (1-based) as UTF-8 without trimming (80 characters).
 std::string screen_row_full(const Screen& screen, int row);
-// The whole screen as one string, rows joined by "\n", for failure messages.
+
+// Screens are compared as whole rows (UTF-8, trailing blanks removed), from any source: the
+// in-memory screen, a headless run's output, a tmux pane.
+//
+// Rows numbered from 1 ("NN|text" a line), for failure messages.
+std::string numbered_rows(const std::vector<std::string>& rows);
+// The in-memory screen as numbered rows.
 std::string screen_dump(const Screen& screen);
+// Every row of `got` equals the row of `want` with its number; rows that `want` does not
+// reach must be empty, and so must rows of `want` beyond `got`. Each differing row is named
+// with want and got, and the whole screen is shown once.
+void expect_screen_rows(const std::vector<std::string>& got, const std::vector<std::string>& want);
+void expect_screen_rows(const Screen& screen, const std::vector<std::string>& want);
+// Only the rows given by number (1-based) must be as given.
+void expect_rows_at(const std::vector<std::string>& got, const std::map<int, std::string>& want);
 
 // A fresh scratch directory made the current directory for the test's lifetime.
 class ScratchDirectory {
