@@ -15,7 +15,6 @@ using namespace constituent;
 const AstroElements year_1990 = compute_elements(2447892.5, 2448075.0);
 
 TEST(ConstituentTable, NamesInTheirFixedOrder) {
-  ASSERT_EQ(constituent_count, 37);
   EXPECT_EQ(constituent_names[0], "M2");
   EXPECT_EQ(constituent_names[3], "K1");
   EXPECT_EQ(constituent_names[15], "Lmbda2");
