@@ -85,13 +85,4 @@ inline std::string failure_row(int code, int location, const std::string& before
   return rows.front();
 }
 
-// Every name in a directory, sorted.
-inline std::vector<std::string> directory_names(const std::filesystem::path& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 }  // namespace headless_case

@@ -67,6 +67,8 @@ class ScratchDirectory {
   std::filesystem::path path_;
 };
 
+// Every name in a directory, sorted.
+std::vector<std::string> directory_names(const std::filesystem::path& directory);
 std::string read_file_bytes(const std::filesystem::path& path);
 void write_file_bytes(const std::filesystem::path& path, std::string_view bytes);
 // A fixture file under tests/fixtures.
