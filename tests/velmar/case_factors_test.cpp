@@ -82,8 +82,7 @@ const std::vector<std::string> factor_lines = {
     "     (MS)4  259.3966     0.97695     58.9841042     0.0000     259.397",
 };
 
-const std::string title_row =
-    std::string(19, ' ') + "TIDE PREDICTION PROGRAM" + std::string(14, ' ') + "2024-07-04";
+const std::string title_row = velmar_fixture::title_row();
 const std::string factor_heading_rows[] = {
     "TEST HARBOR",
     "",

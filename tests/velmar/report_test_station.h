@@ -138,10 +138,8 @@ inline std::string printer_bytes(const velmar_fixture::ScriptedVelmar& v) {
   return std::filesystem::exists(v.printer.path) ? read_file_bytes(v.printer.path) : std::string();
 }
 
-// 19 blanks, the program title, today's date in the next print zone (column 57).
-inline std::string title_at_20() {
-  return std::string(19, ' ') + "TIDE PREDICTION PROGRAM" + std::string(14, ' ') + "2024-07-04";
-}
+// The screen's title row: the title at column 20, today's date at column 57.
+inline std::string title_at_20() { return velmar_fixture::title_row(); }
 // The title from column 1 and today's date in the next print zone (column 29).
 inline std::string title_at_1() { return "TIDE PREDICTION PROGRAM     2024-07-04"; }
 
