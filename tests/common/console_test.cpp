@@ -16,11 +16,6 @@ namespace {
 
 std::string repeat(char c, int n) { return std::string(static_cast<size_t>(n), c); }
 
-void expect_cursor(const Screen& screen, int row, int column) {
-  EXPECT_EQ(screen_cursor_row(screen), row) << screen_dump(screen);
-  EXPECT_EQ(screen_cursor_column(screen), column) << screen_dump(screen);
-}
-
 struct TextCase {
   std::string line;
   std::optional<std::string> answer;  // nothing: refused
@@ -117,7 +112,7 @@ TEST(ConsoleAsk, PromptAnswerRefusalAndCursor) {
     Ask ask;
     std::string answer;
     std::vector<std::string> rows;  // the typed blanks are echoed; rows drop trailing ones
-    int cursor_row, cursor_column;
+    Cursor cursor;
   };
   const std::vector<Case> cases = {
       {"prompt as quoted, next row",
@@ -126,48 +121,42 @@ TEST(ConsoleAsk, PromptAnswerRefusalAndCursor) {
        text("STATION: ", {false, AnswerEnd::next_row}),
        "SEATTLE",
        {"STATION:   SEATTLE"},
-       2,
-       1},
+       {2, 1}},
       {"question mark added",
        "",
        {"  SEATTLE "},
        text("STATION: ", {true, AnswerEnd::next_row}),
        "SEATTLE",
        {"STATION: ?   SEATTLE"},
-       2,
-       1},
+       {2, 1}},
       {"cursor stays on the line",
        "",
        {"  SEATTLE "},
        text("STATION: ", {false, AnswerEnd::stay_on_line}),
        "SEATTLE",
        {"STATION:   SEATTLE"},
-       1,
-       20},
+       {1, 20}},
       {"the prompt is an item: one that does not fit the row starts the next",
        repeat('-', 70),
        {"7"},
        number("INTERVAL (HOURS)? "),
        "7",
        {repeat('-', 70), "INTERVAL (HOURS)? 7"},
-       3,
-       1},
+       {3, 1}},
       {"refused lines are asked again; an empty number is 0",
        "",
        {"1,2", "ABC", ""},
        number("START "),
        "0",
        {"START 1,2", "?Redo from start", "START ABC", "?Redo from start", "START"},
-       6,
-       1},
+       {6, 1}},
       {"a refusal right after an answer that stays on the line",
        "",
        {"A,B", "Y"},
        yes_no("MORE (Y/N) ? ", {false, AnswerEnd::stay_on_line}),
        "yes",
        {"MORE (Y/N) ? A,B?Redo from start", "MORE (Y/N) ? Y"},
-       2,
-       15},
+       {2, 15}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -177,7 +166,7 @@ TEST(ConsoleAsk, PromptAnswerRefusalAndCursor) {
     console_print(console, c.before);
     EXPECT_EQ(c.ask(console), c.answer);
     expect_screen_rows(console.screen, c.rows);
-    expect_cursor(console.screen, c.cursor_row, c.cursor_column);
+    expect_cursor(console.screen, c.cursor);
     EXPECT_TRUE(keys.keys.empty());
   }
 }
@@ -223,7 +212,7 @@ TEST(ConsoleReadLine, EchoWrapsAndBackspaceReturnsAcrossTheWrap) {
   console_print(console, repeat('P', 78));
   EXPECT_EQ(console_read_line(console, AnswerEnd::next_row), "AZ");
   expect_screen_rows(console.screen, {repeat('P', 78) + "AZ"});
-  expect_cursor(console.screen, 2, 1);  // 80 characters and Enter take one row
+  expect_cursor(console.screen, {2, 1});  // 80 characters and Enter take one row
 }
 
 TEST(ConsoleReadLine, AtMost255Characters) {
@@ -233,7 +222,7 @@ TEST(ConsoleReadLine, AtMost255Characters) {
   EXPECT_EQ(console_read_line(console, AnswerEnd::next_row), repeat('x', 255));
   expect_screen_rows(console.screen,
                      {repeat('x', 80), repeat('x', 80), repeat('x', 80), repeat('x', 15)});
-  expect_cursor(console.screen, 5, 1);
+  expect_cursor(console.screen, {5, 1});
 }
 
 TEST(ConsoleReadLine, EndOfInputWhileTypingEndsTheRead) {

@@ -14,16 +14,6 @@ namespace {
 
 std::string repeat(char c, int n) { return std::string(static_cast<size_t>(n), c); }
 
-struct Cursor {
-  int row;
-  int column;
-};
-
-void expect_cursor(const Screen& screen, Cursor want) {
-  EXPECT_EQ(screen_cursor_row(screen), want.row) << screen_dump(screen);
-  EXPECT_EQ(screen_cursor_column(screen), want.column) << screen_dump(screen);
-}
-
 struct ItemCase {
   const char* name;
   std::string before;  // printed first, as one item from column 1

@@ -90,6 +90,11 @@ void expect_rows_at(const std::vector<std::string>& got, const std::map<int, std
   if (differs) ADD_FAILURE() << "the screen:\n" << numbered_rows(got);
 }
 
+void expect_cursor(const Screen& screen, Cursor want) {
+  EXPECT_EQ(screen_cursor_row(screen), want.row) << screen_dump(screen);
+  EXPECT_EQ(screen_cursor_column(screen), want.column) << screen_dump(screen);
+}
+
 ScratchDirectory::ScratchDirectory() {
   previous_ = std::filesystem::current_path();
   std::string pattern = (std::filesystem::temp_directory_path() / "velmar-test-XXXXXX").string();

@@ -53,6 +53,14 @@ void expect_screen_rows(const Screen& screen, const std::vector<std::string>& wa
 // Only the rows given by number (1-based) must be as given.
 void expect_rows_at(const std::vector<std::string>& got, const std::map<int, std::string>& want);
 
+// A cursor position, row and column from 1.
+struct Cursor {
+  int row;
+  int column;
+};
+// The screen's cursor stands at `want`; the screen is shown when it does not.
+void expect_cursor(const Screen& screen, Cursor want);
+
 // A fresh scratch directory made the current directory for the test's lifetime.
 class ScratchDirectory {
  public:

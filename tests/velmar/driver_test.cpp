@@ -51,10 +51,6 @@ struct ScriptedRun : ScriptedVelmar {
       return std::nullopt;
     }
   }
-  void expect_cursor(int row, int column) const {
-    EXPECT_EQ(screen_cursor_row(console.screen), row);
-    EXPECT_EQ(screen_cursor_column(console.screen), column);
-  }
   bool printer_used() const { return std::filesystem::exists(printer.path); }
 };
 
@@ -72,7 +68,7 @@ TEST(VelmarDriver, DatesAndFactorQuestionStandBelowTheFileNameRow) {
       {"DATA FILE NAME = HONOLULU.TID", "", "STARTING DATE (YYYY/MM/DD) = 2024/07/04", "",
        "ENDING   DATE (YYYY/MM/DD) = 2024/07/05", "", "DISPLAY ASTRONOMICAL FACTORS (Y/N) ?"});
   expect_screen_rows(run.console.screen, want);
-  run.expect_cursor(15, 38);
+  expect_cursor(run.console.screen, {15, 38});
 }
 
 // A station of the given kind line, one day, no factors, and `declined_before` offers
@@ -114,7 +110,7 @@ TEST(VelmarDriver, ReportOffersAreWordedByStationKind) {
 
     expect_screen_rows(run.console.screen,
                        {title_row(), "", "", c.prompt.substr(0, c.prompt.size() - 2)});
-    run.expect_cursor(4, static_cast<int>(c.prompt.size()) + 1);
+    expect_cursor(run.console.screen, {4, static_cast<int>(c.prompt.size()) + 1});
   }
 }
 
@@ -158,7 +154,7 @@ TEST(VelmarDriver, DecliningAllOffersAsksForAnotherCaseOverTheLastScreen) {
   want.resize(24);
   want.push_back(std::string(24, ' ') + "DO ANOTHER CASE (Y/N) ?");
   expect_screen_rows(run.console.screen, want);
-  run.expect_cursor(25, 49);
+  expect_cursor(run.console.screen, {25, 49});
   EXPECT_FALSE(run.printer_used()) << "no factor display, no form feed";
 }
 
@@ -280,7 +276,7 @@ TEST(VelmarDriver, IntervalOf1365DaysFitsAnd1366DaysIsOverflow) {
       ASSERT_TRUE(outcome.has_value());
       EXPECT_EQ(outcome->status, *c.status);
       EXPECT_NE(outcome->diagnostic.find("overflow"), std::string::npos) << outcome->diagnostic;
-      run.expect_cursor(15, 1);
+      expect_cursor(run.console.screen, {15, 1});
     } else {
       EXPECT_FALSE(outcome.has_value());
       want.insert(want.end(), {"", "DISPLAY ASTRONOMICAL FACTORS (Y/N) ? N"});
@@ -305,7 +301,7 @@ TEST(VelmarDriver, FileEndingEarlyEndsTheProgramWithTheFailureReport) {
                                                              std::string(12, ' ') + "AT LINE" +
                                                              std::string(7, ' ') + "121"});
   expect_screen_rows(run.console.screen, want);
-  run.expect_cursor(11, 1);
+  expect_cursor(run.console.screen, {11, 1});
   EXPECT_EQ(run.keys.keys.size(), 11u) << "no key may be read after the failure report";
 }
 
