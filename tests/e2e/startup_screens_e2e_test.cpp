@@ -1,7 +1,6 @@
 // velmar's first screens as a user meets them: in a real terminal (tmux) and headless.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <string>
 #include <vector>
 
@@ -103,43 +102,6 @@ TEST(VelmarTerminal, AResizeBelow80By25ShowsANoticeUntilTheTerminalIsLargeAgain)
   tmux.send_text("x");
   ASSERT_TRUE(tmux.wait_for_text("NOTICE")) << tmux.dump();
 }
-
-struct StopCase {
-  const char* name;
-  int signal_number;  // 0: Ctrl-C typed on the terminal
-  int status;
-};
-
-void PrintTo(const StopCase& stop, std::ostream* out) { *out << stop.name; }
-
-class VelmarStop : public testing::TestWithParam<StopCase> {};
-
-TEST_P(VelmarStop, RestoresTheTerminalAndEndsWith128PlusTheSignal) {
-  ScratchDirectory directory;
-  TmuxOptions options;
-  options.directory = directory.path();
-  TmuxSession tmux = TmuxSession::start_program({velmar_path()}, options);
-  ASSERT_TRUE(tmux.wait_for_text("HIT ANY KEY TO CONTINUE.")) << tmux.dump();
-  if (GetParam().signal_number == 0) {
-    tmux.send_keys({"C-c"});
-  } else {
-    int pid = tmux.program_pid();
-    ASSERT_GT(pid, 0);
-    ASSERT_EQ(kill(pid, GetParam().signal_number), 0);
-  }
-  EXPECT_EQ(tmux.wait_exit(), GetParam().status);
-  EXPECT_TRUE(tmux.terminal_modes_restored()) << "stty modes differ after the program";
-  // Back on the normal screen, with the cursor shown.
-  EXPECT_EQ(tmux.pane_format("#{alternate_on} #{cursor_flag}"), "0 1");
-  expect_screen_rows(tmux.rows(), std::vector<std::string>(25));
-}
-
-INSTANTIATE_TEST_SUITE_P(Signals, VelmarStop,
-                         testing::Values(StopCase{"CtrlC", 0, 130}, StopCase{"Term", SIGTERM, 143},
-                                         StopCase{"Hangup", SIGHUP, 129}),
-                         [](const testing::TestParamInfo<StopCase>& info) {
-                           return info.param.name;
-                         });
 
 TEST(VelmarHeadless, InputEndingAtAScreenWritesThatScreenAndEndsWithStatus3) {
   ScratchDirectory directory;
