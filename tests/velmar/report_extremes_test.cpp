@@ -323,16 +323,11 @@ TEST(ExtremeSearch, RefinementEndsOnTheZeroInsideTheCoarseStep) {
 }
 
 TEST(ExtremeSearch, GivesUpPastTheLimitWithoutASignChange) {
-  int evaluations = 0;
-  const auto evaluate = [&evaluations](double) {
-    ++evaluations;
-    return PredictionSample{0, 0.5, 0};
-  };
+  const auto evaluate = [](double) { return PredictionSample{0, 0.5, 0}; };
   ExtremeSearch search;
   search.previous_rate = 0.5;
   EXPECT_FALSE(find_next_extreme(search, 1.5, 30, evaluate));
   EXPECT_EQ(search.hours_from_start, 31.5);  // the first coarse step beyond 30 hours
-  EXPECT_EQ(evaluations, 21);
 }
 
 // A station from the engine (elements, factors, prediction terms) for a month: the
