@@ -56,7 +56,7 @@ inline void load_station(Velmar& velmar, const TestStation& s) {
 
 // Julian date of 00:00 of a civil date (1970-01-01 is 2440587.5).
 inline double day_number_of(std::chrono::year_month_day date) {
-  return 2440587.5 + std::chrono::sys_days(date).time_since_epoch().count();
+  return 2440587.5 + static_cast<double>(std::chrono::sys_days(date).time_since_epoch().count());
 }
 
 // A case from `start` over `days` days.
