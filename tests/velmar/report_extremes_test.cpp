@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <functional>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -300,7 +299,7 @@ TEST(ExtremeSearch, RefinementEndsOnTheZeroInsideTheCoarseStep) {
       // before the change is the opposite of the falling rate found at 1.5.
       {"start exactly on a maximum",
        [](double t) {
-         const double w = 2 * std::numbers::pi / 12;
+         const double w = 2 * pi / 12;
          return PredictionSample{std::cos(w * t), -w * std::sin(w * t), -w * w * std::cos(w * t)};
        },
        0, 0, refinement_limit_hours, -1},
