@@ -17,6 +17,7 @@
 #include "common/headless_io.h"
 #include "common/standard_output.h"
 #include "common/terminal_front.h"
+#include "common/version.h"
 
 namespace {
 struct CommandLine {
@@ -147,7 +148,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
     return finish_standard_output(info.name, exit_status::normal);
   }
   if (line->version) {
-    write_standard_output(std::string(info.name) + " " + VELMAR_VERSION + "\n");
+    write_standard_output(std::string(info.name) + " " + std::string(program_version) + "\n");
     return finish_standard_output(info.name, exit_status::normal);
   }
 

@@ -1,14 +1,13 @@
 #include "harmonic/angles.h"
 
 #include <cmath>
-#include <numbers>
 
 double reduce_degrees(double x_degrees) {
   return x_degrees - std::floor(x_degrees / 360.0) * 360.0;
 }
 
 double reduce_radians(double x_radians) {
-  const double two_pi = 2.0 * std::numbers::pi;
+  const double two_pi = 2.0 * pi;
   return x_radians - std::floor(x_radians / two_pi) * two_pi;
 }
 
@@ -17,5 +16,5 @@ double quadrant_atan(double a, double b) {
   // for a = 0) instead of a division by zero.
   if (b == 0.0) return std::atan(a / 2e-35);
   if (b > 0.0) return std::atan(a / b);
-  return std::atan(a / b) + std::numbers::pi;
+  return std::atan(a / b) + pi;
 }

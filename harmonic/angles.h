@@ -1,5 +1,11 @@
-// Angle helpers of the harmonic engine and of velcon.
+// Angle constants and helpers of the harmonic engine, velmar and velcon: the one home of pi
+// and of the degree-to-radian factor.
 #pragma once
+
+#include <numbers>
+
+inline constexpr double pi = std::numbers::pi;
+inline constexpr double deg_to_rad = pi / 180.0;  // radians per degree
 
 // x - floor(x/360)*360: in [0, 360) also for negative x.
 double reduce_degrees(double x_degrees);

@@ -3,9 +3,9 @@
 #include "harmonic/astro_elements.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "harmonic/angles.h"
+#include "harmonic/time_scale.h"
 
 // Mean longitudes of moon (s), sun (h), lunar perigee (p) and solar perigee (p1), longitude
 // of the moon's node (N), obliquity of the ecliptic (w) and inclination of the lunar orbit
@@ -22,9 +22,6 @@ const std::array<std::array<double, 4>, element_row_count> element_coefficient =
 }};
 
 namespace {
-
-constexpr double pi = std::numbers::pi;
-constexpr double deg_to_rad = pi / 180.0;
 
 double cubic_degrees(const std::array<double, 4>& c, double D) {
   return ((c[3] * D + c[2]) * D + c[1]) * D + c[0];
@@ -54,7 +51,7 @@ AstroElements compute_elements(double start_day_number, double middle_day_number
   }
   for (int k = 0; k < element_row_count; ++k) {
     e.element[k] = e.element[k] * deg_to_rad;
-    e.element_rate[k] = e.element_rate[k] * deg_to_rad / 24.0;  // radians per hour
+    e.element_rate[k] = e.element_rate[k] * deg_to_rad / hours_per_day;  // radians per hour
   }
 
   const double p = e.element[element_index::p];
@@ -94,7 +91,9 @@ AstroElements compute_elements(double start_day_number, double middle_day_number
       square(std::sin(w)) * ((1.0 - 1.5 * square(std::sin(i))) * e.lunar_term + e.solar_term);
 
   // The perigee is carried from the start instant to the middle one with its start rate.
-  e.P = p + (middle_day_number - start_day_number) * 24.0 * e.element_rate[element_index::p] - e.xi;
+  e.P = p +
+        (middle_day_number - start_day_number) * hours_per_day * e.element_rate[element_index::p] -
+        e.xi;
 
   // L2: R and 1/Ra.
   const double sin2_half_I = square(std::sin(e.I / 2.0));

@@ -3,14 +3,11 @@
 #include "harmonic/constituent_factors.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "harmonic/angles.h"
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
-constexpr double deg_to_rad = pi / 180.0;
 constexpr double right_angle = pi / 2.0;  // 90 degrees
 
 double square(double x) { return x * x; }

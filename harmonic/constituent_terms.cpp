@@ -11,12 +11,13 @@
 #include "harmonic/constituent_terms.h"
 
 #include <cmath>
-#include <numbers>
+
+#include "harmonic/angles.h"
 
 namespace {
 
-constexpr double two_pi = 2.0 * std::numbers::pi;
-constexpr double two_over_pi = 2.0 / std::numbers::pi;
+constexpr double two_pi = 2.0 * pi;
+constexpr double two_over_pi = 2.0 / pi;
 
 // pi/2 in three parts: the first two have 33 significant bits, so that their products with
 // a quadrant number up to 4 are exact; the third is the rest, rounded. Together they hold

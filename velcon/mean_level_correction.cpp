@@ -8,7 +8,6 @@
 #include "common/failure.h"
 #include "common/locations.h"
 #include "harmonic/angles.h"
-#include "velcon/velcon_constants.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "common/number_format.h"
 #include "harmonic/angles.h"
 #include "harmonic/astro_elements.h"
+#include "harmonic/time_scale.h"
 #include "stationfiles/station_file_writer.h"
 #include "stationfiles/station_list.h"
 #include "stationfiles/station_record.h"
@@ -150,7 +151,7 @@ ElementRates element_rates_at_speed_epoch() {
   const double d = speed_epoch_day - element_epoch_day;  // 36524 days
   auto rate = [d](int row) {
     const auto& c = element_coefficient[row];
-    return (c[1] + 2 * c[2] * d + 3 * c[3] * d * d) / 24;
+    return (c[1] + 2 * c[2] * d + 3 * c[3] * d * d) / hours_per_day;
   };
   return ElementRates{rate(element_index::s), rate(element_index::h), rate(element_index::p),
                       rate(element_index::p1)};

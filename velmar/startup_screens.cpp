@@ -7,6 +7,7 @@
 
 #include "common/cp437.h"
 #include "common/screen.h"
+#include "common/version.h"
 
 namespace {
 constexpr uint8_t frame_top_left = 201;      // ╔
@@ -34,7 +35,7 @@ constexpr std::array<std::string_view, 5> banner_rows = {
     "   ▀▀     ████████  ████████  ██    ██  ██    ██  ██    ██",
 };
 
-constexpr std::string_view version_text = "    Version 1.5";
+constexpr std::string_view version_word = "    Version ";
 constexpr int version_row = 10;
 constexpr int version_indent = 27;
 
@@ -103,7 +104,8 @@ void show_startup_screen(Console& console) {
     console_print(console, utf8_to_cp437(banner_rows[i]));
   }
   console_locate(console, version_row, 1);
-  console_print_line(console, std::string(version_indent, ' ') + std::string(version_text));
+  console_print_line(console, std::string(version_indent, ' ') + std::string(version_word) +
+                                  std::string(program_version));
   for (std::size_t i = 0; i < disclaimer_rows.size(); ++i) {
     console_locate(console, disclaimer_first_row + static_cast<int>(i), 1);
     console_print_line(console,

@@ -11,6 +11,7 @@
 #include "common/failure_line.h"
 #include "common/locations.h"
 #include "common/number_format.h"
+#include "harmonic/time_scale.h"
 #include "velmar/calendar.h"
 #include "velmar/case_factors.h"
 #include "velmar/reports/report_extremes.h"
@@ -70,8 +71,9 @@ void ask_dates(Velmar& velmar) {
 
   // No check relates the two dates: an ending date before the starting date gives an
   // interval of 0 or fewer hours, which the reports take as it is.
-  settings.interval_hours = checked_int16(
-      (settings.end_day_number - settings.start_day_number) * 24, location::interval_hours);
+  settings.interval_hours =
+      checked_int16((settings.end_day_number - settings.start_day_number) * hours_per_day,
+                    location::interval_hours);
   settings.middle_day_number = (settings.start_day_number + settings.end_day_number) * 0.5;
 }
 

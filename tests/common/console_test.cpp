@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,22 +15,6 @@
 namespace {
 
 std::string repeat(char c, int n) { return std::string(static_cast<size_t>(n), c); }
-
-// The first rows of the screen; the rows after them must be empty.
-void expect_rows(const Screen& screen, const std::vector<std::string>& want) {
-  std::vector<std::string> got = screen_text_rows(screen);
-  for (int row = 1; row <= screen_rows; ++row) {
-    std::string wanted =
-        row <= static_cast<int>(want.size()) ? want[static_cast<size_t>(row - 1)] : "";
-    EXPECT_EQ(got[static_cast<size_t>(row - 1)], wanted) << "row " << row << "\n"
-                                                         << screen_dump(screen);
-  }
-}
-
-void expect_cursor(const Screen& screen, int row, int column) {
-  EXPECT_EQ(screen_cursor_row(screen), row) << screen_dump(screen);
-  EXPECT_EQ(screen_cursor_column(screen), column) << screen_dump(screen);
-}
 
 struct TextCase {
   std::string line;
@@ -99,59 +85,90 @@ TEST(AnswerRules, YesByFirstCharacter) {
   for (const auto& [answer, yes] : cases) EXPECT_EQ(answer_is_yes(answer), yes) << answer;
 }
 
-TEST(ConsoleAsk, PromptAnswerAndCursor) {
+// Each ask prints its prompt as an item of the row (after whatever the row holds), echoes
+// the typed line, refuses a line that is not one item (or not one number) with "?Redo from
+// start" and asks again, and leaves the cursor on the next row or after the answer.
+TEST(ConsoleAsk, PromptAnswerRefusalAndCursor) {
+  using Ask = std::function<std::string(Console&)>;
+  const auto text = [](const char* prompt, AskStyle style) -> Ask {
+    return [=](Console& console) { return ask_text(console, prompt, style); };
+  };
+  const auto number = [](const char* prompt) -> Ask {
+    return [=](Console& console) {
+      std::ostringstream out;
+      out << ask_number(console, prompt);
+      return out.str();
+    };
+  };
+  const auto yes_no = [](const char* prompt, AskStyle style) -> Ask {
+    return [=](Console& console) {
+      return std::string(ask_yes_no(console, prompt, style) ? "yes" : "no");
+    };
+  };
   struct Case {
     const char* name;
-    AskStyle style;
-    std::vector<std::string> rows;
-    int cursor_row, cursor_column;
+    std::string before;  // printed first, from column 1
+    std::vector<std::string> lines;
+    Ask ask;
+    std::string answer;
+    std::vector<std::string> rows;  // the typed blanks are echoed; rows drop trailing ones
+    Cursor cursor;
   };
   const std::vector<Case> cases = {
-      {"prompt as quoted, next row", {false, AnswerEnd::next_row}, {"STATION:   SEATTLE"}, 2, 1},
-      {"question mark added", {true, AnswerEnd::next_row}, {"STATION: ?   SEATTLE"}, 2, 1},
-      {"cursor stays on the line", {false, AnswerEnd::stay_on_line}, {"STATION:   SEATTLE"}, 1, 20},
+      {"prompt as quoted, next row",
+       "",
+       {"  SEATTLE "},
+       text("STATION: ", {false, AnswerEnd::next_row}),
+       "SEATTLE",
+       {"STATION:   SEATTLE"},
+       {2, 1}},
+      {"question mark added",
+       "",
+       {"  SEATTLE "},
+       text("STATION: ", {true, AnswerEnd::next_row}),
+       "SEATTLE",
+       {"STATION: ?   SEATTLE"},
+       {2, 1}},
+      {"cursor stays on the line",
+       "",
+       {"  SEATTLE "},
+       text("STATION: ", {false, AnswerEnd::stay_on_line}),
+       "SEATTLE",
+       {"STATION:   SEATTLE"},
+       {1, 20}},
+      {"the prompt is an item: one that does not fit the row starts the next",
+       repeat('-', 70),
+       {"7"},
+       number("INTERVAL (HOURS)? "),
+       "7",
+       {repeat('-', 70), "INTERVAL (HOURS)? 7"},
+       {3, 1}},
+      {"refused lines are asked again; an empty number is 0",
+       "",
+       {"1,2", "ABC", ""},
+       number("START "),
+       "0",
+       {"START 1,2", "?Redo from start", "START ABC", "?Redo from start", "START"},
+       {6, 1}},
+      {"a refusal right after an answer that stays on the line",
+       "",
+       {"A,B", "Y"},
+       yes_no("MORE (Y/N) ? ", {false, AnswerEnd::stay_on_line}),
+       "yes",
+       {"MORE (Y/N) ? A,B?Redo from start", "MORE (Y/N) ? Y"},
+       {2, 15}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScriptedKeys keys;
-    type_line(keys, "  SEATTLE ");
+    for (const std::string& line : c.lines) type_line(keys, line);
     Console console = scripted_console(keys);
-    EXPECT_EQ(ask_text(console, "STATION: ", c.style), "SEATTLE");
-    // The typed blanks are echoed; the row text drops only the trailing ones.
-    expect_rows(console.screen, c.rows);
-    expect_cursor(console.screen, c.cursor_row, c.cursor_column);
+    console_print(console, c.before);
+    EXPECT_EQ(c.ask(console), c.answer);
+    expect_screen_rows(console.screen, c.rows);
+    expect_cursor(console.screen, c.cursor);
+    EXPECT_TRUE(keys.keys.empty());
   }
-}
-
-TEST(ConsoleAsk, PromptIsAnItemOnTheRow) {
-  ScriptedKeys keys;
-  type_line(keys, "7");
-  Console console = scripted_console(keys);
-  console_print(console, repeat('-', 70));
-  EXPECT_EQ(ask_number(console, "INTERVAL (HOURS)? "), 7.0);
-  expect_rows(console.screen, {repeat('-', 70), "INTERVAL (HOURS)? 7"});
-}
-
-TEST(ConsoleAsk, RefusedLinesAreAskedAgain) {
-  ScriptedKeys keys;
-  type_line(keys, "1,2");
-  type_line(keys, "ABC");
-  type_line(keys, "");
-  Console console = scripted_console(keys);
-  EXPECT_EQ(ask_number(console, "START "), 0.0);
-  expect_rows(console.screen,
-              {"START 1,2", "?Redo from start", "START ABC", "?Redo from start", "START"});
-  expect_cursor(console.screen, 6, 1);
-}
-
-TEST(ConsoleAsk, RefusalRightAfterAnAnswerThatStaysOnTheLine) {
-  ScriptedKeys keys;
-  type_line(keys, "A,B");
-  type_line(keys, "Y");
-  Console console = scripted_console(keys);
-  EXPECT_TRUE(ask_yes_no(console, "MORE (Y/N) ? ", {false, AnswerEnd::stay_on_line}));
-  expect_rows(console.screen, {"MORE (Y/N) ? A,B?Redo from start", "MORE (Y/N) ? Y"});
-  expect_cursor(console.screen, 2, 15);
 }
 
 TEST(ConsoleReadLine, EditingKeys) {
@@ -181,7 +198,7 @@ TEST(ConsoleReadLine, EditingKeys) {
     Console console = scripted_console(keys);
     console_print(console, "> ");
     EXPECT_EQ(console_read_line(console, AnswerEnd::next_row), c.line);
-    expect_rows(console.screen, {c.row});
+    expect_screen_rows(console.screen, {c.row});
   }
 }
 
@@ -194,8 +211,8 @@ TEST(ConsoleReadLine, EchoWrapsAndBackspaceReturnsAcrossTheWrap) {
   Console console = scripted_console(keys);
   console_print(console, repeat('P', 78));
   EXPECT_EQ(console_read_line(console, AnswerEnd::next_row), "AZ");
-  expect_rows(console.screen, {repeat('P', 78) + "AZ"});
-  expect_cursor(console.screen, 2, 1);  // 80 characters and Enter take one row
+  expect_screen_rows(console.screen, {repeat('P', 78) + "AZ"});
+  expect_cursor(console.screen, {2, 1});  // 80 characters and Enter take one row
 }
 
 TEST(ConsoleReadLine, AtMost255Characters) {
@@ -203,8 +220,9 @@ TEST(ConsoleReadLine, AtMost255Characters) {
   type_line(keys, repeat('x', 300));
   Console console = scripted_console(keys);
   EXPECT_EQ(console_read_line(console, AnswerEnd::next_row), repeat('x', 255));
-  expect_rows(console.screen, {repeat('x', 80), repeat('x', 80), repeat('x', 80), repeat('x', 15)});
-  expect_cursor(console.screen, 5, 1);
+  expect_screen_rows(console.screen,
+                     {repeat('x', 80), repeat('x', 80), repeat('x', 80), repeat('x', 15)});
+  expect_cursor(console.screen, {5, 1});
 }
 
 TEST(ConsoleReadLine, EndOfInputWhileTypingEndsTheRead) {

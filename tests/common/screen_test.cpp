@@ -14,27 +14,6 @@ namespace {
 
 std::string repeat(char c, int n) { return std::string(static_cast<size_t>(n), c); }
 
-struct Cursor {
-  int row;
-  int column;
-};
-
-void expect_cursor(const Screen& screen, Cursor want) {
-  EXPECT_EQ(screen_cursor_row(screen), want.row) << screen_dump(screen);
-  EXPECT_EQ(screen_cursor_column(screen), want.column) << screen_dump(screen);
-}
-
-// The first rows of the screen; the rows after them must be empty.
-void expect_rows(const Screen& screen, const std::vector<std::string>& want) {
-  std::vector<std::string> got = screen_text_rows(screen);
-  for (int row = 1; row <= screen_rows; ++row) {
-    std::string wanted =
-        row <= static_cast<int>(want.size()) ? want[static_cast<size_t>(row - 1)] : "";
-    EXPECT_EQ(got[static_cast<size_t>(row - 1)], wanted) << "row " << row << "\n"
-                                                         << screen_dump(screen);
-  }
-}
-
 struct ItemCase {
   const char* name;
   std::string before;  // printed first, as one item from column 1
@@ -69,7 +48,7 @@ TEST(ScreenItems, ItemThatDoesNotFitStartsOnTheNextRow) {
     Screen screen;
     screen_print(screen, c.before);
     screen_print(screen, c.item);
-    expect_rows(screen, c.rows);
+    expect_screen_rows(screen, c.rows);
     expect_cursor(screen, c.cursor);
   }
 }
@@ -81,14 +60,14 @@ TEST(ScreenItems, EightyCharactersAndALineEndTakeOneRow) {
   screen_newline(screen);
   expect_cursor(screen, {2, 1});
   screen_print(screen, "B");
-  expect_rows(screen, {repeat('A', 80), "B"});
+  expect_screen_rows(screen, {repeat('A', 80), "B"});
 }
 
 TEST(ScreenItems, EchoedCharactersWrapOneByOne) {
   Screen screen;
   screen_print(screen, repeat('P', 78));
   for (char c : std::string("ABC")) screen_put_char(screen, static_cast<uint8_t>(c));
-  expect_rows(screen, {repeat('P', 78) + "AB", "C"});
+  expect_screen_rows(screen, {repeat('P', 78) + "AB", "C"});
   expect_cursor(screen, {2, 2});
 }
 
@@ -118,7 +97,7 @@ TEST(ScreenZones, ZonesAreFilledWithBlanks) {
   screen_print(screen, "12345678901234");  // fills its zone: the cursor stands at 29
   screen_next_zone(screen);
   screen_print(screen, "C");
-  expect_rows(screen, {"AB            12345678901234              C"});
+  expect_screen_rows(screen, {"AB            12345678901234              C"});
   expect_cursor(screen, {1, 44});
 }
 
@@ -144,7 +123,7 @@ TEST(ScreenMoveToColumn, MovesForwardOrStartsANewRow) {
     screen_move_to_column(screen, c.target);
     EXPECT_EQ(screen_cursor_column(screen), c.target);
     screen_print(screen, "X");
-    expect_rows(screen, c.rows);
+    expect_screen_rows(screen, c.rows);
   }
 }
 
@@ -161,7 +140,7 @@ TEST(ScreenScrolling, LineEndsBelowRow24ScrollAndKeepRow25) {
   for (int n = 2; n <= 24; ++n) want.push_back("L" + std::to_string(n));
   want.push_back("");
   want.push_back("STATUS");
-  expect_rows(screen, want);
+  expect_screen_rows(screen, want);
   expect_cursor(screen, {24, 1});
 }
 
@@ -198,7 +177,7 @@ TEST(ScreenScrolling, Row25IsWrittenOnlyByPositioning) {
     want[0] = "SECOND";  // rows 1..24 went up by one
     want[23] = c.row24;
     want[24] = c.row25;
-    expect_rows(screen, want);
+    expect_screen_rows(screen, want);
     expect_cursor(screen, c.cursor);
   }
 }

@@ -88,8 +88,8 @@ TEST(BadFilesVelmar, StationDataFiles) {
       {"a number in the % form reads as the number", z0_only, to_given_time, 3, {{12, value_row}}},
       {"LF-only line ends", replaced(file, "\r\n", "\n"), to_given_time, 3, {{3, listed}}},
       {"CR-only line ends", replaced(file, "\r\n", "\r"), to_given_time, 3, {{3, listed}}},
-      // Regression: two amplitudes of 1E308 made the reports show %INF and %-INF; their sum
-      // passes the range of a number, an overflow now reported before any report runs.
+      // Amplitudes whose sum passes the range of a number (two of 1E308) are an overflow
+      // before any report runs, never a report of %INF and %-INF.
       {"amplitudes of 1E308 are an overflow before the reports",
        huge,
        "2024/07/04\n2024/07/04\nN\n",
@@ -105,7 +105,7 @@ TEST(BadFilesVelmar, StationDataFiles) {
     write_file_bytes(scratch.path() / "X.TID", c.file_bytes);
     const Screen25 screen = run(scratch.path(), "velmar", "xxX.TID\n" + c.answers);
     EXPECT_EQ(screen.status, c.status) << screen.err;
-    expect_rows(c.rows, screen.rows);
+    expect_rows_at(screen.rows, c.rows);
   }
 }
 
@@ -142,7 +142,7 @@ TEST(BadFilesVelmar, StationLists) {
     write_file_bytes(scratch.path() / "STALIST.T&C", c.bytes);
     const Screen25 screen = run(scratch.path(), "velmar", "xx");
     EXPECT_EQ(screen.status, 3) << screen.err;
-    expect_rows(c.rows, screen.rows);
+    expect_rows_at(screen.rows, c.rows);
   }
 }
 
@@ -160,16 +160,15 @@ TEST(BadFilesVelmar, ListOf100000RecordsScrollsToItsEnd) {
   const Screen25 screen = run(scratch.path(), "velmar", "xx");
   EXPECT_EQ(screen.status, 3) << screen.err;
   // The last records stand above an empty row and the prompt, which scrolled to row 24.
-  expect_rows({{21, velmar_fixture::shown("STATION 099999", "S099999.TID")},
-               {22, velmar_fixture::shown("STATION 100000", "S100000.TID")},
-               {23, ""},
-               {24, "DATA FILE NAME ="},
-               {25, ""}},
-              screen.rows);
+  expect_rows_at(screen.rows, {{21, velmar_fixture::shown("STATION 099999", "S099999.TID")},
+                               {22, velmar_fixture::shown("STATION 100000", "S100000.TID")},
+                               {23, ""},
+                               {24, "DATA FILE NAME ="},
+                               {25, ""}});
 }
 
-// Regression: a pipe named like a station file kept velmar waiting for ever, and a link to
-// /dev/zero read until memory ran out. Only a regular file is a station file.
+// Only a regular file is a station file: a pipe (which may never end) and a link to /dev/zero
+// (which never ends) named like station files are files not found.
 TEST(BadFilesVelmar, PipeAndDeviceNamedLikeTheFilesAreNoFiles) {
   ScratchDirectory scratch;
   store_honolulu(scratch.path());
@@ -177,7 +176,7 @@ TEST(BadFilesVelmar, PipeAndDeviceNamedLikeTheFilesAreNoFiles) {
   fs::create_symlink("/dev/zero", scratch.path() / "ZERO.TID");
   const Screen25 screen = run(scratch.path(), "velmar", "xxPIPE.TID\nZERO.TID\n");
   EXPECT_EQ(screen.status, 3) << screen.err;
-  expect_rows({{9, "DATA FILE NAME ="}, {10, "FILE NOT FOUND - RETYPE"}}, screen.rows);
+  expect_rows_at(screen.rows, {{9, "DATA FILE NAME ="}, {10, "FILE NOT FOUND - RETYPE"}});
 }
 
 TEST(BadFilesVelmar, DirectoriesNamedLikeTheFiles) {
@@ -186,9 +185,9 @@ TEST(BadFilesVelmar, DirectoriesNamedLikeTheFiles) {
   fs::create_directory(scratch.path() / "HONOLULU.TID");
   const Screen25 screen = run(scratch.path(), "velmar", "xxHONOLULU.TID\n");
   EXPECT_EQ(screen.status, 3) << screen.err;
-  expect_rows(
-      {{7, "STALIST.T&C FILE MISSING"}, {8, "DATA FILE NAME ="}, {9, "FILE NOT FOUND - RETYPE"}},
-      screen.rows);
+  expect_rows_at(
+      screen.rows,
+      {{7, "STALIST.T&C FILE MISSING"}, {8, "DATA FILE NAME ="}, {9, "FILE NOT FOUND - RETYPE"}});
 }
 
 }  // namespace

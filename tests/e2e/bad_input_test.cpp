@@ -35,7 +35,7 @@ void run_velmar_cases(const std::vector<DialogueCase>& cases) {
     if (c.status == 3) {
       EXPECT_EQ(screen.err, "input ended\n");
     }
-    expect_rows(c.rows, screen.rows);
+    expect_rows_at(screen.rows, c.rows);
   }
 }
 
@@ -154,14 +154,8 @@ TEST(BadInputVelmar, PlotStepPrompt) {
         {14, step + "1E-300"},
         {15, step + "0"},
         {16, step.substr(0, step.size() - 1)}}},
-  });
-}
-
-// Regression: a step so small that adding it to the plot's time changed nothing (1E-300)
-// kept the plot running for ever. It is now asked again; the next answer plots the day.
-TEST(BadInputVelmar, PlotStepTooSmallToAdvanceTheTimeIsAskedAgain) {
-  run_velmar_cases({
-      {"1E-300 then 6",
+      // A step too small to advance the plot's time would never end the plot.
+      {"1E-300, too small to advance the time, is asked again; 6 then plots the day",
        to_offers + "N\nN\nY\nN\n1E-300\n6\n",
        3,
        {{25, std::string(26, ' ') + "HIT ANY KEY TO CONTINUE."}}},
@@ -228,7 +222,7 @@ void run_velcon_cases(const std::vector<VelconCase>& cases) {
     std::filesystem::copy_file(fixture_path("velcon/SEAPORT.TID"), scratch.path() / "SEAPORT.TID");
     const Screen25 screen = run(scratch.path(), "velcon", c.input);
     EXPECT_EQ(screen.status, c.status) << screen.err;
-    expect_rows(c.rows, screen.rows);
+    expect_rows_at(screen.rows, c.rows);
     EXPECT_EQ(directory_names(scratch.path()), c.names_after);
   }
 }
@@ -322,14 +316,14 @@ TEST(BadInputVelcon, HugeNumbersAreStoredAndEndVelmarInTheOverflowReport) {
   const Screen25 velmar =
       run(scratch.path(), "velmar", "xxHARBOR.TID\n2024/07/04\n2024/07/04\nN\n");
   EXPECT_EQ(velmar.status, 1) << velmar.err;
-  expect_rows({{11, " 220"}}, velmar.rows);
+  expect_rows_at(velmar.rows, {{11, " 220"}});
 }
 
 }  // namespace
 
 namespace {
 
-// Regression: the words on standard error wrote a value of 1E+99 out in 100 digits.
+// The words on standard error give a value in its short form (1e+99), not in all its digits.
 TEST(BadInputVelmar, OverflowIsNamedInShortWordsOnStandardError) {
   ScratchDirectory scratch;
   store_honolulu(scratch.path());

@@ -36,10 +36,10 @@ void expect_failure_report(const std::vector<std::string>& rows, int code, int l
     const std::vector<std::string> want = failure_rows(code, location, rows[i].substr(0, at));
     std::vector<std::string> got = {rows[i]};
     if (want.size() > 1) got.push_back(i == 24 ? rows[22] : rows[i + 1]);
-    EXPECT_EQ(got, want) << numbered(rows);
+    EXPECT_EQ(got, want) << numbered_rows(rows);
     return;
   }
-  ADD_FAILURE() << "no failure report on the screen\n" << numbered(rows);
+  ADD_FAILURE() << "no failure report on the screen\n" << numbered_rows(rows);
 }
 
 TEST(PrinterFaults, FullOrUnopenablePrinterEndsInTheFailureReport) {
@@ -140,7 +140,7 @@ TEST(StoreFaults, ReadOnlyDirectoryLeavesEveryStoredFileAsItWas) {
     }
     std::vector<std::string> want;
     for (const auto& [code, location] : c.reports) want.push_back(failure_row(code, location));
-    EXPECT_EQ(failure_rows, want) << numbered(screen.rows);
+    EXPECT_EQ(failure_rows, want) << numbered_rows(screen.rows);
     EXPECT_EQ(read_file_bytes(scratch.path() / "STALIST.T&C"), list);
     EXPECT_EQ(read_file_bytes(scratch.path() / "HARBOR.TID"), "an earlier station\r\n\x1A");
     EXPECT_EQ(read_file_bytes(scratch.path() / "SUB.TID"), "another earlier station\r\n\x1A");

@@ -54,23 +54,6 @@ inline void store_honolulu(const std::filesystem::path& directory) {
   write_file_bytes(directory / "HONOLULU.TID", station_file());
 }
 
-inline std::string numbered(const std::vector<std::string>& rows) {
-  std::string text;
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    text += std::to_string(i + 1) + "|" + rows[i] + "\n";
-  return text;
-}
-
-// Rows given by number (1..25) must be exactly as given; the screen is printed on failure.
-inline void expect_rows(const std::map<int, std::string>& want,
-                        const std::vector<std::string>& rows) {
-  for (const auto& [row, text] : want) {
-    ASSERT_LE(row, static_cast<int>(rows.size()));
-    EXPECT_EQ(rows[static_cast<std::size_t>(row - 1)], text) << "row " << row << " of\n"
-                                                             << numbered(rows);
-  }
-}
-
 // The rows of the failure report written after `before` (what its first row held up to the
 // cursor): "ERROR #", the code, " AT LINE " and the location, each after the first at the
 // next 14-column print zone (columns 1, 15, ... 71; past 71 the next row), an item that
@@ -100,15 +83,6 @@ inline std::string failure_row(int code, int location, const std::string& before
   const std::vector<std::string> rows = failure_rows(code, location, before);
   EXPECT_EQ(rows.size(), 1u) << "the report takes more than one row";
   return rows.front();
-}
-
-// Every name in a directory, sorted.
-inline std::vector<std::string> directory_names(const std::filesystem::path& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 }  // namespace headless_case

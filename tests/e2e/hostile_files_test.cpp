@@ -145,10 +145,9 @@ TEST(HostileFilesVelcon, ListThatIsNoRegularFileIsAListThatCannotBeOpened) {
     // The message where the list is checked, after the report line of its code.
     const Screen25 early = run(place.station_directory, "velcon", harbor_to_z0);
     EXPECT_EQ(early.status, 3) << early.err;
-    expect_rows({{7, "DATA STORED IN FILE         HARBOR.TID"},
-                 {8, failure_row(57, 431)},
-                 {9, "STALIST.T&C FILE MISSING"}},
-                early.rows);
+    expect_rows_at(early.rows, {{7, "DATA STORED IN FILE         HARBOR.TID"},
+                                {8, failure_row(57, 431)},
+                                {9, "STALIST.T&C FILE MISSING"}});
 
     // The whole entry: the data file stored complete, nothing else written.
     const Screen25 whole = run(place.station_directory, "velcon", harbor_keys());
@@ -192,7 +191,7 @@ TEST(HostileFilesVelcon, DataFileNameThatIsNoRegularFileCannotBeCreated) {
     // The case ends at the step that creates the file, after its report line.
     EXPECT_NE(std::find(screen.rows.begin(), screen.rows.end(), failure_row(57, 430)),
               screen.rows.end())
-        << numbered(screen.rows);
+        << numbered_rows(screen.rows);
     EXPECT_EQ(device.contents(), device_before);
     EXPECT_EQ(files_under(place.outside), outside_before);
     if (fs::is_fifo(place.outside / "fifo")) {
@@ -257,7 +256,7 @@ TEST(HostileFilesVelmar, GibibyteDataFileIsReadOnlyAsFarAsItsItems) {
   const Screen25 screen = run(scratch.path(), "velmar", keys);
   EXPECT_EQ(screen.status, 3) << screen.err;
   // Loaded: the first report offer follows the dates.
-  expect_rows({{4, "COMPUTE HIGHS AND LOWS (Y/N) ?"}}, screen.rows);
+  expect_rows_at(screen.rows, {{4, "COMPUTE HIGHS AND LOWS (Y/N) ?"}});
   // Reading it whole took more than 1 GiB; what the items need is a few KiB.
   const long peak = peak_kib_of_run(scratch.path(), "velmar", keys);
   EXPECT_GT(peak, 0);

@@ -1,6 +1,7 @@
-// SIGINT (Ctrl-C), SIGTERM and SIGHUP at a prompt and in the middle of a long report, in a
-// real terminal: the program ends with 128 + the signal, the terminal is restored, and no
-// file is left half-written (velcon's data file being typed stays as it was stored).
+// SIGINT (Ctrl-C), SIGTERM and SIGHUP at the start-up screen, at a prompt and in the middle
+// of a long report, in a real terminal: the program ends with 128 + the signal, the terminal is
+// restored, and no file is left half-written (velcon's data file being typed stays as it was
+// stored).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -58,6 +59,19 @@ void answer(TmuxSession& tmux, const std::string& text, const std::string& next)
   tmux.send_text(text);
   tmux.send_keys({"Enter"});
   ASSERT_TRUE(tmux.wait_for_text(next)) << "after " << text << "\n" << tmux.dump();
+}
+
+TEST(StopSignals, VelmarAtTheStartUpScreen) {
+  for (const StopCase& c : stop_cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDirectory scratch;
+    TmuxSession tmux = start(scratch.path(), "velmar");
+    ASSERT_TRUE(tmux.wait_for_text("HIT ANY KEY TO CONTINUE.")) << tmux.dump();
+    stop(tmux, c);
+    expect_ended_and_restored(tmux, c);
+    // Back on the normal screen, which the program never wrote to.
+    expect_screen_rows(tmux.rows(), std::vector<std::string>(25));
+  }
 }
 
 TEST(StopSignals, VelmarAtAPrompt) {

@@ -1,7 +1,6 @@
 // velmar's first screens as a user meets them: in a real terminal (tmux) and headless.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <string>
 #include <vector>
 
@@ -13,25 +12,11 @@
 namespace {
 std::string velmar_path() { return built_program("velmar").string(); }
 
-std::string numbered(const std::vector<std::string>& rows) {
-  std::string text;
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    text += std::to_string(i + 1) + "|" + rows[i] + "\n";
-  return text;
-}
-
-// Compares whole screens row by row, naming each row that differs.
-void expect_rows(const std::vector<std::string>& want, const std::vector<std::string>& got) {
-  ASSERT_EQ(want.size(), got.size()) << "got:\n" << numbered(got);
-  for (std::size_t i = 0; i < want.size(); ++i) {
-    EXPECT_EQ(want[i], got[i]) << "row " << i + 1;
-  }
-}
 // Waits until the pane shows the whole of `want` (a screen is drawn in several writes),
 // then compares row by row.
 void expect_screen(TmuxSession& tmux, const std::vector<std::string>& want) {
   tmux.wait_for([&want](const TmuxSession::Rows& rows) { return rows == want; });
-  expect_rows(want, tmux.rows());
+  expect_screen_rows(tmux.rows(), want);
 }
 }  // namespace
 
@@ -98,7 +83,7 @@ TEST(VelmarTerminal, RefusesATerminalSmallerThan80By25) {
   EXPECT_EQ(tmux.wait_exit(), 2);
   std::vector<std::string> want(20);
   want[0] = "velmar: the terminal is 70 x 20; it must be at least 80 x 25";
-  expect_rows(want, tmux.rows());
+  expect_screen_rows(tmux.rows(), want);
   EXPECT_TRUE(tmux.terminal_modes_restored());
 }
 
@@ -118,43 +103,6 @@ TEST(VelmarTerminal, AResizeBelow80By25ShowsANoticeUntilTheTerminalIsLargeAgain)
   ASSERT_TRUE(tmux.wait_for_text("NOTICE")) << tmux.dump();
 }
 
-struct StopCase {
-  const char* name;
-  int signal_number;  // 0: Ctrl-C typed on the terminal
-  int status;
-};
-
-void PrintTo(const StopCase& stop, std::ostream* out) { *out << stop.name; }
-
-class VelmarStop : public testing::TestWithParam<StopCase> {};
-
-TEST_P(VelmarStop, RestoresTheTerminalAndEndsWith128PlusTheSignal) {
-  ScratchDirectory directory;
-  TmuxOptions options;
-  options.directory = directory.path();
-  TmuxSession tmux = TmuxSession::start_program({velmar_path()}, options);
-  ASSERT_TRUE(tmux.wait_for_text("HIT ANY KEY TO CONTINUE.")) << tmux.dump();
-  if (GetParam().signal_number == 0) {
-    tmux.send_keys({"C-c"});
-  } else {
-    int pid = tmux.program_pid();
-    ASSERT_GT(pid, 0);
-    ASSERT_EQ(kill(pid, GetParam().signal_number), 0);
-  }
-  EXPECT_EQ(tmux.wait_exit(), GetParam().status);
-  EXPECT_TRUE(tmux.terminal_modes_restored()) << "stty modes differ after the program";
-  // Back on the normal screen, with the cursor shown.
-  EXPECT_EQ(tmux.pane_format("#{alternate_on} #{cursor_flag}"), "0 1");
-  expect_rows(std::vector<std::string>(25), tmux.rows());
-}
-
-INSTANTIATE_TEST_SUITE_P(Signals, VelmarStop,
-                         testing::Values(StopCase{"CtrlC", 0, 130}, StopCase{"Term", SIGTERM, 143},
-                                         StopCase{"Hangup", SIGHUP, 129}),
-                         [](const testing::TestParamInfo<StopCase>& info) {
-                           return info.param.name;
-                         });
-
 TEST(VelmarHeadless, InputEndingAtAScreenWritesThatScreenAndEndsWithStatus3) {
   ScratchDirectory directory;
   struct Case {
@@ -171,6 +119,6 @@ TEST(VelmarHeadless, InputEndingAtAScreenWritesThatScreenAndEndsWithStatus3) {
     ProgramRun run = run_program_headless({velmar_path()}, c.input, directory.path());
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.err, "input ended\n");
-    expect_rows(c.screen, output_lines(run.out));
+    expect_screen_rows(output_lines(run.out), c.screen);
   }
 }

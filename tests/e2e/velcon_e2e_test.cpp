@@ -10,6 +10,7 @@
 
 #include "common/number_format.h"
 #include "e2e/program_run.h"
+#include "harmonic/angles.h"
 #include "support/test_support.h"
 
 namespace {
@@ -66,8 +67,8 @@ struct S2Value {
   double height, rate, acceleration;
 };
 S2Value s2_tide(double z0, double amplitude, double epoch_degrees, double hour) {
-  const double w = 30 * std::acos(-1.0) / 180;  // radians per hour
-  double theta = (30 * hour - epoch_degrees) * std::acos(-1.0) / 180;
+  const double w = 30 * deg_to_rad;  // radians per hour
+  double theta = (30 * hour - epoch_degrees) * deg_to_rad;
   return {z0 + amplitude * std::cos(theta), -amplitude * w * std::sin(theta),
           -amplitude * w * w * std::cos(theta)};
 }

@@ -5,12 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
+
+#include "harmonic/angles.h"
 
 namespace {
-
-constexpr double pi = std::numbers::pi;
-constexpr double rad_to_deg = 180.0 / pi;
 
 // Signed difference of two angles in degrees, in (-180, 180].
 double angle_difference_degrees(double a, double b) { return std::remainder(a - b, 360.0); }
@@ -48,19 +46,19 @@ TEST(ComputeElements, MeanElementsAgreeWithMeeus) {
     const double want[] = {at_start.s,  at_start.h,  at_start.p,
                            at_start.p1, at_middle.N, at_middle.w};
     for (int k = 0; k < 6; ++k) {
-      const double got = e.element[k] * rad_to_deg;
+      const double got = e.element[k] / deg_to_rad;
       EXPECT_GE(got, 0.0);
       EXPECT_LT(got, 360.0);
       EXPECT_NEAR(angle_difference_degrees(got, want[k]), 0.0, tolerance_degrees)
           << "element " << k << " at JD " << start << ": want " << want[k] << " got " << got;
     }
-    EXPECT_DOUBLE_EQ(e.element[element_index::i] * rad_to_deg, 5.1453964);
+    EXPECT_DOUBLE_EQ(e.element[element_index::i] / deg_to_rad, 5.1453964);
   }
 }
 
 TEST(ComputeElements, RatesAreThoseOfTheStartInstantInRadiansPerHour) {
   // Meeus' rates (degrees per Julian century, linear terms) turned into radians per hour.
-  const double per_century_to_per_hour = pi / 180.0 / (36525.0 * 24.0);
+  const double per_century_to_per_hour = deg_to_rad / (36525.0 * 24.0);
   const AstroElements e = compute_elements(2447892.5, 2448075.0);
   // The slow solar perigee (1.7 degrees a century) is known less closely in relative terms.
   const struct {
@@ -117,11 +115,11 @@ TEST(ComputeElements, LunarOrbitAnglesAgreeWithVectorGeometry) {
         e.element[element_index::N], e.element[element_index::w], e.element[element_index::i]);
     EXPECT_NEAR(e.I, want.I, 1e-12) << "JD " << middle;
     EXPECT_NEAR(e.nu, want.nu, 1e-12) << "JD " << middle;
-    EXPECT_NEAR(angle_difference_degrees(e.xi * rad_to_deg, want.xi * rad_to_deg), 0.0, 1e-9)
+    EXPECT_NEAR(angle_difference_degrees(e.xi / deg_to_rad, want.xi / deg_to_rad), 0.0, 1e-9)
         << "JD " << middle;
     // I swings between w - i and w + i.
-    EXPECT_GT(e.I * rad_to_deg, 18.29);
-    EXPECT_LT(e.I * rad_to_deg, 28.60);
+    EXPECT_GT(e.I / deg_to_rad, 18.29);
+    EXPECT_LT(e.I / deg_to_rad, 28.60);
   }
 }
 
@@ -148,7 +146,7 @@ TEST(ComputeElements, ValuesOfTheYear1990) {
       {"nu''", e.nu_second, -6.57055750733858},
   };
   for (const auto& c : cases) {
-    EXPECT_NEAR(c.got_radians * rad_to_deg, c.want_degrees, 1e-9) << c.name;
+    EXPECT_NEAR(c.got_radians / deg_to_rad, c.want_degrees, 1e-9) << c.name;
   }
 }
 

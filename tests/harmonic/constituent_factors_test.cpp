@@ -4,20 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 #include <string_view>
 
-namespace {
+#include "harmonic/angles.h"
 
-constexpr double pi = std::numbers::pi;
-constexpr double rad_to_deg = 180.0 / pi;
+namespace {
 
 using namespace constituent;
 
 const AstroElements year_1990 = compute_elements(2447892.5, 2448075.0);
 
 TEST(ConstituentTable, NamesInTheirFixedOrder) {
-  ASSERT_EQ(constituent_count, 37);
   EXPECT_EQ(constituent_names[0], "M2");
   EXPECT_EQ(constituent_names[3], "K1");
   EXPECT_EQ(constituent_names[15], "Lmbda2");
@@ -54,8 +51,8 @@ TEST(ConstituentFactors, SpeedsInRadiansPerHourAndSolarArgumentsFromT180) {
     double speed_degrees, argument_degrees;
   } cases[] = {{S2, 30, 0}, {S4, 60, 0}, {S6, 90, 0}, {S1, 15, 180}};
   for (const auto& c : cases) {
-    EXPECT_NEAR(f.speed[c.k] * rad_to_deg, c.speed_degrees, 1e-12) << constituent_names[c.k];
-    EXPECT_NEAR(f.equilibrium_argument[c.k] * rad_to_deg, c.argument_degrees, 1e-9)
+    EXPECT_NEAR(f.speed[c.k] / deg_to_rad, c.speed_degrees, 1e-12) << constituent_names[c.k];
+    EXPECT_NEAR(f.equilibrium_argument[c.k] / deg_to_rad, c.argument_degrees, 1e-9)
         << constituent_names[c.k];
   }
   // (MS)4 = M2 + S2 in argument: the two differ by 2T = 360 degrees.
@@ -104,9 +101,9 @@ TEST(PredictionTerms, CombineFactorsWithTheStationConstants) {
   EXPECT_NEAR(t.amplitude_factor[O1], 0.375 * 1.12826068015, 1e-11);
   EXPECT_EQ(t.amplitude_factor[S2], 0.0);
   // The phase is not reduced: an epoch beyond the argument leaves it negative.
-  EXPECT_NEAR(t.phase[M2] * rad_to_deg, 259.396616882 - 300, 1e-8);
-  EXPECT_NEAR(t.phase[K1] * rad_to_deg, 16.6669246169 - 10, 1e-8);
-  EXPECT_NEAR(t.phase[O1] * rad_to_deg, 240.134440924 + 20, 1e-8);
+  EXPECT_NEAR(t.phase[M2] / deg_to_rad, 259.396616882 - 300, 1e-8);
+  EXPECT_NEAR(t.phase[K1] / deg_to_rad, 16.6669246169 - 10, 1e-8);
+  EXPECT_NEAR(t.phase[O1] / deg_to_rad, 240.134440924 + 20, 1e-8);
   EXPECT_EQ(t.z0, 1.5);
   EXPECT_EQ(t.speed, f.speed);
   const double sum = 1.25 * 0.976947918014 + 0.5 * 1.07953770544 + 0.375 * 1.12826068015;

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cmath>
-#include <numbers>
 #include <random>
 
 #include "harmonic/angles.h"
@@ -30,7 +29,7 @@ void expect_within_one_ulp(double theta) {
 
 TEST(ReducedCosSin, WithinOneUnitInTheLastPlaceOverTheTurn) {
   std::mt19937_64 random(37);
-  std::uniform_real_distribution<double> turn(0.0, 2 * std::numbers::pi);
+  std::uniform_real_distribution<double> turn(0.0, 2 * pi);
   for (int i = 0; i < 200000; ++i) expect_within_one_ulp(turn(random));
 }
 
@@ -39,13 +38,13 @@ TEST(ReducedCosSin, WithinOneUnitInTheLastPlaceOverTheTurn) {
 // side; and the ends of the turn.
 TEST(ReducedCosSin, WithinOneUnitInTheLastPlaceAtQuadrantEdgesAndZeros) {
   for (int eighth = 0; eighth <= 16; ++eighth) {
-    double theta = eighth * std::numbers::pi / 4;
+    double theta = eighth * pi / 4;
     for (int step = 0; step < 4; ++step) theta = std::nextafter(theta, 0.0);
     for (int step = 0; step < 8; ++step, theta = std::nextafter(theta, INFINITY)) {
-      if (theta >= 0 && theta < 2 * std::numbers::pi) expect_within_one_ulp(theta);
+      if (theta >= 0 && theta < 2 * pi) expect_within_one_ulp(theta);
     }
   }
-  for (double theta : {0.0, 1e-300, 1e-20, 1e-8, std::nextafter(2 * std::numbers::pi, 0.0)})
+  for (double theta : {0.0, 1e-300, 1e-20, 1e-8, std::nextafter(2 * pi, 0.0)})
     expect_within_one_ulp(theta);
 }
 

@@ -25,6 +25,7 @@
 #include "harmonic/astro_elements.h"
 #include "harmonic/constituent_factors.h"
 #include "harmonic/tide_evaluation.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ SeriesErrors compare_series(const std::filesystem::path& csv, const PredictionTe
 }
 
 TEST(GroundTruthAccuracy, HonoluluSixMinuteHeightsInMetres) {
-  if (!have_groundtruth()) GTEST_SKIP() << "no ground truth at " << groundtruth_root;
+  if (!have_groundtruth()) SKIP_OR_FAIL_IN_CI("no ground truth at " << groundtruth_root);
   // 2023-08-29 and 08-30, GMT, MLLW; Greenwich phases; MLLW lies 0.251 m below MSL.
   const auto dir = groundtruth_root / "1612340_honolulu";
   const Constants c =
@@ -141,7 +142,7 @@ TEST(GroundTruthAccuracy, HonoluluSixMinuteHeightsInMetres) {
 }
 
 TEST(GroundTruthAccuracy, MayportMonthOfSixMinuteHeightsInMetres) {
-  if (!have_groundtruth()) GTEST_SKIP() << "no ground truth at " << groundtruth_root;
+  if (!have_groundtruth()) SKIP_OR_FAIL_IN_CI("no ground truth at " << groundtruth_root);
   // 2019-08-15 to 09-15, GMT, on mean sea level; a station with large Sa and Ssa and
   // shallow-water constituents.
   const auto dir = groundtruth_root / "8720218_mayport";
@@ -162,7 +163,7 @@ TEST(GroundTruthAccuracy, MayportMonthOfSixMinuteHeightsInMetres) {
 }
 
 TEST(GroundTruthAccuracy, SandyHookHighsAndLowsInFeetLocalStandardTime) {
-  if (!have_groundtruth()) GTEST_SKIP() << "no ground truth at " << groundtruth_root;
+  if (!have_groundtruth()) SKIP_OR_FAIL_IN_CI("no ground truth at " << groundtruth_root);
   // 2021-11-27 to 12-28, EST (the local epochs K' refer to 75 W), feet above MLLW, which
   // lies 0.785 m below mean sea level.
   const auto dir = groundtruth_root / "8531680_sandy_hook";

@@ -5,11 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
+
+#include "harmonic/angles.h"
 
 namespace {
-
-constexpr double pi = std::numbers::pi;
 
 // Terms of a 1990 case at a station with every constituent present.
 PredictionTerms full_station_terms(double z0, double station_kind) {
@@ -75,7 +74,7 @@ TEST(EvaluateTide, FarTimesMatchTheUnreducedSum) {
 TEST(EvaluateTide, HydraulicCurrentIsTheSignedRootOfTheSumPlusZ0) {
   // One constituent of amplitude factor 8 and phase 120 degrees: S = 8 cos 120 = -4 at t = 0.
   PredictionTerms t;
-  const double speed = 28.9841042 * pi / 180;
+  const double speed = 28.9841042 * deg_to_rad;
   t.speed[0] = speed;
   t.amplitude_factor[0] = 8.0;
   t.phase[0] = 2 * pi / 3;

@@ -6,14 +6,12 @@
 
 #include <cmath>
 #include <filesystem>
-#include <numbers>
 #include <string>
 
+#include "harmonic/angles.h"
 #include "harmonic/constituent_factors.h"
 
 namespace {
-
-constexpr double rad_to_deg = 180.0 / std::numbers::pi;
 
 std::string xtide_database() {
   const std::filesystem::path dir = "/usr/share/xtide";
@@ -71,7 +69,7 @@ TEST(XTideTables, YearlyNodeFactorsAndEquilibriumArguments) {
       const int year_index = year - header.start_year;
       const double want_argument = get_equilibrium(n, year_index);
       const double want_factor = get_node_factor(n, year_index);
-      const double got_argument = f.equilibrium_argument[k] * rad_to_deg;
+      const double got_argument = f.equilibrium_argument[k] / deg_to_rad;
       // Equilibrium arguments are tabulated to 0.01 degree; the mean longitude of the moon
       // of the two generators differs by about 0.02 degree, which the constituents carry
       // times their multiple of s (up to 8 for M8).
@@ -80,7 +78,7 @@ TEST(XTideTables, YearlyNodeFactorsAndEquilibriumArguments) {
       EXPECT_NEAR(f.node_factor[k] / want_factor, 1.0, node_factor_tolerance(name))
           << name << " " << year << ": want " << want_factor << " got " << f.node_factor[k];
       // Speeds are the standard ones of the table (fixed), within their 7 decimals.
-      EXPECT_NEAR(f.speed[k] * rad_to_deg, get_speed(n), 5e-7) << name << " " << year;
+      EXPECT_NEAR(f.speed[k] / deg_to_rad, get_speed(n), 5e-7) << name << " " << year;
     }
   }
   close_tide_db();

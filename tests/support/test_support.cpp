@@ -1,7 +1,9 @@
 #include "support/test_support.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -48,12 +50,49 @@ std::string screen_row_full(const Screen& screen, int row) {
   return cp437_to_utf8(screen_row_bytes(screen, row));
 }
 
-std::string screen_dump(const Screen& screen) {
+std::string numbered_rows(const std::vector<std::string>& rows) {
   std::ostringstream out;
-  for (int row = 1; row <= screen_rows; ++row) {
-    out << (row < 10 ? " " : "") << row << "|" << screen_row_text(screen, row) << "\n";
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    out << (i + 1 < 10 ? " " : "") << i + 1 << "|" << rows[i] << "\n";
   }
   return out.str();
+}
+
+std::string screen_dump(const Screen& screen) { return numbered_rows(screen_text_rows(screen)); }
+
+void expect_screen_rows(const std::vector<std::string>& got, const std::vector<std::string>& want) {
+  const std::string none;
+  bool differs = false;
+  for (std::size_t i = 0; i < std::max(got.size(), want.size()); ++i) {
+    const std::string& got_row = i < got.size() ? got[i] : none;
+    const std::string& want_row = i < want.size() ? want[i] : none;
+    if (got_row == want_row) continue;
+    differs = true;
+    ADD_FAILURE() << "row " << i + 1 << "\n want: \"" << want_row << "\"\n  got: \"" << got_row
+                  << "\"";
+  }
+  if (differs) ADD_FAILURE() << "the screen:\n" << numbered_rows(got);
+}
+
+void expect_screen_rows(const Screen& screen, const std::vector<std::string>& want) {
+  expect_screen_rows(screen_text_rows(screen), want);
+}
+
+void expect_rows_at(const std::vector<std::string>& got, const std::map<int, std::string>& want) {
+  bool differs = false;
+  for (const auto& [row, text] : want) {
+    const bool on_screen = row >= 1 && row <= static_cast<int>(got.size());
+    const std::string got_row = on_screen ? got[static_cast<std::size_t>(row - 1)] : "(no row)";
+    if (got_row == text) continue;
+    differs = true;
+    ADD_FAILURE() << "row " << row << "\n want: \"" << text << "\"\n  got: \"" << got_row << "\"";
+  }
+  if (differs) ADD_FAILURE() << "the screen:\n" << numbered_rows(got);
+}
+
+void expect_cursor(const Screen& screen, Cursor want) {
+  EXPECT_EQ(screen_cursor_row(screen), want.row) << screen_dump(screen);
+  EXPECT_EQ(screen_cursor_column(screen), want.column) << screen_dump(screen);
 }
 
 ScratchDirectory::ScratchDirectory() {
@@ -68,6 +107,15 @@ ScratchDirectory::~ScratchDirectory() {
   std::error_code ignored;
   std::filesystem::current_path(previous_, ignored);
   std::filesystem::remove_all(path_, ignored);
+}
+
+std::vector<std::string> directory_names(const std::filesystem::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::string read_file_bytes(const std::filesystem::path& path) {
@@ -86,6 +134,11 @@ void write_file_bytes(const std::filesystem::path& path, std::string_view bytes)
 
 std::filesystem::path fixture_path(std::string_view relative) {
   return std::filesystem::path(VELMAR_FIXTURES) / relative;
+}
+
+bool under_continuous_integration() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::string_view(ci) == "true";
 }
 
 std::string crlf(std::string_view text_with_lf) {

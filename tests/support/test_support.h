@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,8 +37,29 @@ Console scripted_console(ScriptedKeys& script);
 std::vector<std::string> screen_text_rows(const Screen& screen);
 // One row (1-based) as UTF-8 without trimming (80 characters).
 std::string screen_row_full(const Screen& screen, int row);
-// The whole screen as one string, rows joined by "\n", for failure messages.
+
+// Screens are compared as whole rows (UTF-8, trailing blanks removed), from any source: the
+// in-memory screen, a headless run's output, a tmux pane.
+//
+// Rows numbered from 1 ("NN|text" a line), for failure messages.
+std::string numbered_rows(const std::vector<std::string>& rows);
+// The in-memory screen as numbered rows.
 std::string screen_dump(const Screen& screen);
+// Every row of `got` equals the row of `want` with its number; rows that `want` does not
+// reach must be empty, and so must rows of `want` beyond `got`. Each differing row is named
+// with want and got, and the whole screen is shown once.
+void expect_screen_rows(const std::vector<std::string>& got, const std::vector<std::string>& want);
+void expect_screen_rows(const Screen& screen, const std::vector<std::string>& want);
+// Only the rows given by number (1-based) must be as given.
+void expect_rows_at(const std::vector<std::string>& got, const std::map<int, std::string>& want);
+
+// A cursor position, row and column from 1.
+struct Cursor {
+  int row;
+  int column;
+};
+// The screen's cursor stands at `want`; the screen is shown when it does not.
+void expect_cursor(const Screen& screen, Cursor want);
 
 // A fresh scratch directory made the current directory for the test's lifetime.
 class ScratchDirectory {
@@ -53,9 +75,25 @@ class ScratchDirectory {
   std::filesystem::path path_;
 };
 
+// Every name in a directory, sorted.
+std::vector<std::string> directory_names(const std::filesystem::path& directory);
 std::string read_file_bytes(const std::filesystem::path& path);
 void write_file_bytes(const std::filesystem::path& path, std::string_view bytes);
 // A fixture file under tests/fixtures.
 std::filesystem::path fixture_path(std::string_view relative);
 // Replaces "\n" by "\r\n" (for writing expected CP437 text files readably).
 std::string crlf(std::string_view text_with_lf);
+
+// True under continuous integration (the environment variable CI is "true"), where
+// everything the suite compares with must be present.
+bool under_continuous_integration();
+// Ends a test that lacks an input it needs (the ground truth): skipped on a developer's
+// machine, failed under continuous integration so that a missing input is never a pass.
+#define SKIP_OR_FAIL_IN_CI(message)       \
+  do {                                    \
+    if (under_continuous_integration()) { \
+      GTEST_FAIL() << message;            \
+    } else {                              \
+      GTEST_SKIP() << message;            \
+    }                                     \
+  } while (false)

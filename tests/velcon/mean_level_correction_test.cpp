@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "common/failure.h"
+#include "harmonic/angles.h"
 
 namespace {
 
@@ -66,8 +67,7 @@ TEST(MeanLevelCorrection, ZeroM2OrK1IsDivisionByZero) {
 
 // f(x) = sin x - J K R sin(phi - K x), degrees.
 double phase_function(int J, int K, double R, double phi, double x) {
-  const double rad = std::acos(-1.0) / 180;
-  return std::sin(x * rad) - J * K * R * std::sin((phi - K * x) * rad);
+  return std::sin(x * deg_to_rad) - J * K * R * std::sin((phi - K * x) * deg_to_rad);
 }
 
 struct PhaseCase {

@@ -53,14 +53,7 @@ struct Velcon {
   void copy_fixture(const std::string& name) {
     fs::copy_file(fixture_path("velcon/" + name), scratch.path() / name);
   }
-  std::vector<std::string> directory_names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(scratch.path())) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> directory_names() const { return ::directory_names(scratch.path()); }
 };
 
 // The station record as stored: the typed name over the dashes, the template position

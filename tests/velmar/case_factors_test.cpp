@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "harmonic/angles.h"
 #include "support/test_support.h"
 #include "velmar/velmar_driver.h"
 #include "velmar_dialogue_fixture.h"
@@ -81,8 +82,7 @@ const std::vector<std::string> factor_lines = {
     "     (MS)4  259.3966     0.97695     58.9841042     0.0000     259.397",
 };
 
-const std::string title_row =
-    std::string(19, ' ') + "TIDE PREDICTION PROGRAM" + std::string(14, ' ') + "2024-07-04";
+const std::string title_row = velmar_fixture::title_row();
 const std::string factor_heading_rows[] = {
     "TEST HARBOR",
     "",
@@ -98,16 +98,8 @@ std::string pad80(std::string row) {
 
 // A velmar with the 1990 case and the station above, on scripted keys, its printer a file
 // in a scratch directory.
-struct CaseFactorsTest : ::testing::Test {
-  ScratchDirectory scratch;
-  ScriptedKeys keys;
-  Console console = scripted_console(keys);
-  Printer printer;
-  Velmar velmar{console, printer, {}, {}, {}, {}, {}, {}, {}, {}};
-
+struct CaseFactorsTest : ::testing::Test, velmar_fixture::ScriptedVelmar {
   CaseFactorsTest() {
-    printer.path = (scratch.path() / "printer.prn").string();
-    velmar.tables.today_text = "2024-07-04";
     CaseSettings& s = velmar.settings;
     s.start_date_text = "1990/01/01";
     s.end_date_text = "1990/12/31";
@@ -127,13 +119,6 @@ struct CaseFactorsTest : ::testing::Test {
     printer_close(printer);
     return std::filesystem::exists(printer.path) ? read_file_bytes(printer.path) : "";
   }
-
-  void expect_screen(const std::vector<std::string>& want) {
-    const std::vector<std::string> got = screen_text_rows(console.screen);
-    for (int row = 0; row < screen_rows; ++row) {
-      EXPECT_EQ(got[row], want[row]) << "row " << row + 1 << "\n" << screen_dump(console.screen);
-    }
-  }
 };
 
 std::vector<std::string> element_screen(const std::string& row25) {
@@ -147,7 +132,8 @@ std::vector<std::string> element_screen(const std::string& row25) {
 TEST_F(CaseFactorsTest, ElementDisplayWaitsForItsAnswerOnRow25) {
   type_text(keys, "n");  // input ends before Enter, while the prompt waits
   EXPECT_THROW(compute_case_factors(velmar), InputEnded);
-  expect_screen(element_screen(std::string(9, ' ') + "PRINT UPDATED ELEMENTS (Y/N) ?  n"));
+  expect_screen_rows(console.screen,
+                     element_screen(std::string(9, ' ') + "PRINT UPDATED ELEMENTS (Y/N) ?  n"));
   EXPECT_EQ(screen_cursor_row(console.screen), 25);
   EXPECT_EQ(screen_cursor_column(console.screen), 43);
   EXPECT_EQ(printed(), "");
@@ -182,7 +168,7 @@ TEST_F(CaseFactorsTest, FactorReportScrollsToItsLastLinesAndWaitsForAKey) {
   std::vector<std::string> want(factor_lines.begin() + 14, factor_lines.end());
   want.push_back("");
   want.push_back(std::string(26, ' ') + "HIT ANY KEY TO CONTINUE.");
-  expect_screen(want);
+  expect_screen_rows(console.screen, want);
   EXPECT_EQ(velmar.settings.print_factors, 0);
 }
 
@@ -214,11 +200,11 @@ TEST_F(CaseFactorsTest, WithoutShowFactorsNothingIsAskedButTheTermsAreReady) {
   compute_case_factors(velmar);
   std::vector<std::string> want(25);
   want[9] = std::string(19, ' ') + "COMPUTING CONSTITUENT FACTORS";
-  expect_screen(want);
+  expect_screen_rows(console.screen, want);
   EXPECT_EQ(velmar.settings.print_factors, 1);
   EXPECT_EQ(printed(), "");
   EXPECT_NEAR(velmar.terms.amplitude_factor[0], 1.25 * 0.976947918014, 1e-11);
-  EXPECT_NEAR(velmar.terms.phase[0] * 180 / 3.14159265358979323846, 259.396616882 - 300, 1e-8);
+  EXPECT_NEAR(velmar.terms.phase[0] / deg_to_rad, 259.396616882 - 300, 1e-8);
   EXPECT_EQ(velmar.terms.z0, 1.5);
 }
 

@@ -29,11 +29,6 @@ std::vector<std::string> list_rows() {
           ""};
 }
 
-std::vector<std::string> padded(std::vector<std::string> rows) {
-  rows.resize(screen_rows);
-  return rows;
-}
-
 // A scratch directory with a station list and a tide station HONOLULU.TID; the start-up
 // and notice screens already answered with a key each.
 struct ScriptedRun : ScriptedVelmar {
@@ -56,13 +51,6 @@ struct ScriptedRun : ScriptedVelmar {
       return std::nullopt;
     }
   }
-  void expect_screen(const std::vector<std::string>& want) const {
-    EXPECT_EQ(screen_text_rows(console.screen), padded(want)) << "got:\n" << dump();
-  }
-  void expect_cursor(int row, int column) const {
-    EXPECT_EQ(screen_cursor_row(console.screen), row);
-    EXPECT_EQ(screen_cursor_column(console.screen), column);
-  }
   bool printer_used() const { return std::filesystem::exists(printer.path); }
 };
 
@@ -79,8 +67,8 @@ TEST(VelmarDriver, DatesAndFactorQuestionStandBelowTheFileNameRow) {
       want.end(),
       {"DATA FILE NAME = HONOLULU.TID", "", "STARTING DATE (YYYY/MM/DD) = 2024/07/04", "",
        "ENDING   DATE (YYYY/MM/DD) = 2024/07/05", "", "DISPLAY ASTRONOMICAL FACTORS (Y/N) ?"});
-  run.expect_screen(want);
-  run.expect_cursor(15, 38);
+  expect_screen_rows(run.console.screen, want);
+  expect_cursor(run.console.screen, {15, 38});
 }
 
 // A station of the given kind line, one day, no factors, and `declined_before` offers
@@ -120,8 +108,9 @@ TEST(VelmarDriver, ReportOffersAreWordedByStationKind) {
 
     EXPECT_FALSE(run.go().has_value());
 
-    run.expect_screen({title_row(), "", "", c.prompt.substr(0, c.prompt.size() - 2)});
-    run.expect_cursor(4, static_cast<int>(c.prompt.size()) + 1);
+    expect_screen_rows(run.console.screen,
+                       {title_row(), "", "", c.prompt.substr(0, c.prompt.size() - 2)});
+    expect_cursor(run.console.screen, {4, static_cast<int>(c.prompt.size()) + 1});
   }
 }
 
@@ -164,8 +153,8 @@ TEST(VelmarDriver, DecliningAllOffersAsksForAnotherCaseOverTheLastScreen) {
                                    "COMPUTE HEIGHTS FOR GIVEN DATES AND TIMES (Y/N) ?  n"};
   want.resize(24);
   want.push_back(std::string(24, ' ') + "DO ANOTHER CASE (Y/N) ?");
-  run.expect_screen(want);
-  run.expect_cursor(25, 49);
+  expect_screen_rows(run.console.screen, want);
+  expect_cursor(run.console.screen, {25, 49});
   EXPECT_FALSE(run.printer_used()) << "no factor display, no form feed";
 }
 
@@ -191,11 +180,11 @@ TEST(VelmarDriver, AnswerToAnotherCaseEndsOrStartsAgain) {
       EXPECT_FALSE(outcome.has_value()) << "want the station list again, waiting for a name";
       std::vector<std::string> want = list_rows();
       want.push_back("DATA FILE NAME =");
-      run.expect_screen(want);
+      expect_screen_rows(run.console.screen, want);
     } else {
       ASSERT_TRUE(outcome.has_value());
       EXPECT_EQ(outcome->status, 0);
-      run.expect_screen({});
+      expect_screen_rows(run.console.screen, {});
     }
     EXPECT_EQ(run.console.screen.foreground, pc_colour::yellow);
     EXPECT_EQ(run.console.screen.background, pc_colour::blue);
@@ -216,7 +205,7 @@ TEST(VelmarDriver, SecondCaseTakesItsOwnStation) {
 
   EXPECT_FALSE(run.go().has_value());
 
-  run.expect_screen({title_row(), "", "", "COMPUTE FLOODS AND EBBS (Y/N) ?"});
+  expect_screen_rows(run.console.screen, {title_row(), "", "", "COMPUTE FLOODS AND EBBS (Y/N) ?"});
 }
 
 TEST(VelmarDriver, FormFeedOnlyAfterAFactorTablePrintedInTheSameCase) {
@@ -287,12 +276,12 @@ TEST(VelmarDriver, IntervalOf1365DaysFitsAnd1366DaysIsOverflow) {
       ASSERT_TRUE(outcome.has_value());
       EXPECT_EQ(outcome->status, *c.status);
       EXPECT_NE(outcome->diagnostic.find("overflow"), std::string::npos) << outcome->diagnostic;
-      run.expect_cursor(15, 1);
+      expect_cursor(run.console.screen, {15, 1});
     } else {
       EXPECT_FALSE(outcome.has_value());
       want.insert(want.end(), {"", "DISPLAY ASTRONOMICAL FACTORS (Y/N) ? N"});
     }
-    run.expect_screen(want);
+    expect_screen_rows(run.console.screen, want);
   }
 }
 
@@ -311,8 +300,8 @@ TEST(VelmarDriver, FileEndingEarlyEndsTheProgramWithTheFailureReport) {
   want.insert(want.end(), {"DATA FILE NAME = EARLY.TID", "ERROR #" + std::string(8, ' ') + "62" +
                                                              std::string(12, ' ') + "AT LINE" +
                                                              std::string(7, ' ') + "121"});
-  run.expect_screen(want);
-  run.expect_cursor(11, 1);
+  expect_screen_rows(run.console.screen, want);
+  expect_cursor(run.console.screen, {11, 1});
   EXPECT_EQ(run.keys.keys.size(), 11u) << "no key may be read after the failure report";
 }
 

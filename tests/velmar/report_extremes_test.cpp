@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <functional>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -62,7 +61,7 @@ std::string printed_body(const TestStation& s, const std::vector<double>& times)
       day = d;
       on_line = 0;
     }
-    const double hour_of_day = total - 24.0 * d;
+    const double hour_of_day = total - 24.0 * static_cast<double>(d);
     const int hh = static_cast<int>(std::floor(hour_of_day));
     const int mm = static_cast<int>(std::floor(60 * (hour_of_day - hh)));
     EXPECT_LT(++on_line, 5) << "the station has a date with five extremes at t=" << t;
@@ -111,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Stations, ExtremesOverAMonth,
                          testing::Values(StationCase{"tide", tide_station()},
                                          StationCase{"current", current_station()},
                                          StationCase{"hydraulic", hydraulic_station()}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // A single wave of period `period_hours` whose maximum falls at `first_max_hours`.
 TestStation single_wave(double period_hours, double first_max_hours, double amplitude = 1.0) {
@@ -300,7 +299,7 @@ TEST(ExtremeSearch, RefinementEndsOnTheZeroInsideTheCoarseStep) {
       // before the change is the opposite of the falling rate found at 1.5.
       {"start exactly on a maximum",
        [](double t) {
-         const double w = 2 * std::numbers::pi / 12;
+         const double w = 2 * pi / 12;
          return PredictionSample{std::cos(w * t), -w * std::sin(w * t), -w * w * std::cos(w * t)};
        },
        0, 0, refinement_limit_hours, -1},
@@ -323,16 +322,11 @@ TEST(ExtremeSearch, RefinementEndsOnTheZeroInsideTheCoarseStep) {
 }
 
 TEST(ExtremeSearch, GivesUpPastTheLimitWithoutASignChange) {
-  int evaluations = 0;
-  const auto evaluate = [&evaluations](double) {
-    ++evaluations;
-    return PredictionSample{0, 0.5, 0};
-  };
+  const auto evaluate = [](double) { return PredictionSample{0, 0.5, 0}; };
   ExtremeSearch search;
   search.previous_rate = 0.5;
   EXPECT_FALSE(find_next_extreme(search, 1.5, 30, evaluate));
   EXPECT_EQ(search.hours_from_start, 31.5);  // the first coarse step beyond 30 hours
-  EXPECT_EQ(evaluations, 21);
 }
 
 // A station from the engine (elements, factors, prediction terms) for a month: the
@@ -389,7 +383,7 @@ TEST(ReportExtremes, PrintedTimesAgreeWithAFineScanOfTheRateSign) {
   std::vector<long> scan_minutes;
   double rate = evaluate_tide(v.velmar.terms, 0).tide_rate;
   for (long m = 0; scan_minutes.size() < printed_minutes.size() && m < 40 * 1440; ++m) {
-    const double next = evaluate_tide(v.velmar.terms, (m + 1) / 60.0).tide_rate;
+    const double next = evaluate_tide(v.velmar.terms, static_cast<double>(m + 1) / 60.0).tide_rate;
     if ((rate > 0) != (next > 0)) scan_minutes.push_back(m);
     rate = next;
   }

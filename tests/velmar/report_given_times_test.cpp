@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <numbers>
 #include <string>
 #include <vector>
 
 #include "common/failure.h"
 #include "common/locations.h"
+#include "harmonic/angles.h"
 #include "report_test_station.h"
 
 namespace {
@@ -24,7 +24,7 @@ constexpr std::chrono::year_month_day may_1993{1993y / 5 / 1};
 // 10 cos(t), t in hours: one radian an hour.
 TestStation radian_wave() {
   TestStation s;
-  s.waves = {{10.0, 180 / std::numbers::pi, 0}};
+  s.waves = {{10.0, 180 / pi, 0}};
   return s;
 }
 
@@ -115,7 +115,8 @@ TEST(ReportGivenTimes, DatesUpTo200DaysFromTheMiddleAreAccepted) {
           std::chrono::month(static_cast<unsigned>(std::stoi(c.text.substr(5, 2)))),
           std::chrono::day(static_cast<unsigned>(std::stoi(c.text.substr(8, 2))))};
       const double hours =
-          24.0 * (std::chrono::sys_days(date) - std::chrono::sys_days(may_1993)).count() +
+          24.0 * static_cast<double>(
+                     (std::chrono::sys_days(date) - std::chrono::sys_days(may_1993)).count()) +
           given_hours_of(c.text);
       EXPECT_EQ(rows[11], screen_values(typed, reference_at(radian_wave(), hours))) << c.text;
       EXPECT_EQ(rows[12], "DATE/TIME = q") << c.text;
@@ -223,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(Stations, GivenTimesOverAMonth,
                          testing::Values(StationCase{"tide", tide_station()},
                                          StationCase{"current", current_station()},
                                          StationCase{"hydraulic", hydraulic_station()}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(ReportGivenTimes, QuittingByAnswerOrByKeyEjectsThePage) {
   struct Case {

@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Stations, HourlyOverAMonth,
                          testing::Values(StationCase{"tide", tide_station()},
                                          StationCase{"current", current_station()},
                                          StationCase{"hydraulic", hydraulic_station()}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(ReportHourly, HeadingRowsOnTheScreenAndQuitAfterTheFirstValue) {
   const auto trim = [](std::string t) { return t.erase(t.find_last_not_of(' ') + 1); };

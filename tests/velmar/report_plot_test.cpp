@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
                   hydraulic_station(),
                   {2.5, -3.0, 46},
                   at(at(at(at(blank80, 1, "1993"), 7, "-3"), 45, "0.0"), 76, " 2.5")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(ReportPlot, MarksLeftOfColumnOneAreNotDrawn) {
   // z0 above the amplitude bound: the axis runs from 1.5 to 2.5 at 68 columns per unit,

@@ -6,10 +6,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <numbers>
 #include <string>
 #include <vector>
 
+#include "harmonic/angles.h"
 #include "velmar_dialogue_fixture.h"
 
 namespace report_test {
@@ -30,8 +30,6 @@ struct TestStation {
   double ebb_azimuth = 270;
 };
 
-inline constexpr double degrees = std::numbers::pi / 180;
-
 // Puts the station into the record: the station fields the reports read and the
 // prediction terms the evaluation reads.
 inline void load_station(Velmar& velmar, const TestStation& s) {
@@ -46,8 +44,8 @@ inline void load_station(Velmar& velmar, const TestStation& s) {
   double bound = 0;
   for (std::size_t k = 0; k < s.waves.size(); ++k) {
     terms.amplitude_factor[k] = s.waves[k].amplitude;
-    terms.speed[k] = s.waves[k].speed_degrees_per_hour * degrees;
-    terms.phase[k] = s.waves[k].phase_degrees * degrees;
+    terms.speed[k] = s.waves[k].speed_degrees_per_hour * deg_to_rad;
+    terms.phase[k] = s.waves[k].phase_degrees * deg_to_rad;
     bound += s.waves[k].amplitude;
   }
   terms.amplitude_bound = s.kind == 2 ? std::sqrt(bound) : bound;
@@ -58,7 +56,7 @@ inline void load_station(Velmar& velmar, const TestStation& s) {
 
 // Julian date of 00:00 of a civil date (1970-01-01 is 2440587.5).
 inline double day_number_of(std::chrono::year_month_day date) {
-  return 2440587.5 + std::chrono::sys_days(date).time_since_epoch().count();
+  return 2440587.5 + static_cast<double>(std::chrono::sys_days(date).time_since_epoch().count());
 }
 
 // A case from `start` over `days` days.
@@ -93,8 +91,8 @@ struct Reference {
 inline Reference reference_at(const TestStation& s, double t) {
   double sum = 0, rate = 0, acceleration = 0;
   for (const Wave& w : s.waves) {
-    const double speed = w.speed_degrees_per_hour * degrees;
-    const double angle = speed * t + w.phase_degrees * degrees;
+    const double speed = w.speed_degrees_per_hour * deg_to_rad;
+    const double angle = speed * t + w.phase_degrees * deg_to_rad;
     sum += w.amplitude * std::cos(angle);
     rate -= w.amplitude * speed * std::sin(angle);
     acceleration -= w.amplitude * speed * speed * std::cos(angle);
@@ -140,10 +138,8 @@ inline std::string printer_bytes(const velmar_fixture::ScriptedVelmar& v) {
   return std::filesystem::exists(v.printer.path) ? read_file_bytes(v.printer.path) : std::string();
 }
 
-// 19 blanks, the program title, today's date in the next print zone (column 57).
-inline std::string title_at_20() {
-  return std::string(19, ' ') + "TIDE PREDICTION PROGRAM" + std::string(14, ' ') + "2024-07-04";
-}
+// The screen's title row: the title at column 20, today's date at column 57.
+inline std::string title_at_20() { return velmar_fixture::title_row(); }
 // The title from column 1 and today's date in the next print zone (column 29).
 inline std::string title_at_1() { return "TIDE PREDICTION PROGRAM     2024-07-04"; }
 

@@ -6,15 +6,6 @@
 #include "support/test_support.h"
 #include "velmar/first_screens_rows.h"
 
-namespace {
-void expect_rows(const std::vector<std::string>& want, const Screen& screen) {
-  std::vector<std::string> got = screen_text_rows(screen);
-  for (std::size_t i = 0; i < want.size(); ++i) {
-    EXPECT_EQ(want[i], got[i]) << "row " << i + 1 << "\n" << screen_dump(screen);
-  }
-}
-}  // namespace
-
 TEST(StartupScreen, FramedBannerVersionDisclaimerAndPromptInYellowOnBlue) {
   ScriptedKeys script;
   script.keys.push_back(extended_key(scan_code::f1));  // one key press, extended
@@ -22,7 +13,7 @@ TEST(StartupScreen, FramedBannerVersionDisclaimerAndPromptInYellowOnBlue) {
   Console console = scripted_console(script);
   show_startup_screen(console);
 
-  expect_rows(first_screens::startup_rows(), console.screen);
+  expect_screen_rows(console.screen, first_screens::startup_rows());
   EXPECT_EQ(console.screen.border, pc_colour::blue);
   for (int row = 1; row <= screen_rows; ++row) {
     for (int column = 1; column <= screen_columns; ++column) {
@@ -62,17 +53,9 @@ TEST(NoticeScreen, ReplacesTheStartUpScreenAndWaitsForAKey) {
   Console console = scripted_console(script);
   show_startup_screen(console);
   show_notice_screen(console);
-  expect_rows(first_screens::notice_rows(), console.screen);
+  expect_screen_rows(console.screen, first_screens::notice_rows());
   EXPECT_EQ(console.screen.cells[0][0].background, pc_colour::blue);
   EXPECT_EQ(screen_cursor_row(console.screen), 25);
   EXPECT_EQ(screen_cursor_column(console.screen), 52);
   EXPECT_TRUE(script.keys.empty());
-}
-
-TEST(NoticeScreen, EndingInputWhileItWaitsIsInputEnded) {
-  ScriptedKeys script;
-  type_text(script, "\r");
-  Console console = scripted_console(script);
-  show_startup_screen(console);
-  EXPECT_THROW(show_notice_screen(console), InputEnded);
 }

@@ -24,15 +24,6 @@ std::vector<std::string> heading_rows() {
           heading_row_5, ""};
 }
 
-std::vector<std::string> padded(std::vector<std::string> rows) {
-  rows.resize(screen_rows);
-  return rows;
-}
-
-void expect_screen(const ScriptedVelmar& v, const std::vector<std::string>& want) {
-  EXPECT_EQ(screen_text_rows(v.console.screen), padded(want)) << "got:\n" << v.dump();
-}
-
 TEST(StationChoice, ListsStationsAndLoadsTheNamedFile) {
   ScriptedVelmar v;
   v.write("STALIST.T&C", station_list({honolulu, boston}));
@@ -45,7 +36,7 @@ TEST(StationChoice, ListsStationsAndLoadsTheNamedFile) {
   want.insert(want.end(),
               {shown("HONOLULU, OAHU, HAWAII", "HONOLULU.TID"),
                shown("BOSTON, MASSACHUSETTS", "BOSTON.TID"), "", "DATA FILE NAME = HONOLULU.TID"});
-  expect_screen(v, want);
+  expect_screen_rows(v.console.screen, want);
   EXPECT_EQ(screen_cursor_row(v.console.screen), 11);
   EXPECT_EQ(screen_cursor_column(v.console.screen), 1);
 
@@ -90,7 +81,7 @@ TEST(StationChoice, EmptyOrMissingListStillAsksForAName) {
 
     std::vector<std::string> want = heading_rows();
     want.insert(want.end(), {c.row_7, "DATA FILE NAME = HONOLULU.TID"});
-    expect_screen(v, want);
+    expect_screen_rows(v.console.screen, want);
     EXPECT_EQ(screen_cursor_row(v.console.screen), 9);
   }
 }
@@ -114,7 +105,7 @@ TEST(StationChoice, RefusedNamesKeepThePromptOnItsRow) {
   want.insert(want.end(), {shown("HONOLULU, OAHU, HAWAII", "HONOLULU.TID"),
                            shown("BOSTON, MASSACHUSETTS", "BOSTON.TID"), "",
                            "DATA FILE NAME = HONOLULU.TID", "FILE NOT FOUND - RETYPE"});
-  expect_screen(v, want);
+  expect_screen_rows(v.console.screen, want);
   EXPECT_EQ(screen_cursor_row(v.console.screen), 11);
   EXPECT_EQ(screen_cursor_column(v.console.screen), 1);
   EXPECT_EQ(v.velmar.station.data_file_name, "HONOLULU.TID");
@@ -131,7 +122,7 @@ TEST(StationChoice, RefusedNameWaitsOnTheSameRowWithTheMessageBelow) {
   std::vector<std::string> want = heading_rows();
   want.insert(want.end(), {shown("HONOLULU, OAHU, HAWAII", "HONOLULU.TID"), "",
                            "DATA FILE NAME =", "FILE NOT FOUND - RETYPE"});
-  expect_screen(v, want);
+  expect_screen_rows(v.console.screen, want);
   EXPECT_EQ(screen_cursor_row(v.console.screen), 9);
   EXPECT_EQ(screen_cursor_column(v.console.screen), 18);
   EXPECT_EQ(v.velmar.station.data_file_name, "NEITHER.TID");
@@ -150,7 +141,7 @@ TEST(StationChoice, CommaAnswerIsRedoneAndTheNewPromptRowCounts) {
   std::vector<std::string> want = heading_rows();
   want.insert(want.end(), {"", "DATA FILE NAME = A,B", "?Redo from start",
                            "DATA FILE NAME = HONOLULU.TID", "FILE NOT FOUND - RETYPE"});
-  expect_screen(v, want);
+  expect_screen_rows(v.console.screen, want);
 }
 
 TEST(StationChoice, LongListScrollsAndTheMessageFollowsThePrompt) {
@@ -158,7 +149,7 @@ TEST(StationChoice, LongListScrollsAndTheMessageFollowsThePrompt) {
   // on row 23 after scrolling, so the message goes to row 24 and the prompt comes back on 23.
   ScriptedVelmar v;
   std::string list;
-  std::vector<std::string> want = {""};  // heading row 6 is now row 1
+  std::vector<std::string> want = {""};  // after the scroll, heading row 6 stands on row 1
   for (int i = 1; i <= 20; ++i) {
     const std::string name = "STATION " + std::to_string(i);
     const std::string file = "S" + std::to_string(i) + ".TID";
@@ -173,7 +164,7 @@ TEST(StationChoice, LongListScrollsAndTheMessageFollowsThePrompt) {
   choose_station(v.velmar);
 
   want.insert(want.end(), {"", "DATA FILE NAME = HONOLULU.TID", "FILE NOT FOUND - RETYPE"});
-  expect_screen(v, want);
+  expect_screen_rows(v.console.screen, want);
   EXPECT_EQ(screen_cursor_row(v.console.screen), 24);
 }
 
@@ -192,7 +183,7 @@ TEST(StationChoice, FileOf143BytesIsTooShortAndTheChoiceStartsAgain) {
   std::vector<std::string> want = list_rows;
   want.insert(want.end(),
               {"DATA FILE NAME = SHORT.TID", "NOT ENOUGH DATA IN FILE - HIT ANY KEY TO CONTINUE"});
-  expect_screen(v, want);
+  expect_screen_rows(v.console.screen, want);
   EXPECT_EQ(v.velmar.station.file_too_short, 1);
   EXPECT_EQ(read_file_bytes(v.scratch.path() / "SHORT.TID"), short_file);
 
@@ -202,7 +193,7 @@ TEST(StationChoice, FileOf143BytesIsTooShortAndTheChoiceStartsAgain) {
   choose_station(v.velmar);
   want = list_rows;
   want.push_back("DATA FILE NAME = HONOLULU.TID");
-  expect_screen(v, want);
+  expect_screen_rows(v.console.screen, want);
   EXPECT_EQ(v.velmar.station.file_too_short, 0);
   EXPECT_EQ(v.velmar.station.z0, 2.345);
 }
@@ -244,7 +235,7 @@ TEST(StationChoice, NegativeStationKindIsRefusedAndTheChoiceStartsAgain) {
   want.insert(want.end(),
               {shown("HONOLULU, OAHU, HAWAII", "HONOLULU.TID"), "", "DATA FILE NAME = ODD.TID",
                "STATION TYPE IN FILE IS NOT VALID - HIT ANY KEY TO CONTINUE"});
-  expect_screen(v, want);
+  expect_screen_rows(v.console.screen, want);
   EXPECT_EQ(v.velmar.station.z0, 0) << "the refused file must not become the station";
 }
 

@@ -19,6 +19,7 @@
 #include "common/failure.h"
 #include "common/standard_output.h"
 #include "common/stop_signals.h"
+#include "common/version.h"
 #include "tools/velimport/great_circle.h"
 #include "tools/velimport/harmonic_database.h"
 #include "tools/velimport/station_conversion.h"
@@ -304,7 +305,7 @@ int run(int argc, char** argv) {
       std::cout << usage_text;
       return 0;
     } else if (arg == "--version") {
-      std::cout << "velimport " << VELMAR_VERSION << "\n";
+      std::cout << "velimport " << program_version << "\n";
       return 0;
     } else if (arg == "--list") {
       list = true;

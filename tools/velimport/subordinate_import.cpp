@@ -9,6 +9,7 @@
 #include "common/station_store.h"
 #include "harmonic/astro_elements.h"
 #include "harmonic/constituent_factors.h"
+#include "harmonic/time_scale.h"
 #include "stationfiles/station_record.h"
 #include "tools/velimport/station_conversion.h"
 #include "velmar/reports/extreme_search.h"
@@ -64,7 +65,7 @@ std::vector<PredictedExtreme> predicted_extremes(const StationConstants& station
   auto evaluate = [&terms](double hours) { return evaluate_tide(terms, hours); };
 
   std::vector<PredictedExtreme> extremes;
-  const double end_hours = days * 24;
+  const double end_hours = days * hours_per_day;
   ExtremeSearch search;
   search.sample = evaluate(0);
   search.previous_rate = search.sample.tide_rate;
@@ -182,8 +183,9 @@ Agreement compare_with_reference(const StationConstants& derived, const StationC
   std::vector<double> minutes, heights;
   int unpaired = 0;
   for (const PredictedExtreme& r : reference_extremes) {
-    const double hours = r.hours - 24 + (r.high ? plan.high_shift_hours : plan.low_shift_hours);
-    if (hours < 0 || hours >= agreement_days * 24) continue;
+    const double hours =
+        r.hours - hours_per_day + (r.high ? plan.high_shift_hours : plan.low_shift_hours);
+    if (hours < 0 || hours >= agreement_days * hours_per_day) continue;
     double value = r.value * (r.high ? plan.high_multiply : plan.low_multiply);
     if (reference.station_kind == 0 && !plan.ratio_heights)
       value = r.value + (r.high ? plan.high_add : plan.low_add);

@@ -11,6 +11,7 @@
 
 #include "common/file_system.h"
 #include "common/standard_output.h"
+#include "common/version.h"
 #include "tools/velprint/page_layout.h"
 #include "tools/velprint/pdf_rendering.h"
 #include "tools/velprint/printer_stream_reader.h"
@@ -186,7 +187,7 @@ int main(int argc, char** argv) {
     return finish_standard_output("velprint", status::ok);
   }
   if (options.version) {
-    write_standard_output(std::string("velprint ") + VELMAR_VERSION + "\n");
+    write_standard_output("velprint " + std::string(program_version) + "\n");
     return finish_standard_output("velprint", status::ok);
   }
   return finish_standard_output("velprint", run(options));

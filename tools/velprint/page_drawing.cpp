@@ -162,7 +162,8 @@ void show_line_text(cairo_t* cr, const std::string& line, double top_pt, const P
     const auto byte = static_cast<uint8_t>(line[column]);
     if (byte == ' ' || !glyph_set.present[byte]) continue;
     const std::string character = cp437_to_utf8(line.substr(column, 1));
-    glyphs.push_back({glyph_set.index[byte], layout.left_pt + column * layout.cell_width_pt,
+    glyphs.push_back({glyph_set.index[byte],
+                      layout.left_pt + static_cast<double>(column) * layout.cell_width_pt,
                       top_pt + glyph_set.baseline_offset_pt});
     clusters.push_back({static_cast<int>(character.size()), 1});
     utf8 += character;
@@ -197,11 +198,11 @@ void draw_page(cairo_t* cr, const PrintedPage& page, const PageLayout& layout,
   cairo_new_path(cr);
   for (std::size_t row = 0; row < page.lines.size(); ++row) {
     const std::string& line = page.lines[row];
-    const double top_pt = layout.top_pt + row * layout.cell_height_pt;
+    const double top_pt = layout.top_pt + static_cast<double>(row) * layout.cell_height_pt;
     for (std::size_t column = 0; column < line.size(); ++column) {
       const auto byte = static_cast<uint8_t>(line[column]);
-      const Cell cell{layout.left_pt + column * layout.cell_width_pt, top_pt, layout.cell_width_pt,
-                      layout.cell_height_pt};
+      const Cell cell{layout.left_pt + static_cast<double>(column) * layout.cell_width_pt, top_pt,
+                      layout.cell_width_pt, layout.cell_height_pt};
       if (auto arms = box_arms(byte)) add_box_arms(cr, cell, *arms);
       if (auto shape = block_shape(byte)) add_block(cr, cell, *shape);
     }
@@ -211,7 +212,8 @@ void draw_page(cairo_t* cr, const PrintedPage& page, const PageLayout& layout,
   cairo_fill(cr);
 
   for (std::size_t row = 0; row < page.lines.size(); ++row) {
-    show_line_text(cr, page.lines[row], layout.top_pt + row * layout.cell_height_pt, layout,
+    show_line_text(cr, page.lines[row],
+                   layout.top_pt + static_cast<double>(row) * layout.cell_height_pt, layout,
                    glyph_set);
   }
   cairo_restore(cr);

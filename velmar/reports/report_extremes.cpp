@@ -6,6 +6,7 @@
 #include "common/failure.h"
 #include "common/locations.h"
 #include "common/number_format.h"
+#include "harmonic/time_scale.h"
 #include "velmar/calendar.h"
 #include "velmar/reports/extreme_search.h"
 #include "velmar/reports/report_dates.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr double hours_per_day = 24;
 constexpr double minutes_per_hour = 60;
 // Added to the time of day before it is cut to whole minutes, so that it rounds to the
 // nearest minute (0.00833 hours, a shade under half a minute).

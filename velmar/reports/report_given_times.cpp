@@ -6,6 +6,7 @@
 #include "common/failure.h"
 #include "common/locations.h"
 #include "common/number_format.h"
+#include "harmonic/time_scale.h"
 #include "velmar/calendar.h"
 #include "velmar/reports/report_flow.h"
 #include "velmar/reports/report_heading.h"
@@ -15,7 +16,6 @@ namespace {
 
 // A typed date may lie this many days from the middle of the interval, either way.
 constexpr double date_limit_days = 200;
-constexpr double hours_per_day = 24;
 constexpr double minutes_per_hour = 60;
 
 constexpr int value_column = 36;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/locations.h"
+#include "harmonic/time_scale.h"
 #include "velmar/reports/plot_axis.h"
 #include "velmar/reports/report_dates.h"
 #include "velmar/reports/report_flow.h"
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr double grid_hours = 6;
-constexpr double hours_per_day = 24;
 // Epson ESC/P: ESC t 1 selects the character table with the block and box-drawing
 // characters; ESC O cancels skip-over-perforation, so the plot runs across page ends.
 constexpr std::string_view select_graphics_table = "\x1bt\x01";

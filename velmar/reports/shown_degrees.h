@@ -2,7 +2,7 @@
 // degrees.
 #pragma once
 
-#include <numbers>
+#include "harmonic/angles.h"
 
 // The radian value divided by the degree factor pi/180.
-inline double shown_degrees(double radians) { return radians / (std::numbers::pi / 180.0); }
+inline double shown_degrees(double radians) { return radians / deg_to_rad; }

@@ -111,9 +111,9 @@ struct PrintoutCase {
 // given times on any day 1 to 28 of the starting month, before the start too.
 PrintoutCase month_long_case(unsigned seed) {
   std::mt19937 random(seed);
-  const unsigned year = 1950 + random() % 100;
-  const unsigned month = 1 + random() % 12;
-  const unsigned day = 1 + random() % 28;
+  const unsigned year = 1950 + static_cast<unsigned>(random() % 100);
+  const unsigned month = 1 + static_cast<unsigned>(random() % 12);
+  const unsigned day = 1 + static_cast<unsigned>(random() % 28);
   const std::string start_month = std::to_string(year) + "/" + two_digits(month) + "/";
   PrintoutCase c;
   c.start_date = start_month + two_digits(day);
@@ -125,11 +125,11 @@ PrintoutCase month_long_case(unsigned seed) {
     c.end_date = std::to_string(end_year) + "/" + two_digits(end_month) + "/" + two_digits(day - 1);
   }
   const char* steps[] = {"1", "0.5", "2", "0.25"};
-  c.plot_step_hours = steps[random() % 4];
+  c.plot_step_hours = steps[static_cast<unsigned>(random() % 4)];
   for (int i = 0; i < 12; ++i) {
-    const unsigned given_day = 1 + random() % 28;
-    const unsigned hour = random() % 24;
-    const unsigned minute = random() % 60;
+    const unsigned given_day = 1 + static_cast<unsigned>(random() % 28);
+    const unsigned hour = static_cast<unsigned>(random() % 24);
+    const unsigned minute = static_cast<unsigned>(random() % 60);
     c.given_times.push_back(start_month + two_digits(given_day) + "/" + two_digits(hour) + ":" +
                             two_digits(minute));
   }

@@ -105,9 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
         AccuracyCase{"Sandy Hook, New Jersey", "SANDYHOO.TID", 2021, 1, 1, 1, 31, 0.2, 6},
         AccuracyCase{"San Diego Bay entrance, California Current", "SANDIEGO.CUR", 2021, 1, 1, 1,
                      31, 0.2, 6}),
-    [](const ::testing::TestParamInfo<AccuracyCase>& info) {
-      std::string name = info.param.file;
-      name = name.substr(0, name.find('.')) + (info.param.first_month == 1 ? "_January" : "_July");
+    [](const ::testing::TestParamInfo<AccuracyCase>& param_info) {
+      std::string name = param_info.param.file;
+      name = name.substr(0, name.find('.')) +
+             (param_info.param.first_month == 1 ? "_January" : "_July");
       return name;
     });
 

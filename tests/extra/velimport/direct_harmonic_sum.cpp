@@ -2,17 +2,13 @@
 #include "extra/velimport/direct_harmonic_sum.h"
 
 #include <cmath>
-#include <numbers>
 #include <stdexcept>
 
+#include "harmonic/angles.h"
 #include "harmonic/astro_elements.h"
 #include "harmonic/tide_evaluation.h"
 #include "tools/velimport/harmonic_database.h"
 #include "velmar/reports/extreme_search.h"
-
-namespace {
-constexpr double deg = std::numbers::pi / 180.0;
-}
 
 double julian_day_number(int year, int month, int day) {
   // Days from 1970-01-01 by the civil-from-days inverse (Howard Hinnant's algorithm).
@@ -47,9 +43,9 @@ Value direct_value(const DirectSum& sum, double jd_utc) {
   const double t = (jd_utc - sum.origin_jd) * 24.0;
   double s = 0, rate = 0;
   for (const auto& term : sum.terms) {
-    const double angle = (term.speed_deg_per_hour * t + term.phase_deg) * deg;
+    const double angle = (term.speed_deg_per_hour * t + term.phase_deg) * deg_to_rad;
     s += term.amplitude_factor * std::cos(angle);
-    rate -= term.amplitude_factor * term.speed_deg_per_hour * deg * std::sin(angle);
+    rate -= term.amplitude_factor * term.speed_deg_per_hour * deg_to_rad * std::sin(angle);
   }
   if (sum.kind == 2) s = std::copysign(std::sqrt(std::fabs(s)), s);
   return {s + sum.z0, rate};

@@ -96,8 +96,8 @@ Found search_as_the_report_does(const PredictionTerms& terms, double interval_ho
 std::vector<long> scan_sign_changes(const PredictionTerms& terms, double end_hours) {
   std::vector<long> changes;
   bool rising = evaluate_tide(terms, 0).tide_rate > 0;
-  for (long m = 0; m / 60.0 < end_hours; ++m) {
-    const bool next = evaluate_tide(terms, (m + 1) / 60.0).tide_rate > 0;
+  for (long m = 0; static_cast<double>(m) / 60.0 < end_hours; ++m) {
+    const bool next = evaluate_tide(terms, static_cast<double>(m + 1) / 60.0).tide_rate > 0;
     if (next != rising) changes.push_back(m);
     rising = next;
   }
@@ -145,8 +145,8 @@ Faults check_station_month(const PredictionTerms& terms, double interval_hours) 
   for (const auto& x : e) {
     bool matched = false;
     for (std::size_t i = 0; i < changes.size(); ++i) {
-      if (x.hours_from_start >= changes[i] / 60.0 - widening_hours &&
-          x.hours_from_start <= (changes[i] + 1) / 60.0 + widening_hours) {
+      if (x.hours_from_start >= static_cast<double>(changes[i]) / 60.0 - widening_hours &&
+          x.hours_from_start <= static_cast<double>(changes[i] + 1) / 60.0 + widening_hours) {
         matched = true;
         if (++hits[i] == 2) faults.off_the_scan = true;
         break;
@@ -159,11 +159,12 @@ Faults check_station_month(const PredictionTerms& terms, double interval_hours) 
   }
   if (!found.endless) {
     for (std::size_t i = 0; i < changes.size(); ++i) {
-      const double at = changes[i] / 60.0;
+      const double at = static_cast<double>(changes[i]) / 60.0;
       if (at > scan_end) break;
       const bool isolated =
-          (i == 0 || at - changes[i - 1] / 60.0 > coarse_step_hours) &&
-          (i + 1 == changes.size() || changes[i + 1] / 60.0 - at > coarse_step_hours);
+          (i == 0 || at - static_cast<double>(changes[i - 1]) / 60.0 > coarse_step_hours) &&
+          (i + 1 == changes.size() ||
+           static_cast<double>(changes[i + 1]) / 60.0 - at > coarse_step_hours);
       if (isolated && hits[i] == 0) {
         if (!faults.missing) detail << " turn at minute " << changes[i] << " missing;";
         faults.missing = true;

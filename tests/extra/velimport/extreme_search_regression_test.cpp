@@ -121,7 +121,9 @@ TEST_P(ExtremesAtImportedStations, PrintsTheTurnsOfAFineScanOfTheRate) {
 
   type_line(v.keys, imported.file_name);
   choose_station(v.velmar);
-  const int days = (std::chrono::sys_days(c.last) - std::chrono::sys_days(c.first)).count() + 1;
+  const int days =
+      static_cast<int>((std::chrono::sys_days(c.last) - std::chrono::sys_days(c.first)).count()) +
+      1;
   report_test::set_case(v.velmar, c.first, days);
   compute_case_factors(v.velmar);
 
@@ -187,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                        2063y / 9 / 17,
                        2063y / 9 / 17,
                        {"2063/09/17 13:54"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // The user's own steps: velimport, then velmar's highs and lows printed over the six weeks
 // whose list never ended. Run under a time limit, so that a list without end shows as a

@@ -46,7 +46,7 @@ TEST(SandyHookExample, ExtremesMatchNoaasPublishedHighsAndLows) {
       std::string(VELMAR_GROUNDTRUTH) + "/8531680_sandy_hook/hilo_utc_derived.csv";
   const double start = julian_day_number(2021, 11, 27);
   const auto published = published_extremes(path, start);
-  if (published.empty()) GTEST_SKIP() << "NOAA's Sandy Hook predictions not found at " << path;
+  if (published.empty()) SKIP_OR_FAIL_IN_CI("NOAA's Sandy Hook predictions not found at " << path);
 
   ScratchDirectory scratch;
   write_file_bytes("SANDYHOO.TID", read_file_bytes(std::filesystem::path(VELMAR_SOURCE_DIR) /

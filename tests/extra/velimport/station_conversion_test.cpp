@@ -10,7 +10,9 @@
 #include <sstream>
 
 #include "extra/velimport/database_test_support.h"
+#include "harmonic/angles.h"
 #include "harmonic/astro_elements.h"
+#include "support/test_support.h"
 #include "tools/velimport/harmonic_database.h"
 
 namespace {
@@ -38,12 +40,11 @@ TEST(StationKind, FromTheDatabasesLevelUnits) {
 TEST(ConstituentNames, DatabaseSpeedsMatchTheTablesSpeeds) {
   SKIP_WITHOUT_DATABASE();
   const AstroElements elements = compute_elements(2451545.0, 2451545.0);  // J2000
-  constexpr double rad_to_deg = 180.0 / 3.14159265358979323846;
   const auto speeds =
-      constituent_speeds_degrees(elements.element_rate[element_index::s] * rad_to_deg,
-                                 elements.element_rate[element_index::h] * rad_to_deg,
-                                 elements.element_rate[element_index::p] * rad_to_deg,
-                                 elements.element_rate[element_index::p1] * rad_to_deg);
+      constituent_speeds_degrees(elements.element_rate[element_index::s] / deg_to_rad,
+                                 elements.element_rate[element_index::h] / deg_to_rad,
+                                 elements.element_rate[element_index::p] / deg_to_rad,
+                                 elements.element_rate[element_index::p1] / deg_to_rad);
   for (int k = 0; k < constituent_count; ++k) {
     const auto factors = database_yearly_factors(std::string(database_constituent_names[k]), 2000);
     ASSERT_TRUE(factors) << database_constituent_names[k];
@@ -75,7 +76,7 @@ TEST(LocalEpoch, HandWorkedZoneChanges) {
 TEST(LocalEpoch, GreenwichEpochsGiveNoaasLocalEpochsForHonolulu) {
   std::ifstream csv(std::string(VELMAR_GROUNDTRUTH) +
                     "/1612340_honolulu/constituents_2019-11-13.csv");
-  if (!csv) GTEST_SKIP() << "Honolulu constants not found under " << VELMAR_GROUNDTRUTH;
+  if (!csv) SKIP_OR_FAIL_IN_CI("Honolulu constants not found under " << VELMAR_GROUNDTRUTH);
   std::string line;
   int checked = 0;
   while (std::getline(csv, line)) {

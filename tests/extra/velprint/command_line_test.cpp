@@ -77,7 +77,7 @@ TEST(VelprintCommandLine, HelpAndVersion) {
   EXPECT_TRUE(help.out.starts_with(usage_line)) << help.out;
   const ProgramRun version = run_velprint({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "velprint " VELMAR_VERSION "\n");
+  EXPECT_EQ(version.out, "velprint 1.5\n");
 }
 
 struct FileCase {
