@@ -1,5 +1,3 @@
-// The console of both programs: output through the screen model, key reads, and the rules
-// by which a typed line becomes an answer.
 #include "common/console.h"
 
 #include <cmath>

@@ -1,4 +1,3 @@
-// Code page 437 as the PC displayed it, and its conversion to and from UTF-8.
 #include "common/cp437.h"
 
 #include <array>

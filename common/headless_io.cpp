@@ -1,4 +1,3 @@
-// Headless input from a descriptor and the screen as text.
 #include "common/headless_io.h"
 
 #include <poll.h>

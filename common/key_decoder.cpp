@@ -1,4 +1,3 @@
-// Keys from terminal characters, ncurses key codes and headless bytes.
 #include "common/key_decoder.h"
 
 #define NCURSES_WIDECHAR 1

@@ -1,5 +1,3 @@
-// The number output of both programs: free format and the "#" templates, with rounding,
-// right alignment and the "%" overflow form.
 #include "common/number_format.h"
 
 #include <charconv>

@@ -1,4 +1,3 @@
-// The one reader of decimal numbers: the syntax checked here, the value by std::from_chars.
 #include "common/number_scanner.h"
 
 #include <charconv>

@@ -1,4 +1,3 @@
-// The printer stream: CP437 bytes with CR LF line ends, an 80-column line, and its failures.
 #include "common/printer.h"
 
 #include <fcntl.h>

@@ -1,4 +1,3 @@
-// The program shell: command line, terminal or headless console, signals, exit status.
 #include "common/program_shell.h"
 
 #include <langinfo.h>

@@ -1,4 +1,3 @@
-// The rules of the 80 x 25 text screen: items, line ends, print zones, scrolling and read-back.
 #include "common/screen.h"
 
 #include <algorithm>

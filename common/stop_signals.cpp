@@ -1,4 +1,3 @@
-// The signals that end a program, noted by their handlers for the key waits to act on.
 #include "common/stop_signals.h"
 
 #include <signal.h>

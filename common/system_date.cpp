@@ -1,4 +1,3 @@
-// The machine's local date.
 #include "common/system_date.h"
 
 #include <ctime>

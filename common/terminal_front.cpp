@@ -1,4 +1,3 @@
-// The ncurses front of the screen model.
 #include "common/terminal_front.h"
 
 #define NCURSES_WIDECHAR 1

@@ -1,5 +1,3 @@
-// The terms of the harmonic sum of the 37 constituents at one time, all computed together.
-//
 // Each argument is reduced into one turn exactly as reduce_radians does it, then into a
 // quarter turn about the nearest multiple of pi/2, where Taylor polynomials of the sine and
 // the cosine give the values. Every step, and the products with the amplitude factor and

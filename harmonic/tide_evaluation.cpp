@@ -1,4 +1,3 @@
-// The predicted height or current, with its rate and acceleration, by a direct harmonic sum.
 #include "harmonic/tide_evaluation.h"
 
 #include <cmath>

@@ -1,6 +1,3 @@
-// A station data file: 41 lines (azimuths; Z0 and kind; 37 amplitude and minus-epoch
-// pairs; the station record; the units word), in layout H (typed harmonic constants) or
-// layout D (derived station), read back by one liberal reader.
 #include "stationfiles/station_file.h"
 
 #include <cmath>

@@ -1,4 +1,3 @@
-// A station data file written step by step, as velcon learns its values.
 #include "stationfiles/station_file_writer.h"
 
 #include <string>

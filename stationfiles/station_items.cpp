@@ -1,5 +1,3 @@
-// The items of a station file read in sequence, as both programs read them: numbers and
-// texts separated by blanks, commas or line ends, up to the first 0x1A end-of-file byte.
 #include "stationfiles/station_items.h"
 
 #include <algorithm>

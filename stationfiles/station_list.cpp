@@ -1,4 +1,3 @@
-// The station list STALIST.T&C: one quoted station record per line, in storing order.
 #include "stationfiles/station_list.h"
 
 #include "common/failure.h"

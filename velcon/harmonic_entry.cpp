@@ -1,5 +1,3 @@
-// Harmonic constants entry: a station's constants typed from its harmonic constant sheet
-// (NOS Form 444), optionally completed by inferred constituents, stored in layout H.
 #include "velcon/harmonic_entry.h"
 
 #include "common/failure.h"

@@ -1,6 +1,3 @@
-// Inferred constituents: minor constituents left at amplitude 0 filled in from the major
-// ones, each amplitude a fixed fraction of a reference amplitude and each minus-epoch on
-// the straight line through the minus-epochs of two reference constituents.
 #include "velcon/inferred_constituents.h"
 
 #include <span>

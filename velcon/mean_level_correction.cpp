@@ -1,6 +1,3 @@
-// The mean level correction of a station derived by range ratios: the mean of high and low
-// water relative to Z0 (M2 with the effect of M4 and M6, allowances for S2 and the
-// diurnal constituents) less a diurnal-inequality term.
 #include "velcon/mean_level_correction.h"
 
 #include <cmath>

@@ -1,5 +1,3 @@
-// The check made before a station's numbers are written: every one must be a finite
-// number, so that no data file ever holds a field that no reader can take back.
 #include "velcon/station_constants_check.h"
 
 #include <cmath>

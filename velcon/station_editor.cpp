@@ -1,6 +1,3 @@
-// The line editor of the first page: the station name and position typed over the
-// template of the station record, one key at a time, screen column c showing record
-// position c.
 #include "velcon/station_editor.h"
 
 #include "common/keyboard.h"

@@ -1,6 +1,3 @@
-// Subordinate-station differences: a station published only as time and height (or
-// current speed) differences from a stored reference station, turned into harmonic
-// constants and stored in layout D.
 #include "velcon/subordinate_differences.h"
 
 #include <cmath>

@@ -1,4 +1,3 @@
-// The "±H:MM" reader: a typed time difference of a subordinate station turned into hours.
 #include "velcon/time_difference.h"
 
 #include "common/number_scanner.h"

@@ -1,4 +1,3 @@
-// The velcon program: start-up, the case loop and its failure handler.
 #include "velcon/velcon_driver.h"
 
 #include <cstdio>

@@ -1,5 +1,3 @@
-// The screen habits every velcon page shares: the colours, the title line and the failure
-// report line.
 #include "velcon/velcon_screen.h"
 
 #include "common/failure_line.h"

@@ -1,5 +1,3 @@
-// The calendar of velmar: typed dates read field by field into day numbers (Julian date of
-// 00:00, proleptic Gregorian calendar), the leap-year rule, and the reports' date cursor.
 #include "velmar/calendar.h"
 
 #include <cmath>

@@ -1,4 +1,3 @@
-// The start-up screen (framed VELMAR banner, version, disclaimer) and the notice screen.
 #include "velmar/startup_screens.h"
 
 #include <array>

@@ -1,4 +1,3 @@
-// The station choice of a velmar case: list screen, file-name dialogue, station loading.
 #include "velmar/station_choice.h"
 
 #include <optional>

@@ -1,5 +1,3 @@
-// The velmar program: start-up tables and screens, the case loop (station, dates, the
-// factor question, the four report offers, another case?) and the one failure handler.
 #include "velmar/velmar_driver.h"
 
 #include <array>

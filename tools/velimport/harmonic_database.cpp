@@ -1,4 +1,3 @@
-// The harmonic constants database read through libtcd.
 #include "tools/velimport/harmonic_database.h"
 
 #include <tcd.h>

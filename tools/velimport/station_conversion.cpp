@@ -1,4 +1,3 @@
-// The conversion of a database reference station into a station data file of this system.
 #include "tools/velimport/station_conversion.h"
 
 #include <cmath>

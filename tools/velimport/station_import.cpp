@@ -1,4 +1,3 @@
-// Importing database stations into the current directory.
 #include "tools/velimport/station_import.h"
 
 #include <algorithm>

@@ -1,4 +1,3 @@
-// Importing a subordinate station of the database through velcon's differences path.
 #include "tools/velimport/subordinate_import.h"
 
 #include <algorithm>

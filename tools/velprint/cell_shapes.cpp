@@ -1,4 +1,3 @@
-// The box-drawing and block characters of code page 437 as shapes in a character cell.
 #include "tools/velprint/cell_shapes.h"
 
 #include <array>

@@ -1,5 +1,3 @@
-// Draws one printed page onto a cairo surface: glyphs for characters, geometry for the
-// box-drawing and block characters.
 #include "tools/velprint/page_drawing.h"
 
 #include <array>

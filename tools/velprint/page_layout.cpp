@@ -1,4 +1,3 @@
-// Where the 80 columns and 66 lines of a printed page stand on a sheet of paper.
 #include "tools/velprint/page_layout.h"
 
 #include <algorithm>

@@ -1,4 +1,3 @@
-// A printed document as a PDF file's bytes, drawn with cairo.
 #include "tools/velprint/pdf_rendering.h"
 
 #include <cairo-pdf.h>

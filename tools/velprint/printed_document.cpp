@@ -1,4 +1,3 @@
-// A printer stream as the paper shows it.
 #include "tools/velprint/printed_document.h"
 
 #include <algorithm>

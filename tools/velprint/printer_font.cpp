@@ -1,4 +1,3 @@
-// The monospace font the printed characters are drawn in, loaded through FreeType.
 #include "tools/velprint/printer_font.h"
 
 #include <cairo-ft.h>

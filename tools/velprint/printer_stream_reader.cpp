@@ -1,6 +1,3 @@
-// Reads a printer stream the way a continuous-form line printer prints it: characters go
-// into an 80-column line, control codes move the print position, ESC/P commands are
-// stepped over by their lengths, and pages end at form feeds or when the form is full.
 #include "tools/velprint/printer_stream_reader.h"
 
 #include <cstdint>

@@ -1,4 +1,3 @@
-// A printed document as UTF-8 text, one line of text per printed line.
 #include "tools/velprint/text_rendering.h"
 
 #include "common/cp437.h"
