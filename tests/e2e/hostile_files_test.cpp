@@ -35,13 +35,7 @@ class BlockDevice {
     for (int i = 0; i < 65536; ++i) pattern += static_cast<char>('a' + i % 26);
     write_file_bytes(backing_, pattern);
     if (::geteuid() != 0) return;
-    FILE* found =
-        ::popen(("losetup --find --show " + backing_.string() + " 2>/dev/null").c_str(), "r");
-    if (found == nullptr) return;
-    char line[256] = {};
-    if (std::fgets(line, sizeof line, found) != nullptr) device_ = line;
-    ::pclose(found);
-    while (!device_.empty() && device_.back() == '\n') device_.pop_back();
+    device_ = attach_loop_device(backing_);
   }
   ~BlockDevice() {
     if (!device_.empty()) std::system(("losetup -d " + device_ + " 2>/dev/null").c_str());
@@ -57,19 +51,6 @@ class BlockDevice {
   fs::path backing_;
   std::string device_;
 };
-
-// Bytes waiting in a FIFO (opened for reading without waiting for a writer).
-std::string bytes_in_fifo(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
-  if (fd < 0) return "(cannot open)";
-  std::string bytes;
-  char buffer[256];
-  ssize_t n = 0;
-  while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  ::close(fd);
-  return bytes;
-}
 
 // Every regular file under a directory (links not followed) with its bytes.
 std::map<std::string, std::string> files_under(const fs::path& directory) {
