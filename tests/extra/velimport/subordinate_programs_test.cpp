@@ -13,6 +13,7 @@
 #include "e2e/program_run.h"
 #include "extra/velimport/database_test_support.h"
 #include "extra/velimport/printed_highs_and_lows.h"
+#include "extra/velimport/velimport_run.h"
 #include "stationfiles/station_file.h"
 #include "stationfiles/station_list.h"
 #include "support/test_support.h"
@@ -22,16 +23,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-ProgramRun velimport(const std::vector<std::string>& arguments) {
-  std::vector<std::string> argv = {VELIMPORT_BINARY};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
-  return run_program_headless(argv, "");
-}
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 std::string number_text(double value) {
   char text[40];
