@@ -40,19 +40,6 @@ std::optional<Failure> failure_of(Action action) {
   return std::nullopt;
 }
 
-// Bytes waiting in a FIFO (it is opened for reading without waiting for a writer).
-std::string bytes_in_fifo(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
-  if (fd < 0) return "(cannot open)";
-  std::string bytes;
-  char buffer[256];
-  ssize_t n = 0;
-  while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  ::close(fd);
-  return bytes;
-}
-
 const std::string record_a =
     "\"FIRST STATION" + std::string(26, '-') + std::string(21, ' ') + "--(A.TID       )\"";
 const std::string record_b =

@@ -35,13 +35,7 @@ class BlockDevice {
     for (int i = 0; i < 65536; ++i) pattern += static_cast<char>('a' + i % 26);
     write_file_bytes(backing_, pattern);
     if (::geteuid() != 0) return;
-    FILE* found =
-        ::popen(("losetup --find --show " + backing_.string() + " 2>/dev/null").c_str(), "r");
-    if (found == nullptr) return;
-    char line[256] = {};
-    if (std::fgets(line, sizeof line, found) != nullptr) device_ = line;
-    ::pclose(found);
-    while (!device_.empty() && device_.back() == '\n') device_.pop_back();
+    device_ = attach_loop_device(backing_);
   }
   ~BlockDevice() {
     if (!device_.empty()) std::system(("losetup -d " + device_ + " 2>/dev/null").c_str());
@@ -57,19 +51,6 @@ class BlockDevice {
   fs::path backing_;
   std::string device_;
 };
-
-// Bytes waiting in a FIFO (opened for reading without waiting for a writer).
-std::string bytes_in_fifo(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
-  if (fd < 0) return "(cannot open)";
-  std::string bytes;
-  char buffer[256];
-  ssize_t n = 0;
-  while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  ::close(fd);
-  return bytes;
-}
 
 // Every regular file under a directory (links not followed) with its bytes.
 std::map<std::string, std::string> files_under(const fs::path& directory) {
@@ -128,19 +109,48 @@ Place make_place(const fs::path& scratch) {
   return place;
 }
 
+// A fresh place with hostile thing `h` made under `name` in its station directory, and
+// what lies outside that directory as it was before the program ran.
+class HostileScene {
+ public:
+  HostileScene(const Hostile& h, const char* name)
+      : place_(make_place(scratch_.path())), device_(scratch_.path() / "device.img") {
+    if (h.needs_device && device_.path().empty()) {
+      std::printf("skipped \"%s\": no loop device here (root and losetup needed)\n", h.what);
+      return;
+    }
+    available_ = true;
+    h.make(place_.station_directory / name, place_.outside, device_.path());
+    device_before_ = device_.contents();
+    outside_before_ = files_under(place_.outside);
+  }
+  // False when the thing needs a loop device the machine cannot give.
+  bool available() const { return available_; }
+  const Place& place() const { return place_; }
+  // The device's bytes and the files outside are as they were; a FIFO outside got nothing.
+  void expect_outside_unchanged() const {
+    EXPECT_EQ(device_.contents(), device_before_);
+    EXPECT_EQ(files_under(place_.outside), outside_before_);
+    if (fs::is_fifo(place_.outside / "fifo")) {
+      EXPECT_EQ(bytes_in_fifo(place_.outside / "fifo"), "");
+    }
+  }
+
+ private:
+  ScratchDirectory scratch_;
+  Place place_;
+  BlockDevice device_;
+  bool available_ = false;
+  std::string device_before_;
+  std::map<std::string, std::string> outside_before_;
+};
+
 TEST(HostileFilesVelcon, ListThatIsNoRegularFileIsAListThatCannotBeOpened) {
   for (const Hostile& h : hostile_things) {
     SCOPED_TRACE(h.what);
-    ScratchDirectory scratch;
-    const Place place = make_place(scratch.path());
-    BlockDevice device(scratch.path() / "device.img");
-    if (h.needs_device && device.path().empty()) {
-      std::printf("skipped \"%s\": no loop device here (root and losetup needed)\n", h.what);
-      continue;
-    }
-    h.make(place.station_directory / "STALIST.T&C", place.outside, device.path());
-    const std::string device_before = device.contents();
-    const auto outside_before = files_under(place.outside);
+    HostileScene scene(h, "STALIST.T&C");
+    if (!scene.available()) continue;
+    const Place& place = scene.place();
 
     // The message where the list is checked, after the report line of its code.
     const Screen25 early = run(place.station_directory, "velcon", harbor_to_z0);
@@ -161,12 +171,10 @@ TEST(HostileFilesVelcon, ListThatIsNoRegularFileIsAListThatCannotBeOpened) {
       EXPECT_EQ(load_station_file("HARBOR.TID", 1).outcome, LoadOutcome::loaded);
       fs::current_path(previous);
     }
-    EXPECT_EQ(device.contents(), device_before);
-    EXPECT_EQ(files_under(place.outside), outside_before);
-    for (const fs::path& fifo : {place.station_directory / "STALIST.T&C", place.outside / "fifo"})
-      if (fs::is_fifo(fifo)) {
-        EXPECT_EQ(bytes_in_fifo(fifo), "") << fifo;
-      }
+    scene.expect_outside_unchanged();
+    if (fs::is_fifo(place.station_directory / "STALIST.T&C")) {
+      EXPECT_EQ(bytes_in_fifo(place.station_directory / "STALIST.T&C"), "");
+    }
     EXPECT_EQ(directory_names(place.station_directory),
               (std::vector<std::string>{"HARBOR.TID", "STALIST.T&C"}));
   }
@@ -175,16 +183,9 @@ TEST(HostileFilesVelcon, ListThatIsNoRegularFileIsAListThatCannotBeOpened) {
 TEST(HostileFilesVelcon, DataFileNameThatIsNoRegularFileCannotBeCreated) {
   for (const Hostile& h : hostile_things) {
     SCOPED_TRACE(h.what);
-    ScratchDirectory scratch;
-    const Place place = make_place(scratch.path());
-    BlockDevice device(scratch.path() / "device.img");
-    if (h.needs_device && device.path().empty()) {
-      std::printf("skipped \"%s\": no loop device here (root and losetup needed)\n", h.what);
-      continue;
-    }
-    h.make(place.station_directory / "HARBOR.TID", place.outside, device.path());
-    const std::string device_before = device.contents();
-    const auto outside_before = files_under(place.outside);
+    HostileScene scene(h, "HARBOR.TID");
+    if (!scene.available()) continue;
+    const Place& place = scene.place();
 
     const Screen25 screen = run(place.station_directory, "velcon", harbor_keys());
     EXPECT_EQ(screen.status, 1) << screen.err;
@@ -192,11 +193,7 @@ TEST(HostileFilesVelcon, DataFileNameThatIsNoRegularFileCannotBeCreated) {
     EXPECT_NE(std::find(screen.rows.begin(), screen.rows.end(), failure_row(57, 430)),
               screen.rows.end())
         << numbered_rows(screen.rows);
-    EXPECT_EQ(device.contents(), device_before);
-    EXPECT_EQ(files_under(place.outside), outside_before);
-    if (fs::is_fifo(place.outside / "fifo")) {
-      EXPECT_EQ(bytes_in_fifo(place.outside / "fifo"), "");
-    }
+    scene.expect_outside_unchanged();
     // Nothing listed, nothing left behind.
     EXPECT_EQ(directory_names(place.station_directory), (std::vector<std::string>{"HARBOR.TID"}));
   }

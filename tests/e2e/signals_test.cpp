@@ -61,6 +61,38 @@ void answer(TmuxSession& tmux, const std::string& text, const std::string& next)
   ASSERT_TRUE(tmux.wait_for_text(next)) << "after " << text << "\n" << tmux.dump();
 }
 
+// From velmar's start-up screen past the notice to the prompt for the data file's name.
+void to_data_file_name(TmuxSession& tmux) {
+  ASSERT_TRUE(tmux.wait_for_text("HIT ANY KEY")) << tmux.dump();
+  tmux.send_text("x");
+  ASSERT_TRUE(tmux.wait_for_text("NOTICE")) << tmux.dump();
+  tmux.send_text("x");
+  ASSERT_TRUE(tmux.wait_for_text("DATA FILE NAME =")) << tmux.dump();
+}
+
+// From the data file's name (HONOLULU.TID, from 2024/01/01 to ending_date) past the report
+// offers, declining all but the plot, to the question whether the plot is printed.
+void to_printed_plot_offer(TmuxSession& tmux, const std::string& ending_date) {
+  answer(tmux, "HONOLULU.TID", "STARTING DATE");
+  answer(tmux, "2024/01/01", "ENDING   DATE");
+  answer(tmux, ending_date, "DISPLAY ASTRONOMICAL FACTORS");
+  answer(tmux, "N", "HIGHS AND LOWS");
+  answer(tmux, "N", "HOURLY HEIGHTS");
+  answer(tmux, "N", "PLOT HEIGHTS");
+  answer(tmux, "Y", "PRINT PLOT OF HEIGHTS");
+}
+
+// From velcon's first question through station HARBOR (English, harmonic constants, tides)
+// to the prompt for the first component; its data file's temporary file is then open.
+void to_first_component(TmuxSession& tmux) {
+  ASSERT_TRUE(tmux.wait_for_text("NAME AND LOCATION OF STATION")) << tmux.dump();
+  answer(tmux, "HARBOR", "DATA FILE NAME");
+  answer(tmux, "HARBOR", "ENGLISH OR METRIC");
+  answer(tmux, "E", "HARMONIC CONSTANTS OR DIFFERENCES");
+  answer(tmux, "H", "TIDES OR CURRENTS");
+  answer(tmux, "T", "COMPONENT");
+}
+
 TEST(StopSignals, VelmarAtTheStartUpScreen) {
   for (const StopCase& c : stop_cases) {
     SCOPED_TRACE(c.name);
@@ -80,11 +112,7 @@ TEST(StopSignals, VelmarAtAPrompt) {
     ScratchDirectory scratch;
     store_honolulu(scratch.path());
     TmuxSession tmux = start(scratch.path(), "velmar");
-    ASSERT_TRUE(tmux.wait_for_text("HIT ANY KEY")) << tmux.dump();
-    tmux.send_text("x");
-    ASSERT_TRUE(tmux.wait_for_text("NOTICE")) << tmux.dump();
-    tmux.send_text("x");
-    ASSERT_TRUE(tmux.wait_for_text("DATA FILE NAME =")) << tmux.dump();
+    ASSERT_NO_FATAL_FAILURE(to_data_file_name(tmux));
     tmux.send_text("HONO");  // a half-typed answer
     ASSERT_TRUE(tmux.wait_for_text("DATA FILE NAME = HONO")) << tmux.dump();
     stop(tmux, c);
@@ -100,18 +128,8 @@ TEST(StopSignals, VelmarInTheMiddleOfALongPrintedPlot) {
     ScratchDirectory scratch;
     store_honolulu(scratch.path());
     TmuxSession tmux = start(scratch.path(), "velmar", {"--printer", "plot.prn"});
-    ASSERT_TRUE(tmux.wait_for_text("HIT ANY KEY")) << tmux.dump();
-    tmux.send_text("x");
-    ASSERT_TRUE(tmux.wait_for_text("NOTICE")) << tmux.dump();
-    tmux.send_text("x");
-    ASSERT_TRUE(tmux.wait_for_text("DATA FILE NAME =")) << tmux.dump();
-    answer(tmux, "HONOLULU.TID", "STARTING DATE");
-    answer(tmux, "2024/01/01", "ENDING   DATE");
-    answer(tmux, "2027/09/26", "DISPLAY ASTRONOMICAL FACTORS");  // 1365 days
-    answer(tmux, "N", "HIGHS AND LOWS");
-    answer(tmux, "N", "HOURLY HEIGHTS");
-    answer(tmux, "N", "PLOT HEIGHTS");
-    answer(tmux, "Y", "PRINT PLOT OF HEIGHTS");
+    ASSERT_NO_FATAL_FAILURE(to_data_file_name(tmux));
+    ASSERT_NO_FATAL_FAILURE(to_printed_plot_offer(tmux, "2027/09/26"));  // 1365 days
     answer(tmux, "Y", "TIME INTERVAL IN HOURS");
     // Some 16 million plot lines: the plot is still running when the signal comes.
     answer(tmux, "0.001", "TYPE 'Q' TO QUIT.");
@@ -133,12 +151,7 @@ TEST(StopSignals, VelconWhileADataFileIsBeingWrittenLeavesTheStoredOne) {
     const std::string stored = "an earlier station\r\n\x1A";
     write_file_bytes(scratch.path() / "HARBOR.TID", stored);
     TmuxSession tmux = start(scratch.path(), "velcon");
-    ASSERT_TRUE(tmux.wait_for_text("NAME AND LOCATION OF STATION")) << tmux.dump();
-    answer(tmux, "HARBOR", "DATA FILE NAME");
-    answer(tmux, "HARBOR", "ENGLISH OR METRIC");
-    answer(tmux, "E", "HARMONIC CONSTANTS OR DIFFERENCES");
-    answer(tmux, "H", "TIDES OR CURRENTS");
-    answer(tmux, "T", "COMPONENT");
+    ASSERT_NO_FATAL_FAILURE(to_first_component(tmux));
     // Z0 and M2 are typed: the first two lines of the data file are in its temporary file.
     answer(tmux, "1.5", "M2");
     answer(tmux, "1.25", "?");
@@ -172,12 +185,7 @@ TEST(EndingSignals, TerminalRestoredAndTemporaryFileRemovedBeforeTheProgramDies)
     SCOPED_TRACE(c.name);
     ScratchDirectory scratch;
     TmuxSession tmux = start(scratch.path(), "velcon");
-    ASSERT_TRUE(tmux.wait_for_text("NAME AND LOCATION OF STATION")) << tmux.dump();
-    answer(tmux, "HARBOR", "DATA FILE NAME");
-    answer(tmux, "HARBOR", "ENGLISH OR METRIC");
-    answer(tmux, "E", "HARMONIC CONSTANTS OR DIFFERENCES");
-    answer(tmux, "H", "TIDES OR CURRENTS");
-    answer(tmux, "T", "COMPONENT");
+    ASSERT_NO_FATAL_FAILURE(to_first_component(tmux));
     ASSERT_EQ(directory_names(scratch.path()).size(), 1u) << "the temporary file";
     const int pid = tmux.program_pid();
     ASSERT_GT(pid, 0) << tmux.dump();
@@ -198,18 +206,8 @@ TEST(StopSignals, VelmarWaitingForAPrinterFifoToBeRead) {
     store_honolulu(scratch.path());
     ASSERT_EQ(mkfifo((scratch.path() / "spooler").c_str(), 0666), 0);
     TmuxSession tmux = start(scratch.path(), "velmar", {"--printer", "spooler"});
-    ASSERT_TRUE(tmux.wait_for_text("HIT ANY KEY")) << tmux.dump();
-    tmux.send_text("x");
-    ASSERT_TRUE(tmux.wait_for_text("NOTICE")) << tmux.dump();
-    tmux.send_text("x");
-    ASSERT_TRUE(tmux.wait_for_text("DATA FILE NAME =")) << tmux.dump();
-    answer(tmux, "HONOLULU.TID", "STARTING DATE");
-    answer(tmux, "2024/01/01", "ENDING   DATE");
-    answer(tmux, "2024/01/01", "DISPLAY ASTRONOMICAL FACTORS");
-    answer(tmux, "N", "HIGHS AND LOWS");
-    answer(tmux, "N", "HOURLY HEIGHTS");
-    answer(tmux, "N", "PLOT HEIGHTS");
-    answer(tmux, "Y", "PRINT PLOT OF HEIGHTS");
+    ASSERT_NO_FATAL_FAILURE(to_data_file_name(tmux));
+    ASSERT_NO_FATAL_FAILURE(to_printed_plot_offer(tmux, "2024/01/01"));
     tmux.send_text("Y");  // the printer is opened for the printed plot
     tmux.send_keys({"Enter"});
     // The plot waits in the printer's open for a reader: give it a moment to get there.

@@ -1,9 +1,11 @@
 #include "support/test_support.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -148,4 +150,28 @@ std::string crlf(std::string_view text_with_lf) {
     out += c;
   }
   return out;
+}
+
+std::string bytes_in_fifo(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return "(cannot open)";
+  std::string bytes;
+  char buffer[256];
+  ssize_t n = 0;
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  ::close(fd);
+  return bytes;
+}
+
+std::string attach_loop_device(const std::filesystem::path& backing) {
+  std::string device;
+  FILE* found =
+      ::popen(("losetup --find --show " + backing.string() + " 2>/dev/null").c_str(), "r");
+  if (found == nullptr) return device;
+  char line[256] = {};
+  if (std::fgets(line, sizeof line, found) != nullptr) device = line;
+  ::pclose(found);
+  while (!device.empty() && device.back() == '\n') device.pop_back();
+  return device;
 }

@@ -79,6 +79,12 @@ class ScratchDirectory {
 std::vector<std::string> directory_names(const std::filesystem::path& directory);
 std::string read_file_bytes(const std::filesystem::path& path);
 void write_file_bytes(const std::filesystem::path& path, std::string_view bytes);
+// Bytes waiting in a FIFO (it is opened for reading without waiting for a writer);
+// "(cannot open)" when it cannot be opened.
+std::string bytes_in_fifo(const std::filesystem::path& path);
+// Attaches a free loop device over the file `backing` (losetup --find --show); its path,
+// or empty when none could be attached (not root, no free device, no losetup).
+std::string attach_loop_device(const std::filesystem::path& backing);
 // A fixture file under tests/fixtures.
 std::filesystem::path fixture_path(std::string_view relative);
 // Replaces "\n" by "\r\n" (for writing expected CP437 text files readably).

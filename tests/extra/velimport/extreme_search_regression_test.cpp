@@ -15,6 +15,7 @@
 
 #include "e2e/program_run.h"
 #include "extra/velimport/database_test_support.h"
+#include "extra/velimport/printed_highs_and_lows.h"
 #include "tools/velimport/harmonic_database.h"
 #include "tools/velimport/station_import.h"
 #include "velmar/case_factors.h"
@@ -200,19 +201,10 @@ TEST(VelmarWithAnImportedStation, ThrogsNeckHighsAndLowsComeToAnEnd) {
   const ProgramRun imported = run_program_headless({VELIMPORT_BINARY, "Throgs Neck"}, "");
   ASSERT_EQ(imported.status, 0) << imported.err;
   ASSERT_NE(imported.out.find("stored in THROGSNE.TID"), std::string::npos) << imported.out;
-  // The start and notice screens, the file, the dates, no factors, the highs and lows
-  // printed; the input ends at the report's closing key.
-  const ProgramRun run =
-      run_program_headless({"/usr/bin/timeout", "20", VELMAR_BINARY, "--printer", "out.prn"},
-                           "  THROGSNE.TID\r1985/02/22\r1985/04/04\rN\rY\rY\r");
-  EXPECT_EQ(run.status, 3) << "want the input to end at the closing key\n" << run.err;
-  const std::vector<std::string> rows = output_lines(run.out);
-  ASSERT_EQ(rows.size(), 25u) << run.out;
-  EXPECT_EQ(rows[24], std::string(26, ' ') + "HIT ANY KEY TO CONTINUE.");
-  const std::string printed = read_file_bytes(scratch.path() / "out.prn");
-  // The page is ejected after the last extreme, the first at or after the end of 04/04.
-  EXPECT_TRUE(printed.ends_with("\f\r\n"));
-  EXPECT_EQ(printed.substr(printed.rfind("\r\n1985/") + 2, 10), "1985/04/05");
+  // The last extreme is the first at or after the end of 04/04.
+  std::string printed;
+  ASSERT_NO_FATAL_FAILURE(print_highs_and_lows(scratch.path(), "THROGSNE.TID", "1985/02/22",
+                                               "1985/04/04", "1985/04/05", printed));
   const std::size_t day = printed.find("\r\n1985/02/26 ");
   ASSERT_NE(day, std::string::npos);
   const std::string line = printed.substr(day + 2, printed.find("\r\n", day + 2) - day - 2);

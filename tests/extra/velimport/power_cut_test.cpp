@@ -41,13 +41,7 @@ class LoopDisk {
     if (shell("truncate -s 32M " + image_.string()) != 0 ||
         shell("mkfs.ext4 -q -F " + image_.string()) != 0)
       return;
-    FILE* found =
-        ::popen(("losetup --find --show " + image_.string() + " 2>/dev/null").c_str(), "r");
-    if (found == nullptr) return;
-    char line[256] = {};
-    if (std::fgets(line, sizeof line, found) != nullptr) device_ = line;
-    ::pclose(found);
-    while (!device_.empty() && device_.back() == '\n') device_.pop_back();
+    device_ = attach_loop_device(image_);
   }
   ~LoopDisk() {
     if (mounted_)

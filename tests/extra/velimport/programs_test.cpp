@@ -9,19 +9,10 @@
 #include "e2e/program_run.h"
 #include "extra/velimport/database_test_support.h"
 #include "extra/velimport/direct_harmonic_sum.h"
+#include "extra/velimport/velimport_run.h"
 #include "support/test_support.h"
 
 namespace {
-
-ProgramRun velimport(const std::vector<std::string>& arguments) {
-  std::vector<std::string> argv = {VELIMPORT_BINARY};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
-  return run_program_headless(argv, "");
-}
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 TEST(VelimportProgram, ListsStationsMatchingATextIgnoringCase) {
   SKIP_WITHOUT_DATABASE();

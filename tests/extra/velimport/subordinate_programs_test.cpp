@@ -12,6 +12,8 @@
 
 #include "e2e/program_run.h"
 #include "extra/velimport/database_test_support.h"
+#include "extra/velimport/printed_highs_and_lows.h"
+#include "extra/velimport/velimport_run.h"
 #include "stationfiles/station_file.h"
 #include "stationfiles/station_list.h"
 #include "support/test_support.h"
@@ -21,16 +23,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-ProgramRun velimport(const std::vector<std::string>& arguments) {
-  std::vector<std::string> argv = {VELIMPORT_BINARY};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
-  return run_program_headless(argv, "");
-}
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 std::string number_text(double value) {
   char text[40];
@@ -283,19 +275,10 @@ TEST(SubordinateImport, VelmarHighsAndLowsEndWhereTwoTurnsLieClose) {
   SKIP_WITHOUT_DATABASE();
   ScratchDirectory scratch;
   ASSERT_EQ(velimport({"#3315"}).status, 0);
-  // The start and notice screens, the file, the dates, no factors, the highs and lows
-  // printed; the input ends at the report's closing key.
-  const ProgramRun run =
-      run_program_headless({"/usr/bin/timeout", "20", VELMAR_BINARY, "--printer", "out.prn"},
-                           "  JEWFISHH.TID\r2000/01/01\r2000/01/31\rN\rY\rY\r");
-  EXPECT_EQ(run.status, 3) << "want the input to end at the closing key\n" << run.err;
-  const std::vector<std::string> rows = output_lines(run.out);
-  ASSERT_EQ(rows.size(), 25u) << run.out;
-  EXPECT_EQ(rows[24], std::string(26, ' ') + "HIT ANY KEY TO CONTINUE.");
-  const std::string printed = read_file_bytes(scratch.path() / "out.prn");
-  // The page is ejected after the last extreme, the first at or after the end of 01/31.
-  EXPECT_TRUE(printed.ends_with("\f\r\n"));
-  EXPECT_EQ(printed.substr(printed.rfind("\r\n2000/") + 2, 10), "2000/02/01");
+  // The last extreme is the first at or after the end of 01/31.
+  std::string printed;
+  ASSERT_NO_FATAL_FAILURE(print_highs_and_lows(scratch.path(), "JEWFISHH.TID", "2000/01/01",
+                                               "2000/01/31", "2000/02/01", printed));
   // No turn listed twice: every entry later than the one before it. Some four a day.
   const std::vector<long> minutes = listed_minutes(printed);
   EXPECT_GT(minutes.size(), 31u * 3);
