@@ -526,16 +526,8 @@ std::string read_input_file(const std::filesystem::path& path) {
   if (::fstat(file.fd, &info) != 0) fail_path("cannot read", path, errno);
   if (S_ISDIR(info.st_mode)) fail_path("cannot read", path, EISDIR);
   std::string bytes;
-  char buffer[1 << 16];
-  while (true) {
-    const ssize_t got = ::read(file.fd, buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      fail_path("cannot read", path, errno);
-    }
-    if (got == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(got));
-  }
+  if (const int error = read_up_to(file.fd, SIZE_MAX, bytes); error != 0)
+    fail_path("cannot read", path, error);
   return bytes;
 }
 

@@ -57,6 +57,18 @@ double published_decimal(float value) {
 // The database's level unit names ("feet", "meters", "knots", "knots^2").
 std::string units_name(int index) { return get_level_units(index); }
 
+// The database's record `record_number` when it exists, can be read and is of
+// `record_type` (REFERENCE_STATION or SUBORDINATE_STATION); null otherwise.
+std::unique_ptr<TIDE_RECORD> read_record_of_type(int record_number, int record_type) {
+  const DB_HEADER_PUBLIC header = get_tide_db_header();
+  if (record_number < 0 || static_cast<NV_U_INT32>(record_number) >= header.number_of_records)
+    return nullptr;
+  auto record = std::make_unique<TIDE_RECORD>();
+  if (read_tide_record(record_number, record.get()) < 0) return nullptr;
+  if (record->header.record_type != record_type) return nullptr;
+  return record;
+}
+
 }  // namespace
 
 std::vector<StationSummary> database_stations() {
@@ -92,12 +104,8 @@ std::vector<StationSummary> reference_stations() {
 }
 
 std::optional<DatabaseSubordinate> read_database_subordinate(int record_number) {
-  const DB_HEADER_PUBLIC header = get_tide_db_header();
-  if (record_number < 0 || static_cast<NV_U_INT32>(record_number) >= header.number_of_records)
-    return std::nullopt;
-  auto record = std::make_unique<TIDE_RECORD>();
-  if (read_tide_record(record_number, record.get()) < 0) return std::nullopt;
-  if (record->header.record_type != SUBORDINATE_STATION) return std::nullopt;
+  const auto record = read_record_of_type(record_number, SUBORDINATE_STATION);
+  if (!record) return std::nullopt;
   DatabaseSubordinate s;
   s.record_number = record_number;
   s.name_utf8 = latin1_to_utf8(record->header.name);
@@ -122,12 +130,8 @@ std::optional<DatabaseSubordinate> read_database_subordinate(int record_number) 
 }
 
 std::optional<DatabaseStation> read_database_station(int record_number) {
-  const DB_HEADER_PUBLIC header = get_tide_db_header();
-  if (record_number < 0 || static_cast<NV_U_INT32>(record_number) >= header.number_of_records)
-    return std::nullopt;
-  auto record = std::make_unique<TIDE_RECORD>();
-  if (read_tide_record(record_number, record.get()) < 0) return std::nullopt;
-  if (record->header.record_type != REFERENCE_STATION) return std::nullopt;
+  const auto record = read_record_of_type(record_number, REFERENCE_STATION);
+  if (!record) return std::nullopt;
   DatabaseStation station;
   station.record_number = record_number;
   station.name_utf8 = latin1_to_utf8(record->header.name);
@@ -142,7 +146,8 @@ std::optional<DatabaseStation> read_database_station(int record_number) {
   station.datum_name = get_datum(record->datum);
   station.flood_direction_deg = record->max_direction;
   station.ebb_direction_deg = record->min_direction;
-  for (NV_U_INT32 c = 0; c < header.constituents; ++c) {
+  const NV_U_INT32 constituents = get_tide_db_header().constituents;
+  for (NV_U_INT32 c = 0; c < constituents; ++c) {
     if (record->amplitude[c] == 0) continue;
     station.constituents.push_back({get_constituent(static_cast<NV_INT32>(c)),
                                     get_speed(static_cast<NV_INT32>(c)), record->amplitude[c],

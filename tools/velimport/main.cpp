@@ -45,12 +45,6 @@ int usage_error(const std::string& message) {
   return 2;
 }
 
-std::string fixed(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
-
 std::string record_label(int record_number) { return "#" + std::to_string(record_number); }
 
 // "tide", "current" or "hydraulic current" for a listing; "(not importable)" for units this

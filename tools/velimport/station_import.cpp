@@ -22,12 +22,6 @@ std::string lower(std::string text) {
   return text;
 }
 
-std::string fixed(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
-
 std::string candidate_lines(const std::vector<const StationSummary*>& candidates) {
   std::string lines;
   int shown = 0;
@@ -42,6 +36,12 @@ std::string candidate_lines(const std::vector<const StationSummary*>& candidates
 }
 
 }  // namespace
+
+std::string fixed(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
 
 StationSummary find_station(const std::vector<StationSummary>& stations,
                             const std::string& wanted) {

@@ -83,3 +83,6 @@ ImportOutcome import_station(const DatabaseStation& station,
 // another station of `stations` (by record number): all but the first (reference stations
 // before subordinate ones, then in record order) get " #record".
 std::map<int, std::string> record_name_suffixes(const std::vector<StationSummary>& stations);
+
+// `value` with `decimals` decimals ("%.*f"), for velimport's own report lines.
+std::string fixed(double value, int decimals);
