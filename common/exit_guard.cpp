@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/standard_descriptors.h"
 #include "common/stop_signals.h"
 
 namespace {
@@ -37,6 +38,9 @@ extern "C" void undo_and_die(int signal_number) {
 }  // namespace
 
 void install_exit_guard() {
+  // A program that installs the guard is about to open files: none may become its
+  // standard output or error.
+  open_standard_descriptors();
   install_stop_signal_handlers();
   struct sigaction action {};
   action.sa_handler = undo_and_die;

@@ -14,6 +14,7 @@
 #include "common/exit_guard.h"
 #include "common/failure.h"
 #include "common/headless_io.h"
+#include "common/standard_descriptors.h"
 #include "common/standard_output.h"
 #include "common/terminal_front.h"
 #include "common/version.h"
@@ -137,6 +138,7 @@ Ending run_body(Console& console, Printer& printer, const char* program_name,
 
 int run_program(int argc, char** argv, const ProgramInfo& info,
                 const std::function<ProgramOutcome(Console&, Printer&)>& body) {
+  open_standard_descriptors();
   std::optional<CommandLine> line = parse_command_line(argc, argv, info);
   if (!line) return exit_status::usage;
   // Before ncurses starts, so that it leaves these signals to us (and SIGPIPE ignored

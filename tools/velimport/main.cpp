@@ -17,6 +17,7 @@
 #include "common/console.h"
 #include "common/exit_guard.h"
 #include "common/failure.h"
+#include "common/standard_descriptors.h"
 #include "common/standard_output.h"
 #include "common/stop_signals.h"
 #include "common/version.h"
@@ -258,6 +259,8 @@ int run(int argc, char** argv);
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before libtcd opens the database read-write: it must never get descriptor 1 or 2.
+  open_standard_descriptors();
   // SIGINT, SIGTERM and SIGHUP are noted and end the import with 128 + the signal once its
   // temporary file is removed; SIGPIPE is ignored, so that a closed pipe is a failed write.
   install_exit_guard();

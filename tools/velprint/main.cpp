@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "common/file_system.h"
+#include "common/standard_descriptors.h"
 #include "common/standard_output.h"
 #include "common/version.h"
 #include "tools/velprint/page_layout.h"
@@ -171,6 +172,7 @@ int run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  open_standard_descriptors();
   // A reader that closes the pipe early (velprint FILE | head) makes the write fail instead
   // of killing the program, so that the exit status says the text was not all delivered.
   std::signal(SIGPIPE, SIG_IGN);
