@@ -27,13 +27,14 @@ double cubic_degrees(const std::array<double, 4>& c, double D) {
   return ((c[3] * D + c[2]) * D + c[1]) * D + c[0];
 }
 
-double cubic_rate_degrees_per_day(const std::array<double, 4>& c, double D) {
-  return (3.0 * c[3] * D + 2.0 * c[2]) * D + c[1];
-}
-
 double square(double x) { return x * x; }
 
 }  // namespace
+
+double element_rate_degrees_per_day(int row, double D) {
+  const std::array<double, 4>& c = element_coefficient[static_cast<std::size_t>(row)];
+  return (3.0 * c[3] * D + 2.0 * c[2]) * D + c[1];
+}
 
 AstroElements compute_elements(double start_day_number, double middle_day_number) {
   AstroElements e;  // every element and rate starts at 0
@@ -42,7 +43,7 @@ AstroElements compute_elements(double start_day_number, double middle_day_number
   const double D_start = start_day_number - element_epoch_day;
   for (int k = element_index::s; k <= element_index::p1; ++k) {
     e.element[k] = reduce_degrees(cubic_degrees(element_coefficient[k], D_start));
-    e.element_rate[k] = cubic_rate_degrees_per_day(element_coefficient[k], D_start);
+    e.element_rate[k] = element_rate_degrees_per_day(k, D_start);
   }
   // N, w, i at the middle instant; no rates.
   const double D_middle = middle_day_number - element_epoch_day;

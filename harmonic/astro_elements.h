@@ -15,6 +15,10 @@ inline constexpr double lunar_eccentricity = 0.054900489;
 inline constexpr double solar_eccentricity = static_cast<double>(0.01675104f);
 inline constexpr double solar_ratio = 0.4602;
 
+// The rate of element `row`'s cubic in degrees per day at D days since JD 2415020: its
+// derivative c2 + 2 c3 D + 3 c4 D^2, evaluated as (3 c4 D + 2 c3) D + c2.
+double element_rate_degrees_per_day(int row, double D);
+
 struct AstroElements {
   // s, h, p, p1 at the start instant; N, w, i at the middle instant; radians in [0, 2pi).
   std::array<double, element_row_count> element{};

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "harmonic/constituent_terms.h"
+#include "harmonic/sign.h"
 
 PredictionSample evaluate_tide(const PredictionTerms& terms, double hours_from_start) {
   // Every constituent's argument from t afresh, with its cosine and sine, computed side by
@@ -19,8 +20,7 @@ PredictionSample evaluate_tide(const PredictionTerms& terms, double hours_from_s
   // A hydraulic current goes with the signed square root of the sum; the rate and the
   // acceleration stay those of the sum, which share its turning points.
   if (terms.station_kind == 2.0) {
-    const double sign = (S > 0.0) - (S < 0.0);
-    S = sign * std::sqrt(std::fabs(S));
+    S = sign_of(S) * std::sqrt(std::fabs(S));
   }
   sample.tide_value = S + terms.z0;
   return sample;

@@ -2,11 +2,12 @@
 
 #include "common/failure.h"
 #include "common/locations.h"
+#include "prediction/inferred_constituents.h"
+#include "prediction/station_constants_check.h"
+#include "prediction/station_kind.h"
 #include "stationfiles/station_file_writer.h"
 #include "stationfiles/station_record.h"
 #include "velcon/entered_station_store.h"
-#include "velcon/inferred_constituents.h"
-#include "velcon/station_constants_check.h"
 #include "velcon/velcon_screen.h"
 
 namespace {
@@ -28,7 +29,8 @@ void enter_harmonic_constants(Console& console, VelconRun& run, EntryCase& entry
   std::string answer = ask_text(console, "CONSTANTS FOR TIDES OR CURRENTS (T/C) ? ");
   station.station_kind = (!answer.empty() && (answer[0] == 'C' || answer[0] == 'c')) ? 1 : 0;
 
-  std::string file_name = entry.data_file_name + (station.station_kind == 0 ? ".TID" : ".CUR");
+  std::string file_name = entry.data_file_name +
+                          std::string(data_file_extension(station_kind_of(station.station_kind)));
   console_newline(console);
   console_print(console, "DATA STORED IN FILE ");
   console_next_zone(console);
@@ -47,11 +49,11 @@ void enter_harmonic_constants(Console& console, VelconRun& run, EntryCase& entry
 
   station.flood_azimuth = 0;
   station.ebb_azimuth = 0;
-  if (station.station_kind == 1) {
+  if (station_kind_of(station.station_kind) == StationKind::current) {
     console_newline(console);
     if (ask_yes_no(console, "HYDRAULIC CURRENT STATION (Y/N) ? ")) station.station_kind = 2;
   }
-  if (station.station_kind > 0) {
+  if (is_current(station_kind_of(station.station_kind))) {
     console_newline(console);
     station.flood_azimuth = ask_number(console, "AZIMUTH OF CURRENT AT FLOOD = ? ");
     console_newline(console);
@@ -60,7 +62,7 @@ void enter_harmonic_constants(Console& console, VelconRun& run, EntryCase& entry
   write_azimuths_line(data_file, station.flood_azimuth, station.ebb_azimuth);
 
   console_newline(console);
-  console_print_line(console, station.station_kind == 0
+  console_print_line(console, station_kind_of(station.station_kind) == StationKind::tide
                                   ? "Z0 (= H0) IS IN REMARKS COLUMN OF NOS FORM 444."
                                   : "Z0 = PERMANENT CURRENT IN REMARKS COLUMN OF NOS FORM 444");
 

@@ -7,26 +7,16 @@
 #include "common/file_system.h"
 #include "common/locations.h"
 #include "common/number_format.h"
-#include "harmonic/angles.h"
-#include "harmonic/astro_elements.h"
-#include "harmonic/time_scale.h"
+#include "prediction/station_kind.h"
+#include "prediction/subordinate_derivation.h"
 #include "stationfiles/station_file_writer.h"
 #include "stationfiles/station_list.h"
 #include "stationfiles/station_record.h"
 #include "velcon/entered_station_store.h"
-#include "velcon/mean_level_correction.h"
-#include "velcon/station_constants_check.h"
 #include "velcon/time_difference.h"
-#include "velcon/velcon_constants.h"
 #include "velcon/velcon_screen.h"
 
 namespace {
-
-using constituent::M2, constituent::M4;
-
-bool is_metric_word(std::string_view word) {
-  return !word.empty() && (word[0] == 'M' || word[0] == 'm');
-}
 
 void show_station_list(Console& console, VelconRun& run) {
   try {
@@ -78,9 +68,9 @@ void warn_about_reference_units(Console& console, const std::string& reference_f
   } catch (const Failure&) {
     return;
   }
-  if (!word || is_metric_word(*word) == is_metric_word(units_text)) return;
+  if (!word || is_metric_units(*word) == is_metric_units(units_text)) return;
   console_print_line(console, std::string("WARNING - REFERENCE STATION UNITS ARE ") +
-                                  (is_metric_word(*word) ? "METRIC" : "ENGLISH") + ", NOT " +
+                                  (is_metric_units(*word) ? "METRIC" : "ENGLISH") + ", NOT " +
                                   units_text);
 }
 
@@ -144,98 +134,6 @@ void store_derived_station(Console& console, VelconRun& run, EntryCase& entry,
 
 }  // namespace
 
-ElementRates element_rates_at_speed_epoch() {
-  const double d = speed_epoch_day - element_epoch_day;  // 36524 days
-  auto rate = [d](int row) {
-    const auto& c = element_coefficient[row];
-    return (c[1] + 2 * c[2] * d + 3 * c[3] * d * d) / hours_per_day;
-  };
-  return ElementRates{rate(element_index::s), rate(element_index::h), rate(element_index::p),
-                      rate(element_index::p1)};
-}
-
-std::array<double, constituent_count> constituent_speeds_at_speed_epoch() {
-  ElementRates rates = element_rates_at_speed_epoch();
-  return constituent_speeds_degrees(rates.s, rates.h, rates.p, rates.p1);
-}
-
-TimeDifferenceTerms time_difference_terms(double high_time_difference_hours,
-                                          double low_time_difference_hours,
-                                          const std::array<double, constituent_count>& speed) {
-  TimeDifferenceTerms t;
-  t.mean_time_difference = (high_time_difference_hours + low_time_difference_hours) * 0.5;
-  t.half_time_difference = (high_time_difference_hours - low_time_difference_hours) * 0.5;
-  t.m2_phase_shift = speed[M2] * deg_to_rad * t.half_time_difference;
-  t.m4_phase_shift = speed[M4] * deg_to_rad * t.half_time_difference;
-  double cos_m4 = std::cos(t.m4_phase_shift);
-  if (cos_m4 == 0) {
-    fail(failure_code::division_by_zero, location::differences_arithmetic,
-         "the high and low time differences are a quarter M4 period apart");
-  }
-  t.m4_gain = 0.5 * std::sin(t.m2_phase_shift) / cos_m4;
-  t.m2_divisor = std::cos(t.m2_phase_shift) +
-                 0.5 * std::sin(t.m2_phase_shift) * std::sin(t.m4_phase_shift) / cos_m4;
-  return t;
-}
-
-void shift_phases(StationConstants& station, const std::array<double, constituent_count>& speed,
-                  double mean_time_difference_hours) {
-  for (int k = 0; k < constituent_count; ++k) {
-    station.minus_epoch[k] = station.minus_epoch[k] - speed[k] * mean_time_difference_hours;
-    if (station.minus_epoch[k] > 0) station.minus_epoch[k] -= 360;
-  }
-}
-
-void apply_height_differences(StationConstants& station, double high_height_difference,
-                              double low_height_difference) {
-  station.z0 = station.z0 + (high_height_difference + low_height_difference) * 0.5;
-  station.amplitude[M2] =
-      station.amplitude[M2] + (high_height_difference - low_height_difference) * 0.5;
-}
-
-void scale_amplitudes(StationConstants& station, double ratio) {
-  for (double& amplitude : station.amplitude) amplitude = amplitude * ratio;
-}
-
-double range_ratio(double subordinate_range, double reference_range) {
-  if (reference_range == 0) {
-    fail(failure_code::division_by_zero, location::differences_arithmetic,
-         "the range at the reference station is 0");
-  }
-  return subordinate_range / reference_range;
-}
-
-double current_amplitude_ratio(double subordinate_flood_speed, double subordinate_ebb_speed,
-                               double reference_flood_speed, double reference_ebb_speed,
-                               double station_kind) {
-  double reference_sum = reference_flood_speed + reference_ebb_speed;
-  if (reference_sum == 0) {
-    fail(failure_code::division_by_zero, location::differences_arithmetic,
-         "the flood and ebb speeds at the reference station add up to 0");
-  }
-  double ratio = (subordinate_flood_speed + subordinate_ebb_speed) / reference_sum;
-  // A hydraulic current goes with the square root of the head, so the harmonic sum (of
-  // which velmar takes the signed square root) scales with the square of the speed ratio.
-  if (station_kind == 2) ratio = ratio * ratio;
-  return ratio;
-}
-
-void apply_m2_and_m4(StationConstants& station, const TimeDifferenceTerms& terms) {
-  if (terms.m2_divisor == 0) {
-    fail(failure_code::division_by_zero, location::differences_arithmetic,
-         "the time differences leave no M2 amplitude");
-  }
-  station.amplitude[M2] = station.amplitude[M2] / terms.m2_divisor;
-
-  double E1 = station.minus_epoch[M2], A1 = station.amplitude[M2];
-  double E5 = station.minus_epoch[M4], A5 = station.amplitude[M4];
-  double e = (2 * E1 - 90) * deg_to_rad;
-  double y = A5 * std::sin(E5 * deg_to_rad) + A1 * terms.m4_gain * std::sin(e);
-  double x = A5 * std::cos(E5 * deg_to_rad) + A1 * terms.m4_gain * std::cos(e);
-  station.amplitude[M4] = std::sqrt(x * x + y * y);
-  station.minus_epoch[M4] = reduce_degrees(quadrant_atan(y, x) / deg_to_rad) - 360;
-}
-
 std::optional<std::string> data_file_units_word(const std::string& contents) {
   std::string text = contents.substr(0, contents.find('\x1A'));
   std::size_t start = 0;
@@ -253,42 +151,6 @@ std::optional<std::string> data_file_units_word(const std::string& contents) {
     start = end + 1;
   }
   return std::nullopt;
-}
-
-StationConstants derive_subordinate_station(const StationConstants& reference,
-                                            const StationDifferences& differences) {
-  StationConstants station = reference;
-  const std::array<double, constituent_count> speed = constituent_speeds_at_speed_epoch();
-  TimeDifferenceTerms terms = time_difference_terms(differences.high_time_difference_hours,
-                                                    differences.low_time_difference_hours, speed);
-  shift_phases(station, speed, terms.mean_time_difference);
-
-  if (station.station_kind == 0) {
-    if (!differences.heights_as_ratio) {
-      apply_height_differences(station, differences.high_height_difference,
-                               differences.low_height_difference);
-    } else {
-      station.z0 = differences.subordinate_mean_tide_level;
-      scale_amplitudes(station,
-                       range_ratio(differences.subordinate_range, differences.reference_range));
-    }
-  } else if (station.station_kind > 0) {
-    station.flood_azimuth = differences.subordinate_flood_azimuth;
-    station.ebb_azimuth = differences.subordinate_ebb_azimuth;
-    station.z0 = (differences.subordinate_flood_speed - differences.subordinate_ebb_speed) * 0.5;
-    scale_amplitudes(
-        station, current_amplitude_ratio(differences.subordinate_flood_speed,
-                                         differences.subordinate_ebb_speed,
-                                         differences.reference_flood_speed,
-                                         differences.reference_ebb_speed, station.station_kind));
-  }
-
-  apply_m2_and_m4(station, terms);
-  if (station.station_kind == 0 && differences.heights_as_ratio) {
-    station.z0 = station.z0 - mean_level_correction(station);
-  }
-  require_writable_constants(station, location::differences_arithmetic);
-  return station;
 }
 
 void enter_differences(Console& console, VelconRun& run, EntryCase& entry) {
@@ -312,7 +174,8 @@ void enter_differences(Console& console, VelconRun& run, EntryCase& entry) {
 
   std::string reference_file_name = read_reference(console, run, station);
 
-  std::string file_name = entry.data_file_name + (station.station_kind == 0 ? ".TID" : ".CUR");
+  const StationKind kind = station_kind_of(station.station_kind);
+  std::string file_name = entry.data_file_name + std::string(data_file_extension(kind));
   console_newline(console);
   console_print(console, "DATA STORED IN FILE ");
   console_next_zone(console);
@@ -332,7 +195,7 @@ void enter_differences(Console& console, VelconRun& run, EntryCase& entry) {
   time_difference_terms(differences.high_time_difference_hours,
                         differences.low_time_difference_hours, constituent_speeds_at_speed_epoch());
 
-  if (station.station_kind == 0) {
+  if (kind == StationKind::tide) {
     console_newline(console);
     differences.heights_as_ratio =
         ask_yes_no(console, "ARE HEIGHT DIFFERENCES GIVEN AS A RATIO, I.E. MARKED BY * ? (Y/N) ");
@@ -352,7 +215,7 @@ void enter_differences(Console& console, VelconRun& run, EntryCase& entry) {
       differences.reference_range =
           ask_number(console, "SPRING OR DIURNAL RANGE AT REFERENCE  STATION = ? ");
     }
-  } else if (station.station_kind > 0) {
+  } else if (is_current(kind)) {
     console_newline(console);
     console_print_line(console, "DATA AT SUBSIDIARY STATION -");
     differences.subordinate_flood_speed =

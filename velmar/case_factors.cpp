@@ -2,9 +2,7 @@
 
 #include <string_view>
 
-#include "common/failure.h"
-#include "common/locations.h"
-#include "harmonic/tide_evaluation.h"
+#include "prediction/interval_prediction.h"
 #include "velmar/reports/element_display.h"
 #include "velmar/reports/factor_report.h"
 
@@ -28,12 +26,9 @@ void compute_case_factors(Velmar& velmar) {
 
   show_computing_message(velmar.console, "COMPUTING CONSTITUENT FACTORS");
   velmar.factors = compute_constituent_factors(velmar.elements);
-  velmar.terms = compute_prediction_terms(velmar.factors, station.amplitude, station.epoch,
-                                          station.z0, station.station_kind);
+  velmar.terms = station_prediction_terms(station, velmar.factors);
   // Amplitudes near the largest number (a station file may hold 1E308) would turn the
   // reports' values into infinities: that is an overflow, reported before any report runs.
-  if (!predictions_stay_finite(velmar.terms))
-    fail(failure_code::overflow, location::prediction_range,
-         "the station's amplitudes give values beyond the range of a number");
+  require_finite_predictions(velmar.terms);
   if (settings.show_factors == 1) show_factor_report(velmar);
 }

@@ -4,9 +4,8 @@
 
 #include "common/console.h"
 #include "common/locations.h"
-#include "stationfiles/station_file.h"
+#include "prediction/station_data.h"
 #include "stationfiles/station_list.h"
-#include "stationfiles/station_record.h"
 
 namespace {
 
@@ -54,9 +53,9 @@ Choice try_station(Velmar& velmar, const NameAnswer& answer) {
   station.data_file_name = answer.name;
   const int message_row = screen_cursor_row(console.screen);
 
-  const LoadedStation loaded = load_station_file(answer.name, location::station_file_read);
+  const LoadedStationData loaded = load_station(answer.name, location::station_file_read);
   switch (loaded.outcome) {
-    case LoadOutcome::cannot_open:
+    case StationLoad::cannot_open:
       // The refused answer is wiped from its rows so that the next answer is not read
       // against the remains of the old one; the message goes to the row below the prompt,
       // where it stays while the name is typed again.
@@ -65,53 +64,30 @@ Choice try_station(Velmar& velmar, const NameAnswer& answer) {
       console_print(console, file_not_found_message);
       console_locate(console, answer.prompt_row, 1);
       return Choice::retype;
-    case LoadOutcome::too_short:
+    case StationLoad::too_short:
+      // The station loaded before stays as it is but for this mark; the choice restarts.
       station.file_too_short = 1;
       console_locate(console, message_row, 1);
       console_print_line(console, file_too_short_message);
       console_wait_any_key(console);
       return Choice::restart;
-    case LoadOutcome::loaded:
+    case StationLoad::invalid_kind:
+      // No report could word the offers or the values of a station that is neither a tide
+      // nor a current station: the file is refused like one that is too short, with a
+      // message of its own, and the choice starts again from the list.
+      station.file_too_short = 0;
+      console_locate(console, message_row, 1);
+      console_print_line(console, bad_station_kind_message);
+      console_wait_any_key(console);
+      return Choice::restart;
+    case StationLoad::loaded:
       break;
   }
-
-  const StationConstants& file = loaded.station;
-  // A station kind below 0 (or not a number) is neither a tide nor a current station: no
-  // report could word its offers or its values, so the file is refused like one that is too
-  // short, with a message of its own, and the choice starts again from the list.
-  if (!(file.station_kind >= 0)) {
-    station.file_too_short = 0;
-    console_locate(console, message_row, 1);
-    console_print_line(console, bad_station_kind_message);
-    console_wait_any_key(console);
-    return Choice::restart;
-  }
-
-  station.file_too_short = 0;
-  station.flood_azimuth = file.flood_azimuth;
-  station.ebb_azimuth = file.ebb_azimuth;
-  station.z0 = file.z0;
-  station.station_kind = file.station_kind;
-  for (int k = 0; k < constituent_count; ++k) {
-    station.amplitude[k] = file.amplitude[k];
-    station.epoch[k] = -file.minus_epoch[k];
-  }
-  station.station_title = station_title_of(file.station_record);
-  station.units_text = file.units_text;
-  const UnitWords words = unit_words_of(station.units_text);
-  station.height_units = words.height_units;
-  station.current_units = words.current_units;
+  station = loaded.station;
   return Choice::loaded;
 }
 
 }  // namespace
-
-UnitWords unit_words_of(std::string_view units_text) {
-  if (!units_text.empty() && (units_text[0] == 'M' || units_text[0] == 'm')) {
-    return {"METERS", "METERS/SEC"};
-  }
-  return {"FEET", "KNOTS"};
-}
 
 void show_station_list(Velmar& velmar) {
   Console& console = velmar.console;

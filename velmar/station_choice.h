@@ -1,6 +1,6 @@
 // The station choice at the start of every velmar case: the station list screen, the
 // "DATA FILE NAME = " dialogue and the loading of the named station data file into
-// StationData, with the unit words the reports print.
+// StationData.
 #pragma once
 
 #include <string>
@@ -17,14 +17,6 @@ void show_station_list(Velmar& velmar);
 // that is too short (or unusable). Returns with velmar.station filled and the cursor at
 // column 1 of the row below the file-name answer.
 void choose_station(Velmar& velmar);
-
-// The unit words of a units text: "METERS"/"METERS/SEC" when it begins with "M" or "m",
-// otherwise "FEET"/"KNOTS".
-struct UnitWords {
-  std::string height_units;
-  std::string current_units;
-};
-UnitWords unit_words_of(std::string_view units_text);
 
 // The messages of the station choice, at row R+1 below the answer.
 inline constexpr std::string_view file_not_found_message = "FILE NOT FOUND - RETYPE";

@@ -10,6 +10,7 @@
 #include "common/locations.h"
 #include "common/number_format.h"
 #include "harmonic/time_scale.h"
+#include "prediction/interval_prediction.h"
 #include "velmar/calendar.h"
 #include "velmar/case_factors.h"
 #include "velmar/reports/report_extremes.h"
@@ -72,7 +73,8 @@ void ask_dates(Velmar& velmar) {
   settings.interval_hours =
       checked_int16((settings.end_day_number - settings.start_day_number) * hours_per_day,
                     location::interval_hours);
-  settings.middle_day_number = (settings.start_day_number + settings.end_day_number) * 0.5;
+  settings.middle_day_number =
+      middle_day_number_of(settings.start_day_number, settings.end_day_number);
 }
 
 // One prediction case, up to the answer to "DO ANOTHER CASE (Y/N) ? "; true for another.
@@ -100,8 +102,8 @@ bool run_case(Velmar& velmar) {
   }
 
   // A station kind below 0 never gets here (the station choice refuses such a file), so
-  // every station is either a tide station (0) or a current station (above 0).
-  const bool current_station = velmar.station.station_kind > 0;
+  // every station is either a tide station or a current station.
+  const bool current_station = is_current(kind_of(velmar.station));
   for (const ReportOffer& offer : report_offers) {
     show_title_line(velmar);
     console_newline(console);

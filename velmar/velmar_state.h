@@ -2,7 +2,6 @@
 // station and the harmonic records of the case, with the console and the printer.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 
@@ -11,11 +10,13 @@
 #include "harmonic/astro_elements.h"
 #include "harmonic/constituent_factors.h"
 #include "harmonic/tide_evaluation.h"
+#include "prediction/extreme_search.h"
+#include "prediction/station_data.h"
 #include "velmar/calendar.h"
 
 struct StartupTables {
-  std::string today_text;            // "YYYY-MM-DD", the system date at start-up
-  double extreme_search_step = 1.5;  // hours
+  std::string today_text;  // "YYYY-MM-DD", the system date at start-up
+  double extreme_search_step = extreme_search_step_hours;  // hours
 };
 
 struct CaseSettings {
@@ -28,20 +29,6 @@ struct CaseSettings {
   int16_t show_factors = 0;
   int16_t print_factors = 0;
   std::string answer;
-};
-
-struct StationData {
-  std::string data_file_name;  // as typed
-  double file_too_short = 0;
-  double flood_azimuth = 0, ebb_azimuth = 0;  // degrees
-  double z0 = 0;
-  double station_kind = 0;  // 0 tide, 1 current, 2 hydraulic current
-  std::array<double, constituent_count> amplitude{};
-  std::array<double, constituent_count> epoch{};  // degrees: minus the stored minus-epoch
-  std::string station_title;                      // read-back value of the station record
-  std::string units_text;
-  std::string height_units = "FEET";
-  std::string current_units = "KNOTS";
 };
 
 // Report state shared by the four reports.

@@ -13,8 +13,8 @@
 #include "common/failure.h"
 #include "harmonic/astro_elements.h"
 #include "harmonic/constituent_factors.h"
+#include "prediction/extreme_search.h"
 #include "report_test_station.h"
-#include "velmar/reports/extreme_search.h"
 
 namespace {
 

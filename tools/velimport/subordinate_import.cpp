@@ -6,17 +6,13 @@
 
 #include "common/locations.h"
 #include "common/station_store.h"
-#include "harmonic/astro_elements.h"
-#include "harmonic/constituent_factors.h"
 #include "harmonic/time_scale.h"
+#include "prediction/extreme_search.h"
+#include "prediction/interval_prediction.h"
 #include "stationfiles/station_record.h"
 #include "tools/velimport/station_conversion.h"
-#include "velmar/reports/extreme_search.h"
 
 namespace {
-
-// velmar's coarse step of the extremes search, hours.
-constexpr double extreme_search_step_hours = 1.5;
 
 // "+1:05" for 105, "-0:30" for -30.
 std::string offset_text(int hours_and_minutes) {
@@ -55,31 +51,16 @@ double database_offset_hours(int hours_and_minutes) {
 
 std::vector<PredictedExtreme> predicted_extremes(const StationConstants& station,
                                                  double start_day_number, double days) {
-  const AstroElements elements = compute_elements(start_day_number, start_day_number + days / 2);
-  const ConstituentFactors factors = compute_constituent_factors(elements);
-  std::array<double, constituent_count> epoch{};
-  for (int k = 0; k < constituent_count; ++k) epoch[k] = -station.minus_epoch[k];
-  const PredictionTerms terms =
-      compute_prediction_terms(factors, station.amplitude, epoch, station.z0, station.station_kind);
-  auto evaluate = [&terms](double hours) { return evaluate_tide(terms, hours); };
-
+  const StationData loaded = station_data_of(station);
+  const IntervalPrediction interval =
+      predict_interval(loaded, start_day_number, start_day_number + days / 2);
   std::vector<PredictedExtreme> extremes;
-  const double end_hours = days * hours_per_day;
-  ExtremeSearch search;
-  search.sample = evaluate(0);
-  search.previous_rate = search.sample.tide_rate;
-  // The report's search as velmar runs it: each extreme it finds lies after the one before,
-  // inside the first coarse step from it where the rate changes sign, so the extremes come
-  // in order and the loop ends.
-  while (find_next_extreme(search, extreme_search_step_hours, end_hours + give_up_hours_past_end,
-                           evaluate) &&
-         search.hours_from_start < end_hours) {
-    const bool maximum = search.sample.tide_acceleration < 0;
-    const double value = search.sample.tide_value;
+  for (const TideExtreme& e : find_extremes(interval.terms, days * hours_per_day)) {
+    const double value = e.sample.tide_value;
     // A current's floods are its maxima above 0 and its ebbs its minima below 0; the weak
     // turns within a flood or an ebb are neither.
-    if (station.station_kind > 0 && (maximum ? value <= 0 : value >= 0)) continue;
-    extremes.push_back({search.hours_from_start, value, maximum});
+    if (is_current(kind_of(loaded)) && (e.maximum ? value <= 0 : value >= 0)) continue;
+    extremes.push_back({e.hours_from_start, value, e.maximum});
   }
   return extremes;
 }

@@ -1,6 +1,6 @@
 // Importing a subordinate station of the database: its differences from its reference
-// station turned into the answers of velcon's differences path, the station derived by that
-// path's own code from the reference's constants as its data file reads back, stored in
+// station turned into the answers of velcon's differences path, the station derived by the
+// derivation velcon uses from the reference's constants as its data file reads back, stored in
 // layout D, and its predictions compared with the reference's moved by the differences.
 #pragma once
 
@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "prediction/subordinate_derivation.h"
 #include "stationfiles/station_file.h"
 #include "tools/velimport/database_station.h"
 #include "tools/velimport/harmonic_database.h"
 #include "tools/velimport/station_import.h"
-#include "velcon/subordinate_differences.h"
 
 // Hours of a database time offset, hours x 100 + minutes with the sign applying to both
 // (-130 is -1.5 hours).

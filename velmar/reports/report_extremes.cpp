@@ -7,8 +7,9 @@
 #include "common/locations.h"
 #include "common/number_format.h"
 #include "harmonic/time_scale.h"
+#include "prediction/extreme_search.h"
+#include "prediction/interval_prediction.h"
 #include "velmar/calendar.h"
-#include "velmar/reports/extreme_search.h"
 #include "velmar/reports/report_dates.h"
 #include "velmar/reports/report_flow.h"
 #include "velmar/reports/report_heading.h"
@@ -64,16 +65,14 @@ void report_extremes(Velmar& velmar) {
   console_locate(console, current ? 12 : 10, 1);
 
   const auto evaluate = [&velmar](double hours_from_start) {
-    return evaluate_tide(velmar.terms, hours_from_start);
+    return prediction_at(velmar.terms, hours_from_start);
   };
 
-  ExtremeSearch search;
   velmar.cursor = reset_cursor(settings.start_year, settings.start_month, settings.start_day,
                                settings.start_leap);
   int16_t day_start_hours = 0;
   print_cursor_date(out, velmar.cursor);
-  search.sample = evaluate(search.hours_from_start);
-  search.previous_rate = search.sample.tide_rate;
+  ExtremeSearch search = start_extreme_search(evaluate);
 
   const double give_up_at_hours = settings.interval_hours + give_up_hours_past_end;
   while (settings.interval_hours > search.hours_from_start) {

@@ -1,6 +1,6 @@
 #include "velmar/reports/report_flow.h"
 
-bool is_current_station(const Velmar& velmar) { return velmar.station.station_kind > 0; }
+bool is_current_station(const Velmar& velmar) { return is_current(kind_of(velmar.station)); }
 
 bool ask_print_report(Velmar& velmar, std::string_view prompt) {
   velmar.report.print_report = ask_yes_no(velmar.console, prompt) ? 1 : 0;

@@ -7,6 +7,7 @@
 #include "common/locations.h"
 #include "common/number_format.h"
 #include "harmonic/time_scale.h"
+#include "prediction/interval_prediction.h"
 #include "velmar/calendar.h"
 #include "velmar/reports/report_flow.h"
 #include "velmar/reports/report_heading.h"
@@ -115,7 +116,7 @@ void report_given_times(Velmar& velmar) {
     // an overflow, as for any other number too large for the program.
     if (!std::isfinite(hours_from_start))
       fail(failure_code::overflow, location::given_time_date, "time of day beyond range");
-    const PredictionSample sample = evaluate_tide(velmar.terms, hours_from_start);
+    const PredictionSample sample = prediction_at(velmar.terms, hours_from_start);
 
     write_screen_then_printer(velmar, printing, [&](const ReportOutput& line_out, Velmar&) {
       write_answer_line(line_out, given_text, sample);

@@ -4,6 +4,7 @@
 
 #include "common/locations.h"
 #include "common/number_format.h"
+#include "prediction/interval_prediction.h"
 #include "velmar/reports/report_dates.h"
 #include "velmar/reports/report_flow.h"
 #include "velmar/reports/report_heading.h"
@@ -71,7 +72,7 @@ void report_hourly(Velmar& velmar) {
       // 16, so the move begins a new line.
       output_move_to_column(out, value_column);
       for (int j = 0; j < values_per_line; ++j) {
-        const PredictionSample sample = evaluate_tide(velmar.terms, hours_from_start);
+        const PredictionSample sample = prediction_at(velmar.terms, hours_from_start);
         output_print(out, format_using(sample.tide_value, value_template));
         hours_from_start += 1;
         if (quit_key_pressed(velmar)) {

@@ -5,6 +5,7 @@
 
 #include "common/locations.h"
 #include "harmonic/time_scale.h"
+#include "prediction/interval_prediction.h"
 #include "velmar/reports/plot_axis.h"
 #include "velmar/reports/report_dates.h"
 #include "velmar/reports/report_flow.h"
@@ -104,11 +105,11 @@ void report_plot(Velmar& velmar) {
     // The marks go in last, over frame, grid and date; one that would fall before column 1
     // has no place in the line and is not drawn.
     const double first_column =
-        value_column(axis, evaluate_tide(velmar.terms, hours_from_start).tide_value);
+        value_column(axis, prediction_at(velmar.terms, hours_from_start).tide_value);
     put_at_column(row_line, first_column, plot_char::upper_half);
     hours_from_start += plot_step;
     const double second_column =
-        value_column(axis, evaluate_tide(velmar.terms, hours_from_start).tide_value);
+        value_column(axis, prediction_at(velmar.terms, hours_from_start).tide_value);
     put_at_column(row_line, second_column,
                   second_column == first_column ? plot_char::full_block : plot_char::lower_half);
 

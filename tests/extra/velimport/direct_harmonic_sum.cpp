@@ -7,8 +7,8 @@
 #include "harmonic/angles.h"
 #include "harmonic/astro_elements.h"
 #include "harmonic/tide_evaluation.h"
+#include "prediction/extreme_search.h"
 #include "tools/velimport/harmonic_database.h"
-#include "velmar/reports/extreme_search.h"
 
 double julian_day_number(int year, int month, int day) {
   // Days from 1970-01-01 by the civil-from-days inverse (Howard Hinnant's algorithm).

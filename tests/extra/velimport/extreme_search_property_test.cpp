@@ -31,11 +31,11 @@
 #include "extra/velimport/database_test_support.h"
 #include "extra/velimport/direct_harmonic_sum.h"
 #include "harmonic/tide_evaluation.h"
+#include "prediction/extreme_search.h"
 #include "stationfiles/station_file.h"
 #include "support/test_support.h"
 #include "tools/velimport/harmonic_database.h"
 #include "tools/velimport/station_import.h"
-#include "velmar/reports/extreme_search.h"
 
 namespace {
 

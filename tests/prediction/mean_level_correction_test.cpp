@@ -1,5 +1,5 @@
 // The mean level correction of a station derived by range ratios.
-#include "velcon/mean_level_correction.h"
+#include "prediction/mean_level_correction.h"
 
 #include <gtest/gtest.h>
 

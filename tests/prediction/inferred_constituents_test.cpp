@@ -1,5 +1,5 @@
 // Minor constituents inferred from the major ones.
-#include "velcon/inferred_constituents.h"
+#include "prediction/inferred_constituents.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "velcon/station_constants_check.h"
+#include "prediction/station_constants_check.h"
 
 #include <cmath>
 

@@ -1,18 +1,16 @@
-#include "velcon/mean_level_correction.h"
+#include "prediction/mean_level_correction.h"
 
 #include <cmath>
 
 #include "common/failure.h"
 #include "common/locations.h"
 #include "harmonic/angles.h"
+#include "harmonic/sign.h"
 
 namespace {
 
 double sin_deg(double x) { return std::sin(x * deg_to_rad); }
 double cos_deg(double x) { return std::cos(x * deg_to_rad); }
-
-// -1, 0 or +1.
-double sign_of(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
 
 using namespace constituent;
 

@@ -1,4 +1,4 @@
-#include "velcon/inferred_constituents.h"
+#include "prediction/inferred_constituents.h"
 
 #include <span>
 

@@ -4,8 +4,13 @@
 #pragma once
 
 #include <cmath>
+#include <vector>
 
+#include "harmonic/sign.h"
 #include "harmonic/tide_evaluation.h"
+
+// The coarse step of the search (hours), and the first bound of the refinement.
+inline constexpr double extreme_search_step_hours = 1.5;
 
 // Refinement stops once the step just applied is no larger than this.
 inline constexpr double refinement_limit_hours = 0.005;
@@ -24,7 +29,14 @@ struct ExtremeSearch {
   PredictionSample sample;  // at hours_from_start
 };
 
-inline int sign_of(double x) { return (x > 0) - (x < 0); }
+// The search at the start of an interval: at hour 0, comparing against the rate there.
+template <class Evaluate>
+ExtremeSearch start_extreme_search(Evaluate&& evaluate) {
+  ExtremeSearch search;
+  search.sample = evaluate(search.hours_from_start);
+  search.previous_rate = search.sample.tide_rate;
+  return search;
+}
 
 // Moves `search` to the next extreme after the one it stands on, evaluating with
 // `evaluate(hours_from_start)`. `coarse_step_hours` is the coarse step and the first bound
@@ -98,3 +110,18 @@ bool find_next_extreme(ExtremeSearch& search, double coarse_step_hours, double g
   search.previous_rate = -sign_before;
   return true;
 }
+
+// One extreme of the predicted curve: its time in hours from 00:00 of the start day, the
+// value, rate and acceleration there, and whether it is a maximum (a high water or a flood's
+// strongest; negative acceleration) or a minimum.
+struct TideExtreme {
+  double hours_from_start = 0;
+  PredictionSample sample;
+  bool maximum = false;
+};
+// Every extreme from hour 0 up to (not including) `end_hours`, in time order, found by the
+// search above from its start with the coarse step extreme_search_step_hours, as velmar's
+// report finds them (the report also prints the first one past the end). For a current station
+// these include the weak turns within a flood or an ebb; a caller that wants floods and ebbs only
+// keeps maxima above 0 and minima below 0.
+std::vector<TideExtreme> find_extremes(const PredictionTerms& terms, double end_hours);
