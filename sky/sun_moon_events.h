@@ -1,0 +1,62 @@
+// The sun and moon events at a place over an interval: sunrise and sunset, civil twilight,
+// moonrise and moonset, the principal moon phases, and the days on which some of them do
+// not happen (polar day and night, a day without moonrise).
+#pragma once
+
+#include <vector>
+
+#include "sky/altitude_crossings.h"
+
+enum class SkyEventKind {
+  civil_dawn,  // the Sun's centre rises through -6 degrees
+  sunrise,     // the upper limb rises with standard refraction (centre at -0.8333 degree)
+  sunset,
+  civil_dusk,
+  moonrise,  // the upper limb, with parallax, semidiameter and refraction
+  moonset,
+  new_moon,
+  first_quarter,
+  full_moon,
+  last_quarter,
+};
+
+struct SkyEvent {
+  SkyEventKind kind;
+  double utc_seconds;
+};
+
+// The standard altitudes of the Sun's centre at sunrise and at civil dawn (Meeus,
+// Astronomical Algorithms, 2nd ed., ch. 15 and 16), and of the Moon's centre for its
+// horizontal parallax pi: h0 = 0.7275 pi - 0.5667 degree (Meeus ch. 15).
+inline constexpr double sunrise_altitude_deg = -0.8333;
+inline constexpr double civil_twilight_altitude_deg = -6.0;
+double moonrise_altitude_deg(double parallax_deg);
+
+// The Sun's and the Moon's places with their standard altitudes, for the rising search.
+BodyPlaceAt sun_place(double standard_altitude_deg);
+BodyPlaceAt moon_place();
+
+// Every event in [start, end), in time order (ties in the order of the kinds).
+std::vector<SkyEvent> sky_events(const Observer& observer, double start_utc, double end_utc);
+
+// What a day (or any interval) holds of the sun and the moon: its events and, when there is
+// no crossing, where the body stayed.
+struct SkyDay {
+  std::vector<SkyEvent> events;
+  bool sun_up_all_day = false;      // polar day: no sunset, no sunrise, Sun up
+  bool sun_down_all_day = false;    // polar night: Sun below the horizon throughout
+  bool twilight_all_night = false;  // the Sun never gets below -6 degrees (no dusk, no dawn)
+  bool dark_all_day = false;        // the Sun never gets above -6 degrees
+  bool no_moonrise = false;
+  bool no_moonset = false;
+};
+SkyDay sky_day(const Observer& observer, double start_utc, double end_utc);
+
+// The daylight intervals in [start, end): from sunrise to sunset, or from civil dawn to civil
+// dusk when `civil_twilight`; an interval cut by the start or the end begins or ends there.
+struct TimeSpan {
+  double start_utc;
+  double end_utc;
+};
+std::vector<TimeSpan> daylight_spans(const Observer& observer, double start_utc, double end_utc,
+                                     bool civil_twilight = false);
