@@ -99,8 +99,10 @@ void read_numbers(ItemReader& items, StationConstants& station, int location) {
 
 }  // namespace
 
-StationConstants parse_station_file(const std::string& contents, int location) {
-  ItemReader items{contents};
+namespace {
+
+// All 80 items; `items` is left just past the units word.
+StationConstants read_all_items(ItemReader& items, int location) {
   StationConstants station;
   read_numbers(items, station, location);
   // The record is read back without its quotation marks; it is kept with them, as the
@@ -108,6 +110,19 @@ StationConstants parse_station_file(const std::string& contents, int location) {
   station.station_record = "\"" + read_text_item(items, location) + "\"";
   station.units_text = read_text_item(items, location);
   return station;
+}
+
+}  // namespace
+
+StationConstants parse_station_file(const std::string& contents, int location) {
+  ItemReader items{contents};
+  return read_all_items(items, location);
+}
+
+std::size_t station_items_end(const std::string& contents, int location) {
+  ItemReader items{contents};
+  read_all_items(items, location);
+  return items.position;
 }
 
 namespace {

@@ -57,6 +57,9 @@ LoadedStation load_station_file(std::string_view typed_name, int location);
 // The same on contents already read (for tests and fuzzing); throws Failure 62 when the
 // items run out.
 StationConstants parse_station_file(const std::string& contents, int location);
+// Where the 80 items of `contents` end: the offset just past the units word (what follows
+// it is the file's rest, such as its facts, before the 0x1A). Throws as parse_station_file.
+std::size_t station_items_end(const std::string& contents, int location);
 // The text of a data file as far as a reader may need it: its first 64 KiB, cut back to
 // the last line end within them when the file goes on beyond them. Fails as
 // read_whole_file does.

@@ -5,6 +5,14 @@
 #include <string>
 #include <vector>
 
+// Where a database station comes from, for the facts stored with it.
+struct DatabaseProvenance {
+  std::string database;       // the database's file name, e.g. "harmonics-dwf-20191229-free.tcd"
+  std::string station_id;     // the publisher's id with its context, e.g. "NOS 9447130"
+  std::string record_source;  // what the record says it was compiled from
+  std::string restriction;    // its terms of use, e.g. "Public domain"
+};
+
 // One constituent of a database station.
 struct DatabaseConstituent {
   std::string name;               // the database's name ("M2", "LDA2", "2N2" ...)
@@ -33,4 +41,5 @@ struct DatabaseStation {
   // same name and position there (" #1234": the record number), so that no two stations
   // share a record; empty otherwise.
   std::string record_name_suffix;
+  DatabaseProvenance provenance;  // empty for a station not read from a database
 };

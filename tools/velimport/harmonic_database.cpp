@@ -23,11 +23,20 @@ std::optional<std::string> default_database_path() {
   return found.back();
 }
 
+namespace {
+
+// The file name of the database opened last.
+std::string open_database_name;
+
+}  // namespace
+
 bool open_harmonic_database(const std::string& path) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return false;
   std::string name = path;
-  return open_tide_db(name.data()) == NVTrue;
+  const bool opened = open_tide_db(name.data()) == NVTrue;
+  open_database_name = opened ? std::filesystem::path(path).filename().string() : "";
+  return opened;
 }
 
 std::string latin1_to_utf8(const std::string& latin1) {
@@ -67,6 +76,18 @@ std::unique_ptr<TIDE_RECORD> read_record_of_type(int record_number, int record_t
   if (read_tide_record(record_number, record.get()) < 0) return nullptr;
   if (record->header.record_type != record_type) return nullptr;
   return record;
+}
+
+DatabaseProvenance provenance_of(const TIDE_RECORD& record) {
+  DatabaseProvenance provenance;
+  provenance.database = open_database_name;
+  provenance.station_id = latin1_to_utf8(record.station_id_context);
+  if (record.station_id[0] != '\0')
+    provenance.station_id +=
+        (provenance.station_id.empty() ? "" : " ") + latin1_to_utf8(record.station_id);
+  provenance.record_source = latin1_to_utf8(record.source);
+  provenance.restriction = get_restriction(record.restriction);
+  return provenance;
 }
 
 }  // namespace
@@ -126,6 +147,7 @@ std::optional<DatabaseSubordinate> read_database_subordinate(int record_number) 
   s.ebb_begins = record->ebb_begins;
   s.flood_begins_given = record->flood_begins != NULLSLACKOFFSET;
   s.ebb_begins_given = record->ebb_begins != NULLSLACKOFFSET;
+  s.provenance = provenance_of(*record);
   return s;
 }
 
@@ -153,6 +175,7 @@ std::optional<DatabaseStation> read_database_station(int record_number) {
                                     get_speed(static_cast<NV_INT32>(c)), record->amplitude[c],
                                     record->epoch[c]});
   }
+  station.provenance = provenance_of(*record);
   return station;
 }
 

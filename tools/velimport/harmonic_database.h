@@ -55,6 +55,7 @@ struct DatabaseSubordinate {
   int flood_direction_deg = 361, ebb_direction_deg = 361;  // 361: not given
   int flood_begins = 0, ebb_begins = 0;                    // slack offsets, hours x 100 + minutes
   bool flood_begins_given = false, ebb_begins_given = false;
+  DatabaseProvenance provenance;
 };
 std::optional<DatabaseSubordinate> read_database_subordinate(int record_number);
 

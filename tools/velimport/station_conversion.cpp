@@ -85,6 +85,11 @@ std::optional<double> standard_offset_hours(std::string_view time_zone, int year
   if (!zone.empty() && zone.front() == ':') zone.erase(0, 1);
   if (!system_has_zone(zone)) return std::nullopt;
   ZoneSetting setting(":" + zone);
+  // The smaller of the two offsets: daylight saving moves clocks forward in either
+  // hemisphere, and the C library's daylight flag cannot be trusted for it (Europe/Dublin
+  // calls its summer time standard and its winter time the saving, which would make Irish
+  // standard time UTC+1).
+  std::optional<double> smallest;
   for (int month : {1, 7}) {
     std::tm noon_utc{};
     noon_utc.tm_year = year - 1900;
@@ -94,9 +99,10 @@ std::optional<double> standard_offset_hours(std::string_view time_zone, int year
     const std::time_t instant = timegm(&noon_utc);
     std::tm local{};
     if (localtime_r(&instant, &local) == nullptr) return std::nullopt;
-    if (local.tm_isdst == 0) return static_cast<double>(local.tm_gmtoff) / 3600.0;
+    const double hours = static_cast<double>(local.tm_gmtoff) / 3600.0;
+    if (!smallest || hours < *smallest) smallest = hours;
   }
-  return std::nullopt;
+  return smallest;
 }
 
 namespace {

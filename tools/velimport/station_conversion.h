@@ -40,8 +40,8 @@ double local_epoch_deg(double epoch_deg, double speed_deg_per_hour, double local
 // reproducible whatever day it runs on.
 inline constexpr int standard_offset_year = 2020;
 // The standard (not daylight-saving) offset of a system time zone in hours east, from the
-// C library's zone data (the first of 15 January and 15 July of `year` that is not in
-// daylight saving time); nothing when the system has no such zone.
+// C library's zone data: the smaller of its offsets on 15 January and 15 July of `year`;
+// nothing when the system has no such zone.
 std::optional<double> standard_offset_hours(std::string_view time_zone,
                                             int year = standard_offset_year);
 

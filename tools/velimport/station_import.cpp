@@ -13,6 +13,7 @@
 #include "stationfiles/station_file.h"
 #include "stationfiles/station_list.h"
 #include "stationfiles/station_record.h"
+#include "tools/velimport/imported_facts.h"
 #include "tools/velimport/station_conversion.h"
 
 namespace {
@@ -198,10 +199,11 @@ ImportTarget choose_import_target(const StoreLock& /*held*/, const std::string& 
 }
 
 bool store_imported_station(const StoreLock& lock, const ImportTarget& target,
-                            const StationConstants& station, StationLayout layout) {
+                            const StationConstants& station, StationLayout layout,
+                            const StationFacts& facts) {
   StationStore store;
   store.data_file_name = target.file_name;
-  store.data_bytes = station_file_contents(station, layout);
+  store.data_bytes = station_file_contents_with_facts(station, layout, facts);
   if (!target.listed_already) store.list_record = target.record;
   const StoreOutcome stored =
       store_station(lock, store, {location::import_write_file, location::import_append_list});
@@ -236,7 +238,7 @@ ImportOutcome import_station(const DatabaseStation& station,
   outcome.local_zone_hours = local_zone_hours;
   outcome.record_added = store_imported_station(
       lock, target, imported_constants(station, local_zone_hours, target.record, metric),
-      StationLayout::harmonic);
+      StationLayout::harmonic, reference_station_facts(station, local_zone_hours));
 
   // Constituents outside the 37 are left out; the largest are named so that the user can
   // judge what that costs.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/station_store.h"
+#include "stationfiles/station_facts.h"
 #include "stationfiles/station_file.h"
 #include "tools/velimport/database_station.h"
 #include "tools/velimport/harmonic_database.h"
@@ -62,12 +63,13 @@ ImportTarget choose_import_target(const StoreLock& held, const std::string& name
                                   int station_kind, const std::string& station_name_utf8,
                                   const std::optional<std::string>& as_name);
 // Stores an imported station by the store transaction, under the lock held since the
-// choice: the data file (replacing the file of the same station from an earlier import),
-// then its record appended to STALIST.T&C unless the list holds it already. Returns whether
-// the record was added. Throws Failure when the data file cannot be stored (every file as
+// choice: the data file with its facts (replacing the file of the same station from an earlier
+// import), then its record appended to STALIST.T&C unless the list holds it already. Returns
+// whether the record was added. Throws Failure when the data file cannot be stored (every file as
 // it was) or the list cannot take the record (the data file is in place).
 bool store_imported_station(const StoreLock& lock, const ImportTarget& target,
-                            const StationConstants& station, StationLayout layout);
+                            const StationConstants& station, StationLayout layout,
+                            const StationFacts& facts);
 // A reference station's constants as stored: converted, in metres when `metric`.
 StationConstants imported_constants(const DatabaseStation& station, double local_zone_hours,
                                     const std::string& record, bool metric);

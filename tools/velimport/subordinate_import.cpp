@@ -10,6 +10,7 @@
 #include "prediction/extreme_search.h"
 #include "prediction/interval_prediction.h"
 #include "stationfiles/station_record.h"
+#include "tools/velimport/imported_facts.h"
 #include "tools/velimport/station_conversion.h"
 
 namespace {
@@ -242,8 +243,9 @@ SubordinateOutcome import_subordinate(const DatabaseSubordinate& sub,
   outcome.import.file_name = target.file_name;
   outcome.import.record = target.record;
   outcome.import.local_zone_hours = subordinate_zone;
-  outcome.import.record_added =
-      store_imported_station(lock, target, derived, StationLayout::derived);
+  outcome.import.record_added = store_imported_station(
+      lock, target, derived, StationLayout::derived,
+      subordinate_station_facts(sub, *reference_station, subordinate_zone, metric));
   for (const std::string& note : outcome.plan.notes) notes.push_back(note);
   return outcome;
 }

@@ -110,9 +110,11 @@ TEST(StandardOffset, FromTheSystemZoneDataOutsideDaylightSaving) {
        {Case{":America/Los_Angeles", -8}, Case{":America/New_York", -5},
         Case{":Pacific/Honolulu", -10}, Case{":America/St_Johns", -3.5}, Case{":Asia/Kolkata", 5.5},
         Case{":Australia/Sydney", 10},  // daylight saving in January there
-        Case{"Europe/London", 0}, Case{":Nowhere/Atlantis", std::nullopt},
-        Case{"Unknown", std::nullopt}, Case{":../../etc/passwd", std::nullopt},
-        Case{"", std::nullopt}}) {
+        Case{"Europe/London", 0},
+        Case{":Europe/Dublin", 0},           // its winter time is the C library's "daylight" time
+        Case{":Australia/Lord_Howe", 10.5},  // half an hour of daylight saving
+        Case{":Nowhere/Atlantis", std::nullopt}, Case{"Unknown", std::nullopt},
+        Case{":../../etc/passwd", std::nullopt}, Case{"", std::nullopt}}) {
     EXPECT_EQ(standard_offset_hours(c.zone), c.hours) << c.zone;
   }
   EXPECT_STREQ(std::getenv("TZ"), "Europe/Paris") << "the caller's TZ is put back";

@@ -78,7 +78,15 @@ TEST(StationImport, TideStationFileIsLayoutHWithLocalEpochs) {
                                " 4.321       0.0\n"
                                " 2.346    -328.1\n" +
                                zero_lines(2) + " 1.500    -249.7\n" + zero_lines(11) +
-                               " 0.020    -124.4\n" + zero_lines(21) + record + "\nENGLISH\n") +
+                               " 0.020    -124.4\n" + zero_lines(21) + record +
+                               "\nENGLISH\n"
+                               // The station's facts follow line 41.
+                               "NAME Testport, Somewhere Bay, Oregon\n"
+                               "ZONE America/Los_Angeles\n"
+                               "POSITION 44.625 -124.0433\n"
+                               "STANDARD_OFFSET -8\n"
+                               "DATUM Mean Lower Low Water\n"
+                               "SOURCE_ID #41\n") +
                            "\x1A";
   EXPECT_EQ(read_file_bytes("TESTPORT.TID"), want);
   EXPECT_EQ(read_file_bytes(station_list_name), crlf(record + "\n") + "\x1A");

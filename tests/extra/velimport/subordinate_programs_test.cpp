@@ -14,6 +14,7 @@
 #include "extra/velimport/database_test_support.h"
 #include "extra/velimport/printed_highs_and_lows.h"
 #include "extra/velimport/velimport_run.h"
+#include "stationfiles/station_facts.h"
 #include "stationfiles/station_file.h"
 #include "stationfiles/station_list.h"
 #include "support/test_support.h"
@@ -91,7 +92,21 @@ TEST(SubordinateImport, VelconTypedWithTheSameAnswersStoresTheSameFile) {
       input += a + "\r";
     const ProgramRun run = run_program_headless({VELCON_BINARY}, input);
     EXPECT_EQ(run.status, 0) << run.err << run.out;
-    EXPECT_EQ(read_file_bytes(file_name), imported);
+    // velcon stores the 41 lines; the import adds the station's facts after them.
+    EXPECT_EQ(read_file_bytes(file_name),
+              imported.substr(0, station_items_end(imported, 0)) + "\r\n\x1A");
+    const StationFacts facts = read_station_facts(imported);
+    ASSERT_TRUE(facts.differences);
+    EXPECT_EQ(facts.name, sub->name_utf8);
+    EXPECT_EQ(":" + facts.zone, sub->time_zone);
+    EXPECT_EQ(facts.source_id, "#" + std::to_string(c.record));
+    EXPECT_EQ(facts.differences->reference_id, "#" + std::to_string(sub->reference_record));
+    EXPECT_EQ(facts.differences->reference_name, reference->name_utf8);
+    // Hours x 100 + minutes, as the database holds them.
+    EXPECT_EQ(facts.differences->high_time_minutes,
+              sub->high_time_add / 100 * 60 + sub->high_time_add % 100);
+    EXPECT_EQ(facts.differences->low_time_minutes,
+              sub->low_time_add / 100 * 60 + sub->low_time_add % 100);
     EXPECT_EQ(read_file_bytes(station_list_name), outcome.import.record + "\r\n\x1A");
   }
 }
