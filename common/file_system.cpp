@@ -9,20 +9,19 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <utility>
 #include <vector>
 
 #include "common/cp437.h"
 #include "common/exit_guard.h"
 #include "common/failure.h"
+#include "common/text_file_end.h"
 
 namespace {
 
 int injected_write_errno = 0;
 int injected_writes_before = 0;  // writes that still succeed before the fault
-
-constexpr std::size_t block_bytes = 128;  // text files were written in blocks of this size
-constexpr char end_of_file_marker = '\x1A';
 
 [[noreturn]] void fail_for_errno(int error_number, int location, const std::string& name,
                                  const char* action) {
@@ -147,6 +146,24 @@ int read_up_to(int fd, std::size_t limit, std::string& out) {
   return 0;
 }
 
+// A reader of an open file for text_file_end.h.
+ReadAt reader_of(int fd) {
+  return [fd](uint64_t offset, std::size_t bytes, std::string& out) {
+    out.resize(bytes);
+    std::size_t got = 0;
+    while (got < bytes) {
+      const ssize_t n =
+          ::pread(fd, out.data() + got, bytes - got, static_cast<off_t>(offset + got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return errno;
+      if (n == 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    out.resize(got);
+    return 0;
+  };
+}
+
 // The permission bits a new file gets: those of `replaced` without setuid, setgid and
 // sticky (a station file is never a program), or 0666 less the umask for a new name.
 mode_t mode_for_new_file(const struct stat* replaced) {
@@ -227,24 +244,64 @@ std::optional<std::string> find_existing_file(std::string_view typed_cp437,
   return std::nullopt;
 }
 
-FilePrefix read_file_prefix(std::string_view typed_cp437, std::size_t limit, int location,
-                            const std::string& directory) {
+namespace {
+
+// A typed name opened for reading, or the Failure read_whole_file throws.
+struct OpenedForReading {
+  std::string name;  // file-system name
+  CheckedOpen file;
+};
+
+OpenedForReading open_for_reading(std::string_view typed_cp437, int location,
+                                  const std::string& directory) {
   const std::string shown = cp437_to_utf8(typed_cp437);
   if (!is_plain_file_name(typed_cp437))
     fail(failure_code::bad_file_number, location, "malformed file name " + shown);
   const std::optional<std::string> name = find_existing_file(typed_cp437, directory);
   if (!name) fail(failure_code::file_not_found, location, "no file named " + shown);
-  const CheckedOpen file = open_regular(path_in(directory, *name), O_RDONLY);
-  if (file.not_regular)
+  OpenedForReading opened{*name, open_regular(path_in(directory, *name), O_RDONLY)};
+  if (opened.file.not_regular)
     fail(failure_code::file_not_found, location,
          "no file named " + shown + " (not a regular file)");
-  if (file.fd < 0) fail_for_errno(file.error, location, *name, "cannot open");
+  if (opened.file.fd < 0) fail_for_errno(opened.file.error, location, *name, "cannot open");
+  return opened;
+}
+
+}  // namespace
+
+FilePrefix read_file_prefix(std::string_view typed_cp437, std::size_t limit, int location,
+                            const std::string& directory) {
+  const OpenedForReading opened = open_for_reading(typed_cp437, location, directory);
   FilePrefix prefix;
-  prefix.file_bytes = static_cast<uint64_t>(file.info.st_size);
-  const int error_number = read_up_to(file.fd, limit, prefix.bytes);
-  ::close(file.fd);
-  if (error_number != 0) fail_for_errno(error_number, location, *name, "cannot read");
+  prefix.file_bytes = static_cast<uint64_t>(opened.file.info.st_size);
+  const int error_number = read_up_to(opened.file.fd, limit, prefix.bytes);
+  ::close(opened.file.fd);
+  if (error_number != 0) fail_for_errno(error_number, location, opened.name, "cannot read");
   return prefix;
+}
+
+void read_shown_text(std::string_view typed_cp437, int location,
+                     const std::function<void(std::string_view)>& take,
+                     const std::string& directory) {
+  const OpenedForReading opened = open_for_reading(typed_cp437, location, directory);
+  const int fd = opened.file.fd;
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  const ReadAt read_at = reader_of(fd);
+  TextEnd end;
+  int error_number = find_text_end(static_cast<uint64_t>(opened.file.info.st_size), read_at, end);
+  std::string chunk;
+  constexpr std::size_t piece_bytes = 64 * 1024;
+  for (uint64_t at = 0; error_number == 0 && at < end.shown_bytes(); at += chunk.size()) {
+    const auto want =
+        static_cast<std::size_t>(std::min<uint64_t>(piece_bytes, end.shown_bytes() - at));
+    error_number = read_at(at, want, chunk);
+    if (error_number == 0 && chunk.empty()) break;  // the file was cut meanwhile
+    if (error_number == 0) take(chunk);
+  }
+  if (error_number != 0) fail_for_errno(error_number, location, opened.name, "cannot read");
 }
 
 std::string read_whole_file(std::string_view typed_cp437, int location) {
@@ -434,49 +491,141 @@ void check_appendable(std::string_view file_name, int location, const std::strin
     fail_for_errno(errno, location, name, "cannot create");
 }
 
+namespace {
+
+// A text file opened read-write for an append (created when missing).
+struct OpenedForAppend {
+  std::string name;  // file-system name
+  std::string path;
+  int fd = -1;
+  bool created = false;
+  off_t length = 0;
+};
+
+OpenedForAppend open_for_append(std::string_view file_name, int location,
+                                const std::string& directory) {
+  const std::string shown = cp437_to_utf8(file_name);
+  if (file_name.empty() || !is_plain_file_name(file_name))
+    fail(failure_code::bad_file_name, location, "bad file name " + shown);
+  OpenedForAppend opened;
+  opened.name = find_existing_file(file_name, directory).value_or(shown);
+  opened.path = path_in(directory, opened.name);
+  CheckedOpen file = open_regular(opened.path, O_RDWR);
+  if (file.fd < 0 && file.error == ENOENT) {
+    // O_EXCL: a link whose target is missing is not followed to create a file elsewhere.
+    file = open_regular(opened.path, O_RDWR | O_CREAT | O_EXCL, 0666);
+    opened.created = file.fd >= 0;
+  }
+  if (file.not_regular)
+    fail(failure_code::device_io_error, location,
+         "cannot open " + opened.name + ": not a regular file");
+  if (file.fd < 0) fail_for_errno(file.error, location, opened.name, "cannot open");
+  opened.fd = file.fd;
+  opened.length = file.info.st_size;
+  return opened;
+}
+
+[[noreturn]] void refuse_hidden_append(const std::string& name, const TextEnd& end, int location) {
+  fail(failure_code::device_io_error, location,
+       name + " holds lines after its end-of-file marker (byte 0x1A at offset " +
+           std::to_string(*end.marker) +
+           "): no program would list a record added now, so nothing is stored");
+}
+
+// Bytes after the first 0x1A that an interrupted append may leave are kept, to put back
+// when an append fails, up to this many (beyond them only hidden bytes are lost).
+constexpr std::size_t kept_tail_bytes = 64 * 1024;
+
+}  // namespace
+
+void check_append_shown(std::string_view file_name, int location, const std::string& directory) {
+  const std::optional<std::string> name = find_existing_file(file_name, directory);
+  if (!name) return;
+  const CheckedOpen file = open_regular(path_in(directory, *name), O_RDONLY);
+  if (file.fd < 0) return;  // the append itself reports what keeps it from the file
+  TextEnd end;
+  const int error_number =
+      find_text_end(static_cast<uint64_t>(file.info.st_size), reader_of(file.fd), end);
+  ::close(file.fd);
+  if (error_number != 0) fail_for_errno(error_number, location, *name, "cannot read");
+  if (end.lines_after_marker) refuse_hidden_append(*name, end, location);
+}
+
 void append_text_line(std::string_view file_name, std::string_view line, int location,
                       const std::string& directory) {
-  // Only the last block (and the byte before it) decides where the line goes; a long list
-  // is not read whole for it.
-  std::string tail;
-  uint64_t tail_start = 0;
-  // A name that cannot be read here is reported by the append itself.
-  if (const std::optional<std::string> name = find_existing_file(file_name, directory)) {
-    const CheckedOpen file = open_regular(path_in(directory, *name), O_RDONLY);
-    if (file.fd >= 0) {
-      const auto length = static_cast<uint64_t>(file.info.st_size);
-      const uint64_t last_block = length == 0 ? 0 : (length - 1) / block_bytes * block_bytes;
-      tail_start = last_block == 0 ? 0 : last_block - 1;
-      tail.resize(static_cast<std::size_t>(length - tail_start));
-      std::size_t got = 0;
-      while (got < tail.size()) {
-        const ssize_t n = ::pread(file.fd, tail.data() + got, tail.size() - got,
-                                  static_cast<off_t>(tail_start + got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-      }
-      tail.resize(got);
-      ::close(file.fd);
-    }
+  OpenedForAppend file = open_for_append(file_name, location, directory);
+  const int fd = file.fd;
+  TextEnd end;
+  int error_number = find_text_end(static_cast<uint64_t>(file.length), reader_of(fd), end);
+  if (error_number == 0 && end.lines_after_marker) {
+    ::close(fd);
+    refuse_hidden_append(file.name, end, location);
   }
-  uint64_t offset = tail_start + tail.size();
-  if (!tail.empty()) {
-    const std::size_t block_in_tail = tail_start == 0 ? 0 : 1;
-    const std::size_t marker = tail.find(end_of_file_marker, block_in_tail);
-    if (marker != std::string::npos) offset = tail_start + marker;
+
+  // Where the file starts to change: an unfinished last line is written over, else the
+  // marker, else the end. What stands there is kept to put back if the append fails.
+  const uint64_t first_changed =
+      end.last_line_unfinished ? end.last_line_start : end.marker.value_or(end.file_bytes);
+  std::string kept;
+  bool all_kept = true;
+  if (error_number == 0) {
+    const uint64_t tail = end.file_bytes - first_changed;
+    all_kept = tail <= kept_tail_bytes;
+    error_number = reader_of(fd)(
+        first_changed, static_cast<std::size_t>(std::min<uint64_t>(tail, kept_tail_bytes)), kept);
   }
-  std::string bytes;
-  // A file whose last line has no line end (edited by hand) gets one first, so that the
-  // new line does not run into the last stored one.
-  if (offset > tail_start && offset - tail_start <= tail.size()) {
-    const char before = tail[static_cast<std::size_t>(offset - tail_start - 1)];
-    if (before != '\n' && before != '\r') bytes += "\r\n";
+
+  // Each step leaves a file whose readers see either the old lines or the old lines and
+  // the new one: bytes after the marker are written and flushed first, and only then is
+  // the marker overwritten, by the single byte that makes them part of the text.
+  const auto write_flushed = [&](std::string_view bytes, uint64_t at) {
+    if (error_number == 0) error_number = governed_write_at(fd, bytes, static_cast<off_t>(at));
+    if (error_number == 0 && ::fsync(fd) != 0) error_number = errno;
+  };
+  // Puts `bytes` at `at` (where a marker stands): all but the first byte, the file cut
+  // after them, flushed; then the first byte over the marker, flushed.
+  const auto put_over_marker = [&](std::string_view bytes, uint64_t at) {
+    if (error_number == 0)
+      error_number = governed_write_at(fd, bytes.substr(1), static_cast<off_t>(at + 1));
+    if (error_number == 0 && ::ftruncate(fd, static_cast<off_t>(at + bytes.size())) != 0)
+      error_number = errno;
+    if (error_number == 0 && ::fsync(fd) != 0) error_number = errno;
+    write_flushed(bytes.substr(0, 1), at);
+  };
+
+  uint64_t at = end.marker.value_or(end.file_bytes);
+  const std::string marker(1, end_of_file_marker);
+  if (end.last_line_unfinished) {
+    // The unfinished last line is hidden behind a marker of its own, then written over.
+    at = end.last_line_start;
+    write_flushed(marker, at);
+  } else if (!end.marker) {
+    // A file without a marker gets one at its end first.
+    write_flushed(marker, at);
+    if (error_number == 0 && file.created) error_number = flush_directory(directory);
   }
-  bytes += line;
+  if (!end.last_line_unfinished && end.last_line_open) {
+    // A last line without a line end (edited by hand) gets one, so that the new line does
+    // not run into it.
+    put_over_marker("\r\n" + marker, at);
+    at += 2;
+  }
+  std::string bytes(line);
   bytes += "\r\n";
   bytes += end_of_file_marker;
-  append_at(file_name, offset, bytes, location, directory);
+  put_over_marker(bytes, at);
+
+  if (error_number != 0) {
+    // Undo: the old bytes go back and the file is cut back to its former length (a file
+    // this call created is removed). The first byte written over a marker is the last
+    // write, so readers saw no change unless that byte reached the file.
+    write_all_at(fd, kept, static_cast<off_t>(first_changed));
+    if (all_kept && ::ftruncate(fd, file.length) == 0) ::fsync(fd);
+    ::close(fd);
+    if (file.created) ::unlink(file.path.c_str());
+    fail_for_errno(error_number, location, file.name, "cannot write");
+  }
+  if (::close(fd) != 0) fail_for_errno(errno, location, file.name, "cannot write");
 }
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -26,6 +27,14 @@ std::optional<std::string> find_existing_file(std::string_view typed_cp437,
 // The whole contents of a typed name. Throws Failure at `location`: 52 for a name that is
 // not plain, 53 when no regular file matches, otherwise the code for the system error.
 std::string read_whole_file(std::string_view typed_cp437, int location);
+
+// Reads a text file of the programs' convention (text_file_end.h) without holding it
+// whole: `take` receives the text a reader shows (up to the first 0x1A, without an
+// unfinished last line) in order, in pieces of at most 64 KiB. Fails as read_whole_file
+// does.
+void read_shown_text(std::string_view typed_cp437, int location,
+                     const std::function<void(std::string_view)>& take,
+                     const std::string& directory = ".");
 
 // The first bytes of a file, for readers that need only what its items hold: at most
 // `limit` bytes, and the file's whole length. Fails as read_whole_file does.
@@ -90,11 +99,22 @@ void append_at(std::string_view file_name, uint64_t offset, std::string_view byt
 void check_appendable(std::string_view file_name, int location, const std::string& directory = ".");
 
 // Appends a line to a text file of the programs' convention (CR LF line ends, one 0x1A
-// after the last line): at the first 0x1A of the file's last 128-byte block (overwriting it
-// and whatever filler follows), else at the end; a line end first when the last line has
-// none; then `line`, CR LF and 0x1A, in one write through append_at.
+// after the last line; text_file_end.h): at the file's first 0x1A (overwriting it and what
+// follows it), over an unfinished last line, or at the end of a file without a marker
+// (which gets one first); a line end first when the last line has none; then `line`,
+// CR LF and 0x1A. Ordered so that a cut at any moment leaves the file with the whole new
+// line or without it: the bytes after the marker are written and flushed before the one
+// byte over the marker. A failed append is undone. Throws Failure at `location` as
+// append_at does, and 57 for a file that holds lines after its first marker (no reader
+// would show the line).
 void append_text_line(std::string_view file_name, std::string_view line, int location,
                       const std::string& directory = ".");
+
+// Throws the Failure 57 that append_text_line meets in a file that holds lines after its
+// first marker; nothing for a missing file or one that cannot be opened (the append
+// reports those).
+void check_append_shown(std::string_view file_name, int location,
+                        const std::string& directory = ".");
 
 // Flushes a directory's entries to disk (after a rename or a file's creation in it).
 // Returns 0 or the errno.

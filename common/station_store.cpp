@@ -33,6 +33,9 @@ StoreOutcome rename_and_list(FileReplacement& data_file, std::string_view list_r
   // A signal that came while the data file was written or the lock awaited ends the store
   // here, with nothing changed.
   throw_if_stop_signal();
+  // A list that holds records after an early marker refuses every store, before the data
+  // file replaces anything: a record appended there would be listed by no reader.
+  check_append_shown(station_list_name, locations.data_file, data_file.directory);
   replacement_rename(data_file, locations.data_file);
   StoreOutcome outcome;
   if (list_record.empty()) return outcome;

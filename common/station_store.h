@@ -6,8 +6,10 @@
 //   2. An exclusive advisory lock is taken on the directory's lock file (a second writer
 //      waits here; the lock is never held while a program waits for a key).
 //   3. The temporary file is renamed over the data file and the directory is flushed.
-//   4. Only then is the record appended to the station list: one write, flushed, and the
-//      directory flushed again when the list was created.
+//   4. Only then is the record appended to the station list (append_text_line: its bytes
+//      after the marker flushed before the byte over the marker), and the directory
+//      flushed again when the list was created. A list that holds records after an early
+//      end-of-file marker refuses the store before step 3: no reader would list it.
 //   5. The lock is released.
 //
 // Readers (velmar, velcon's listings) take no lock: they only ever see complete files and

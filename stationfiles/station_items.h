@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-inline constexpr char end_of_file_marker = '\x1A';
+#include "common/text_file_end.h"  // end_of_file_marker
 
 // The bytes still to be read: everything before the first 0x1A (or the physical end).
 struct ItemReader {

@@ -1,7 +1,9 @@
 // The station list STALIST.T&C: one quoted station record per line, in storing order.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/station_store.h"  // station_list_name
@@ -11,15 +13,19 @@ struct StationListing {
   std::vector<std::string> titles;  // read-back values of the records, in order
 };
 
-// Reads the list for showing it. A missing list gives found = false; any other failure
-// throws Failure at `location`.
+// Reads the list record by record without holding it: `take` gets each record's read-back
+// value in order. False when the list cannot be opened (codes 52, 53); any other failure
+// throws Failure at `location`. The list is read up to its first 0x1A (or its physical
+// end); a last line left unfinished (a NUL byte in it, or a quotation mark never closed)
+// is no record and is not read.
+bool for_each_station_title(int location, const std::function<void(const std::string&)>& take);
+// The same, all records at once (for short lists).
 StationListing read_station_list(int location);
-// Parses list contents (records until the first 0x1A or the physical end; each record
-// the text between its quotation marks; LF-only and CR LF lines accepted).
+// Parses list contents by the same rules (each record the text between its quotation
+// marks; LF-only and CR LF lines accepted).
 std::vector<std::string> parse_station_list(const std::string& contents);
 
-// Appends a record as one line, then the 0x1A marker: at the marker in the file's last
-// 128-byte block (overwriting it and whatever filler follows), else at the end; under the
-// station directory's store lock. Throws Failure at `location` when the list cannot be opened or
+// Appends a record as one line, then the 0x1A marker (append_text_line), under the station
+// directory's store lock. Throws Failure at `location` when the list cannot be opened or
 // written (the caller shows "STALIST.T&C FILE MISSING" and goes on).
 void append_station_record(const std::string& record, int location);

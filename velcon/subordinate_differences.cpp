@@ -7,6 +7,7 @@
 #include "common/file_system.h"
 #include "common/locations.h"
 #include "common/number_format.h"
+#include "common/text_file_end.h"
 #include "prediction/station_kind.h"
 #include "prediction/subordinate_derivation.h"
 #include "stationfiles/station_file_writer.h"
@@ -20,12 +21,10 @@ namespace {
 
 void show_station_list(Console& console, VelconRun& run) {
   try {
-    StationListing listing = read_station_list(location::differences_list);
-    if (!listing.found) {
+    if (!for_each_station_title(location::differences_list, [&console](const std::string& title) {
+          console_print_line(console, title);
+        }))
       console_print_line(console, "STALIST.T&C FILE MISSING");
-    } else {
-      for (const std::string& title : listing.titles) console_print_line(console, title);
-    }
   } catch (const Failure& failure) {
     report_recovered_failure(console, run, failure);
     console_print_line(console, "STALIST.T&C FILE MISSING");
@@ -135,7 +134,7 @@ void store_derived_station(Console& console, VelconRun& run, EntryCase& entry,
 }  // namespace
 
 std::optional<std::string> data_file_units_word(const std::string& contents) {
-  std::string text = contents.substr(0, contents.find('\x1A'));
+  std::string text = contents.substr(0, contents.find(end_of_file_marker));
   std::size_t start = 0;
   for (int line = 1; start <= text.size(); ++line) {
     std::size_t end = text.find('\n', start);

@@ -99,12 +99,13 @@ void show_station_list(Velmar& velmar) {
   console_print_line(console, "DATA FILE NAME");
   console_newline(console);
 
-  const StationListing listing = read_station_list(location::station_list_read);
-  if (!listing.found) {
+  // Each record is shown as it is read: a long list is never held whole.
+  if (!for_each_station_title(location::station_list_read, [&console](const std::string& title) {
+        console_print_line(console, title);
+      })) {
     console_print_line(console, "STALIST.T&C FILE MISSING");
     return;
   }
-  for (const std::string& title : listing.titles) console_print_line(console, title);
   console_newline(console);
 }
 

@@ -128,8 +128,16 @@ TEST(BadFilesVelmar, StationLists) {
        a + "\n" + b + "\n",
        {{7, shown_a}, {8, shown_b}, {10, "DATA FILE NAME ="}}},
       {"CR-only", a + "\r" + b + "\r", {{7, shown_a}, {8, shown_b}, {10, "DATA FILE NAME ="}}},
+      // A last line cut off (by a power cut during an append, say) is no record; one that
+      // lacks only its line end (edited by hand) is.
       {"the last record without its closing quote",
        a + "\r\n" + b.substr(0, b.size() - 1),
+       {{7, shown_a}, {8, ""}, {9, "DATA FILE NAME ="}}},
+      {"the last record with NUL bytes",
+       a + "\r\n" + b.substr(0, 40) + std::string(41, '\0') + "\r\n\x1A",
+       {{7, shown_a}, {8, ""}, {9, "DATA FILE NAME ="}}},
+      {"the last record without its line end",
+       a + "\r\n" + b,
        {{7, shown_a}, {8, shown_b}, {10, "DATA FILE NAME ="}}},
       {"an empty list", "", {{6, ""}, {7, ""}, {8, "DATA FILE NAME ="}}},
       {"garbage after the marker is ignored",

@@ -45,6 +45,14 @@ TEST(ParseStationList, RecordsUntilTheMarkerOrTheEnd) {
        a + "\r\n" + eof + "\"FILLER\"\r\n" + std::string(40, 'x'),
        {title(a)}},
       {"empty lines at the end", a + "\r\n\r\n\r\n" + eof, {title(a)}},
+      {"the last record cut off", a + "\r\n" + b.substr(0, 60) + "\r\n" + eof, {title(a)}},
+      {"the last record with NUL bytes",
+       a + "\r\n" + b.substr(0, 60) + std::string(19, '\0'),
+       {title(a)}},
+      {"the last record without its line end", a + "\r\n" + b, {title(a), title(b)}},
+      {"a cut record before the last is read as it stands",
+       a.substr(0, 60) + "\r\n" + b + "\r\n",
+       {a.substr(1, 59), title(b)}},
   };
   for (const auto& c : cases) EXPECT_EQ(parse_station_list(c.contents), c.want) << c.what;
 }
@@ -79,11 +87,18 @@ TEST(AppendStationRecord, PlacesTheRecordAndMarkerByTheBlockRule) {
        line_a + line_a + line_a + "\r\n" + eof + std::string(10, '\x1A'),
        line_a + line_a + line_a + "\r\n" + line_b + eof},
       {"no marker", line_a, line_a + line_b + eof},
-      // A marker in an earlier block is not the end of the file: the record follows the last
-      // byte, on a line of its own (a marker only ever stands in the last block of a list
-      // this system wrote).
-      {"marker before the last block", line_a + eof + std::string(130, 'F'),
-       line_a + eof + std::string(130, 'F') + "\r\n" + line_b + eof},
+      // The first marker ends the list for every reader: the record goes there when what
+      // follows holds no line (filler, more markers, the rest of an unfinished append).
+      {"marker before the last block", line_a + eof + std::string(130, 'F'), line_a + line_b + eof},
+      {"list padded with markers to 1,024 bytes", line_a + std::string(1024 - 81, '\x1A'),
+       line_a + line_b + eof},
+      {"an unfinished append after the marker", line_a + eof + b.substr(1) + "\r\n" + eof,
+       line_a + line_b + eof},
+      // A last line left unfinished is written over; one lacking only its line end is kept.
+      {"last record cut off", line_a + a.substr(0, 50), line_a + line_b + eof},
+      {"last record cut off, then NUL bytes", line_a + a.substr(0, 50) + std::string(33, '\0'),
+       line_a + line_b + eof},
+      {"the final marker replaced by a quotation mark", line_a + "\"", line_a + line_b + eof},
       {"last line without a line end", a + eof, line_a + line_b + eof},
   };
   for (const auto& c : cases) {

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 #include <map>
+#include <optional>
+#include <set>
 
 #include "common/cp437.h"
 #include "common/failure.h"
@@ -148,13 +150,40 @@ ImportTarget choose_import_target(const StoreLock& /*held*/, const std::string& 
                                   const std::optional<std::string>& as_name) {
   ImportTarget target;
   const std::string extension = data_file_extension(station_kind);
-  std::vector<ListedStation> listed;
-  const std::vector<std::string> titles = read_station_list(location::import_list_read).titles;
-  for (const auto& title : titles) listed.push_back(listed_station_of(title));
-  auto listed_for = [&](const std::string& file_name) -> const ListedStation* {
-    for (const auto& l : listed)
-      if (lower(l.file_name) == lower(file_name)) return &l;
-    return nullptr;
+  // The list is read record by record; only what the choice needs is kept: the first
+  // listed owner of each file name this import could take, the file of this station's
+  // first listing, and this station's titles.
+  const std::string base = file_name_base(station_name_utf8);
+  auto could_take = [&](const std::string& file_name) {
+    const std::string name = lower(file_name);
+    if (as_name) return name == lower(*as_name + extension);
+    if (!name.ends_with(lower(extension))) return false;
+    const std::string stem = name.substr(0, name.size() - extension.size());
+    if (stem == lower(base)) return true;
+    // base, or its first letters and a number n >= 2 (the base may end in digits itself).
+    const std::size_t run = stem.size() - (stem.find_last_not_of("0123456789") + 1);
+    for (std::size_t d = 1; d <= std::min<std::size_t>(run, 7); ++d) {
+      const std::string number = stem.substr(stem.size() - d);
+      if (number[0] != '0' && stem == lower(file_name_candidate(base, std::stoi(number))))
+        return true;
+    }
+    return false;
+  };
+  std::map<std::string, std::string> owners;  // lower-case file name -> name and position
+  std::optional<std::string> earlier_file;    // this station's file when listed before
+  std::set<std::string> own_titles;
+  for_each_station_title(location::import_list_read, [&](const std::string& title) {
+    ListedStation l = listed_station_of(title);
+    if (could_take(l.file_name)) owners.emplace(lower(l.file_name), l.name_and_position);
+    if (l.name_and_position == name_and_position) {
+      if (!earlier_file && lower(l.file_name).ends_with(lower(extension)))
+        earlier_file = l.file_name;
+      own_titles.insert(title);
+    }
+  });
+  auto owner_of = [&](const std::string& file_name) -> const std::string* {
+    const auto found = owners.find(lower(file_name));
+    return found == owners.end() ? nullptr : &found->second;
   };
 
   if (as_name) {
@@ -162,29 +191,23 @@ ImportTarget choose_import_target(const StoreLock& /*held*/, const std::string& 
       throw ImportError("--as " + *as_name +
                         ": a data file name is 1 to 8 letters, digits, _ or - (no extension)");
     target.file_name = *as_name + extension;
-    const ListedStation* owner = listed_for(target.file_name);
+    const std::string* owner = owner_of(target.file_name);
     // Replacing another station's data would leave its list entry pointing at the wrong
     // constants; a file nobody listed may be someone's work. Only the same station's
     // file is replaced.
-    if (owner && owner->name_and_position != name_and_position)
+    if (owner && *owner != name_and_position)
       throw ImportError(target.file_name + " already holds another station (" +
-                        trimmed_utf8(owner->name_and_position) + "); choose another --as name");
+                        trimmed_utf8(*owner) + "); choose another --as name");
     if (!owner && find_existing_file(target.file_name) &&
         !file_holds_station(target.file_name, name_and_position))
       throw ImportError(target.file_name +
                         " exists and is not in STALIST.T&C; choose another --as name");
   } else {
     // The same station imported before keeps its file name.
-    for (const auto& l : listed)
-      if (l.name_and_position == name_and_position &&
-          lower(l.file_name).ends_with(lower(extension))) {
-        target.file_name = l.file_name;
-        break;
-      }
-    const std::string base = file_name_base(station_name_utf8);
+    if (earlier_file) target.file_name = *earlier_file;
     for (int n = 1; target.file_name.empty(); ++n) {
       const std::string candidate = file_name_candidate(base, n) + extension;
-      if (!listed_for(candidate) &&
+      if (!owner_of(candidate) &&
           (!find_existing_file(candidate) || file_holds_station(candidate, name_and_position)))
         target.file_name = candidate;
     }
@@ -194,7 +217,7 @@ ImportTarget choose_import_target(const StoreLock& /*held*/, const std::string& 
   target.record.replace(record_name_first - 1, name_and_position.size(), name_and_position);
   set_record_file_name(target.record, target.file_name);
   const std::string title = station_title_of(target.record);
-  for (const auto& t : titles) target.listed_already = target.listed_already || t == title;
+  target.listed_already = own_titles.contains(title);
   return target;
 }
 

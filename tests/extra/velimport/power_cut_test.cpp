@@ -5,14 +5,21 @@
 // never name a missing file. Needs root and loop devices; skipped elsewhere, and in the
 // sanitizer build (the same code, run once is enough).
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "common/failure.h"
+#include "common/station_store.h"
 #include "e2e/program_run.h"
 #include "extra/velimport/database_test_support.h"
 #include "stationfiles/station_file.h"
@@ -87,11 +94,14 @@ std::string file_name_of(const std::string& title) {
   return name;
 }
 
+#define SKIP_WITHOUT_LOOP_DISKS()                                                              \
+  if (VELMAR_SANITIZED) GTEST_SKIP() << "the power-cut test runs in the plain build only";     \
+  if (::geteuid() != 0) GTEST_SKIP() << "the power-cut test needs root (loop devices, mount)"; \
+  if (shell("command -v losetup && command -v mkfs.ext4") != 0)                                \
+  GTEST_SKIP() << "the power-cut test needs losetup and mkfs.ext4"
+
 TEST(PowerCut, EveryReportedStationSurvivesACutRightAfterItsStore) {
-  if (VELMAR_SANITIZED) GTEST_SKIP() << "the power-cut test runs in the plain build only";
-  if (::geteuid() != 0) GTEST_SKIP() << "the power-cut test needs root (loop devices, mount)";
-  if (shell("command -v losetup && command -v mkfs.ext4") != 0)
-    GTEST_SKIP() << "the power-cut test needs losetup and mkfs.ext4";
+  SKIP_WITHOUT_LOOP_DISKS();
   SKIP_WITHOUT_DATABASE();
   ScratchDirectory scratch;
   LoopDisk disk(scratch.path());
@@ -142,6 +152,74 @@ TEST(PowerCut, EveryReportedStationSurvivesACutRightAfterItsStore) {
     }
     ASSERT_TRUE(disk.unmount());
   }
+}
+
+// A record of the list: "CUT nnnnnn" and its file name, 79 characters.
+std::string cut_record(int n) {
+  const std::string number = std::to_string(1000000 + n).substr(1);
+  std::string r = "\"CUT " + number;
+  r.resize(41, '-');
+  r += " 47\xF8"
+       "36.2'N 122\xF8"
+       "20.3'W--(C" +
+       number + ".TID";
+  r.resize(77, ' ');
+  return r + ")\"";
+}
+
+TEST(PowerCut, CutsDuringAppendsLeaveEveryRecordWholeOrAbsent) {
+  SKIP_WITHOUT_LOOP_DISKS();
+  ScratchDirectory scratch;
+  LoopDisk disk(scratch.path());
+  if (!disk.ready()) GTEST_SKIP() << "no loop device could be set up here";
+  constexpr int cuts = 120;
+  std::mt19937 random(20);
+  int next = 0;    // the number of the next record appended
+  int listed = 0;  // records found listed after the last cut
+  for (int cut = 0; cut < cuts; ++cut) {
+    SCOPED_TRACE("cut " + std::to_string(cut));
+    ASSERT_TRUE(disk.mount());
+    const std::string directory = disk.directory().string();
+    const pid_t child = fork();
+    if (child == 0) {
+      // Appends one record after another until the disk is cut off under it.
+      try {
+        for (int n = next;; ++n) store_list_record(directory, cut_record(n), 1);
+      } catch (const Failure&) {
+      }
+      _exit(0);
+    }
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(std::uniform_int_distribution<int>(500, 15000)(random)));
+    ASSERT_TRUE(disk.cut_off()) << "the shutdown ioctl failed";
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_TRUE(disk.unmount());
+
+    ASSERT_TRUE(disk.mount());
+    const std::string list = read_file_bytes(disk.directory() / "STALIST.T&C");
+    // Up to the first marker: whole records in order, each with its line end, and nothing
+    // else; no record was lost that an earlier remount found.
+    const std::size_t text = list.find('\x1A');
+    ASSERT_NE(text, std::string::npos) << "no marker";
+    ASSERT_EQ(text % 81, 0u) << "a partial record: " << list.substr(text - text % 81);
+    const int found = static_cast<int>(text / 81);
+    for (int n = 0; n < found; ++n)
+      ASSERT_EQ(list.substr(static_cast<std::size_t>(n) * 81, 81), cut_record(n) + "\r\n") << n;
+    EXPECT_GE(found, listed);
+    listed = found;
+    next = found;
+    ASSERT_TRUE(disk.unmount());
+  }
+  // The cuts fell among the appends: some of them listed records, and the list after them
+  // takes the next record at its end.
+  EXPECT_GT(listed, cuts / 2);
+  ASSERT_TRUE(disk.mount());
+  store_list_record(disk.directory().string(), cut_record(next), 1);
+  const std::string list = read_file_bytes(disk.directory() / "STALIST.T&C");
+  EXPECT_EQ(list.size(), static_cast<std::size_t>(next + 1) * 81 + 1);
+  EXPECT_TRUE(list.ends_with(cut_record(next) + "\r\n\x1A"));
+  ASSERT_TRUE(disk.unmount());
 }
 
 }  // namespace
