@@ -21,6 +21,7 @@
 #include "common/standard_output.h"
 #include "common/stop_signals.h"
 #include "common/version.h"
+#include "tools/velimport/database_check.h"
 #include "tools/velimport/great_circle.h"
 #include "tools/velimport/harmonic_database.h"
 #include "tools/velimport/station_conversion.h"
@@ -349,7 +350,14 @@ int run(int argc, char** argv) {
               << " (install the Debian package xtide-data, or name one with --db FILE)\n";
     return 1;
   }
-  if (!open_harmonic_database(*database)) {
+  const DatabaseCheck check = check_harmonic_database(*database);
+  if (check == DatabaseCheck::damaged) {
+    std::cerr << "velimport: " << *database
+              << " is damaged: its records cannot be read (the file is cut short or altered;"
+                 " reinstall it, or name another with --db FILE)\n";
+    return 1;
+  }
+  if (check == DatabaseCheck::not_tcd || !open_harmonic_database(*database)) {
     std::cerr << "velimport: cannot read " << *database << " as a harmonic constants database\n";
     return 1;
   }
