@@ -55,6 +55,28 @@ double refine_crossing(const ValueFunction& value_at, double level, double lo, d
 
 }  // namespace
 
+std::vector<double> find_level_crossings(const ValueFunction& value_at,
+                                         const std::vector<double>& turning_hours,
+                                         double start_hours, double end_hours, double level) {
+  std::vector<double> crossings;
+  if (!(end_hours > start_hours)) return crossings;
+  // The monotonic pieces of the curve.
+  std::vector<double> piece_edges{start_hours};
+  for (double t : turning_hours) {
+    if (t > piece_edges.back() && t < end_hours) piece_edges.push_back(t);
+  }
+  piece_edges.push_back(end_hours);
+  double ga = value_at(piece_edges[0]).value - level;
+  for (std::size_t i = 1; i < piece_edges.size(); ++i) {
+    const double gb = value_at(piece_edges[i]).value - level;
+    if ((ga < 0 && gb > 0) || (ga > 0 && gb < 0)) {
+      crossings.push_back(refine_crossing(value_at, level, piece_edges[i - 1], ga, piece_edges[i]));
+    }
+    ga = gb;
+  }
+  return crossings;
+}
+
 std::vector<ValueWindow> find_value_windows(const ValueFunction& value_at,
                                             const std::vector<double>& turning_hours,
                                             double start_hours, double end_hours,
@@ -62,23 +84,10 @@ std::vector<ValueWindow> find_value_windows(const ValueFunction& value_at,
                                             const std::vector<HourSpan>* daylight) {
   std::vector<ValueWindow> windows;
   if (!(end_hours > start_hours)) return windows;
-  // The monotonic pieces of the curve.
-  std::vector<double> piece_edges{start_hours};
-  for (double t : turning_hours) {
-    if (t > piece_edges.back() && t < end_hours) piece_edges.push_back(t);
-  }
-  piece_edges.push_back(end_hours);
-  std::vector<double> edge_values;
-  for (double t : piece_edges) edge_values.push_back(value_at(t).value);
-
   std::vector<double> cuts{start_hours};
   for (double level : boundary_levels(rule)) {
-    for (std::size_t i = 1; i < piece_edges.size(); ++i) {
-      const double ga = edge_values[i - 1] - level;
-      const double gb = edge_values[i] - level;
-      if ((ga < 0 && gb > 0) || (ga > 0 && gb < 0)) {
-        cuts.push_back(refine_crossing(value_at, level, piece_edges[i - 1], ga, piece_edges[i]));
-      }
+    for (double t : find_level_crossings(value_at, turning_hours, start_hours, end_hours, level)) {
+      cuts.push_back(t);
     }
   }
   cuts.push_back(end_hours);

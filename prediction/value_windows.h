@@ -56,6 +56,12 @@ std::vector<ValueWindow> find_value_windows(const ValueFunction& value_at,
                                             const WindowRule& rule,
                                             const std::vector<HourSpan>* daylight = nullptr);
 
+// The instants in (start, end) at which the curve crosses `level`, in time order, found and
+// refined as the windows' edges are (the slacks of a current for level 0).
+std::vector<double> find_level_crossings(const ValueFunction& value_at,
+                                         const std::vector<double>& turning_hours,
+                                         double start_hours, double end_hours, double level);
+
 // The value and its rate of a station's predicted curve (for a hydraulic current, the rate
 // of the signed square root, not of the sum under it).
 ValueAndRate predicted_value_and_rate(const PredictionTerms& terms, double hours);

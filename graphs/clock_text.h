@@ -1,0 +1,32 @@
+// Times on a station's clock as text: a UTC instant shifted by the clock's offset, written as
+// an hour and minute, a date, or both.
+#pragma once
+
+#include <string>
+
+// A clock a fixed offset from UTC (local standard time of a station), with its name for
+// headings ("UTC-8").
+struct StationClock {
+  double utc_offset_seconds = 0;
+  std::string name = "UTC";
+};
+
+// The civil date and time of an instant on a clock, rounded to the minute.
+struct ClockTime {
+  int year = 1970;
+  int month = 1;    // 1..12
+  int day = 1;      // 1..31
+  int weekday = 4;  // 0 Sunday .. 6 Saturday
+  int hour = 0;
+  int minute = 0;
+};
+ClockTime clock_time(const StationClock& clock, double utc_seconds);
+
+// The UTC instant of 00:00 of a date on a clock.
+double utc_of_clock_midnight(const StationClock& clock, int year, int month, int day);
+
+std::string hour_minute_text(const ClockTime& t);             // "05:07"
+std::string date_text(const ClockTime& t);                    // "2024-06-10"
+std::string short_date_text(const ClockTime& t);              // "Mon 10 Jun"
+std::string month_name(int month);                            // "June"
+std::string clock_name_of_offset(double utc_offset_seconds);  // "UTC", "UTC-8", "UTC+5:30"

@@ -1,0 +1,147 @@
+#include "graphs/png_graph.h"
+
+#include <cairo.h>
+
+#include <cmath>
+#include <memory>
+
+#include "graphs/graph_style.h"
+
+namespace {
+
+void set_colour(cairo_t* cr, const Rgb& c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
+
+// Text anchored at its start, middle or end on its baseline, as SVG's text-anchor places it.
+void draw_text(cairo_t* cr, double x, double y, const std::string& text, double anchor_fraction) {
+  cairo_text_extents_t extents;
+  cairo_text_extents(cr, text.c_str(), &extents);
+  cairo_move_to(cr, x - anchor_fraction * extents.x_advance, y);
+  cairo_show_text(cr, text.c_str());
+}
+
+Rgb mark_colour(MarkKind kind) {
+  switch (kind) {
+    case MarkKind::high:
+    case MarkKind::flood:
+      return graph_style::high;
+    case MarkKind::low:
+    case MarkKind::ebb:
+      return graph_style::low;
+    case MarkKind::slack:
+      return graph_style::slack;
+  }
+  return graph_style::text;
+}
+
+}  // namespace
+
+bool write_png_graph(const GraphGeometry& g, const std::string& path, std::string& error) {
+  using namespace graph_style;
+  const auto surface_deleter = [](cairo_surface_t* s) { cairo_surface_destroy(s); };
+  const auto context_deleter = [](cairo_t* c) { cairo_destroy(c); };
+  std::unique_ptr<cairo_surface_t, decltype(surface_deleter)> surface(
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(std::lround(g.width)),
+                                 static_cast<int>(std::lround(g.height))),
+      surface_deleter);
+  std::unique_ptr<cairo_t, decltype(context_deleter)> context(cairo_create(surface.get()),
+                                                              context_deleter);
+  cairo_t* cr = context.get();
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, font_size);
+
+  set_colour(cr, background);
+  cairo_paint(cr);
+  set_colour(cr, night);
+  for (const auto& n : g.nights) {
+    cairo_rectangle(cr, n.x0, g.top, n.x1 - n.x0, g.bottom - g.top);
+  }
+  cairo_fill(cr);
+
+  cairo_set_line_width(cr, 1.0);
+  for (const auto& t : g.value_ticks) {
+    set_colour(cr, grid);
+    cairo_move_to(cr, g.left, t.position);
+    cairo_line_to(cr, g.right, t.position);
+    cairo_stroke(cr);
+    set_colour(cr, text);
+    draw_text(cr, g.left - 6, t.position + 4, t.label, 1.0);
+  }
+  for (const auto& t : g.time_ticks) {
+    set_colour(cr, t.major ? axis : grid);
+    cairo_move_to(cr, t.position, g.top);
+    cairo_line_to(cr, t.position, g.bottom + (t.major ? 6 : 3));
+    cairo_stroke(cr);
+    set_colour(cr, text);
+    draw_text(cr, t.position, g.bottom + (t.major ? 30 : 16), t.label, 0.5);
+  }
+  set_colour(cr, axis);
+  cairo_rectangle(cr, g.left, g.top, g.right - g.left, g.bottom - g.top);
+  cairo_stroke(cr);
+
+  cairo_set_line_width(cr, 1.2);
+  for (const auto& l : g.lines) {
+    const bool zero_line = l.css_class == "zero";
+    set_colour(cr, zero_line ? zero : threshold);
+    const double dashes[] = {6.0, 4.0};
+    cairo_set_dash(cr, dashes, zero_line ? 0 : 2, 0.0);
+    cairo_move_to(cr, g.left, l.y);
+    cairo_line_to(cr, g.right, l.y);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0.0);
+    set_colour(cr, text);
+    draw_text(cr, g.right - 4, l.y - 4, l.label, 1.0);
+  }
+
+  if (!g.curve.empty()) {
+    set_colour(cr, curve);
+    cairo_set_line_width(cr, curve_width);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_move_to(cr, g.curve[0].first, g.curve[0].second);
+    for (const auto& [x, y] : g.curve) cairo_line_to(cr, x, y);
+    cairo_stroke(cr);
+  }
+
+  for (const auto& m : g.marks) {
+    set_colour(cr, mark_colour(m.kind));
+    cairo_arc(cr, m.x, m.y, mark_radius, 0, 2 * M_PI);
+    cairo_fill(cr);
+    set_colour(cr, text);
+    draw_text(cr, m.label_x, m.label_y, m.label, 0.5);
+  }
+  for (const auto& p : g.phases) {
+    cairo_set_line_width(cr, 1.0);
+    cairo_arc(cr, p.x, p.y, phase_radius, 0, 2 * M_PI);
+    if (p.phase == MoonPhase::new_moon) {
+      set_colour(cr, moon);
+    } else {
+      cairo_set_source_rgb(cr, 1, 1, 1);
+    }
+    cairo_fill_preserve(cr);
+    set_colour(cr, moon);
+    cairo_stroke(cr);
+    if (p.phase == MoonPhase::first_quarter) {
+      cairo_arc(cr, p.x, p.y, phase_radius, M_PI / 2, 3 * M_PI / 2);
+      cairo_fill(cr);
+    } else if (p.phase == MoonPhase::last_quarter) {
+      cairo_arc(cr, p.x, p.y, phase_radius, -M_PI / 2, M_PI / 2);
+      cairo_fill(cr);
+    }
+    set_colour(cr, text);
+    draw_text(cr, p.x + phase_radius + 3, p.y + 4, p.label, 0.0);
+  }
+
+  set_colour(cr, text);
+  draw_text(cr, 8, g.top - 8, g.units_label, 0.0);
+  draw_text(cr, g.right, g.height - 6, g.time_label, 1.0);
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  cairo_set_font_size(cr, title_size);
+  draw_text(cr, g.width / 2, 24, g.title, 0.5);
+
+  cairo_surface_flush(surface.get());
+  const cairo_status_t status = cairo_surface_write_to_png(surface.get(), path.c_str());
+  if (status != CAIRO_STATUS_SUCCESS) {
+    error = cairo_status_to_string(status);
+    return false;
+  }
+  return true;
+}
