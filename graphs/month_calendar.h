@@ -1,0 +1,32 @@
+// The HTML month calendar of a station: a page per month, a box per day with its highs and
+// lows (floods, ebbs and slacks), its sun and moon events and a small graph of the day;
+// printable from a browser on A4 or Letter, with no script and nothing fetched.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "graphs/clock_text.h"
+#include "harmonic/constituent_factors.h"
+#include "sky/altitude_crossings.h"
+
+enum class CalendarPaper { any, a4, letter };
+
+struct MonthCalendarRequest {
+  std::string title;  // the station and the datum
+  std::string units;  // "ft", "kn", ...
+  bool current = false;
+  StationClock clock;
+  std::optional<Observer> observer;  // sun and moon events only with a position
+  int year = 2000;
+  int month = 1;         // the first month, 1..12
+  int month_count = 1;   // consecutive months
+  double hour0_utc = 0;  // the UTC instant of hour 0 of the terms' hours
+  CalendarPaper paper = CalendarPaper::any;
+};
+
+// The whole HTML document. `terms` must serve every day of the months asked for.
+std::string month_calendar_html(const PredictionTerms& terms, const MonthCalendarRequest& request);
+
+// The number of days of a month (1..12) of a year of the Gregorian calendar.
+int days_in_month(int year, int month);
