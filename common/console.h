@@ -15,7 +15,7 @@
 struct InputEnded : std::runtime_error {
   InputEnded() : std::runtime_error("input ended") {}
 };
-// Thrown by a key read or poll after SIGINT, SIGTERM or SIGHUP, so that the stack unwinds
+// Thrown by a key read or poll after SIGINT, SIGTERM, SIGHUP or SIGQUIT, so that the stack unwinds
 // (temporary files are removed on the way) and the program ends with 128 + signal.
 struct Interrupted : std::runtime_error {
   int signal_number;

@@ -26,7 +26,7 @@ volatile sig_atomic_t terminal_valid = 0;
 char guarded_temp_path[4096] = {};
 volatile sig_atomic_t temp_valid = 0;
 
-constexpr int ending_signals[] = {SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGABRT};
+constexpr int ending_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT};
 
 extern "C" void undo_and_die(int signal_number) {
   undo_at_exit();

@@ -2,7 +2,7 @@
 // terminal's modes and screen, and a temporary file not yet renamed over its target. The
 // normal ways out (a return, an exception, a stop signal turned into Interrupted) undo
 // them through their owners (the terminal front, FileReplacement); the signals that end
-// a program at once (SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGABRT) undo them here, with
+// a program at once (SIGSEGV, SIGBUS, SIGFPE, SIGABRT) undo them here, with
 // async-signal-safe calls only, before the program dies of the signal.
 #pragma once
 

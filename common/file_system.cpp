@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include "common/cp437.h"
 #include "common/exit_guard.h"
 #include "common/failure.h"
+#include "common/stop_signals.h"
 #include "common/text_file_end.h"
 
 namespace {
@@ -206,12 +208,27 @@ void abandon_replacement(FileReplacement& file) {
   file.temp_name.clear();
 }
 
-// A temporary name in `directory`, created exclusively.
+constexpr std::string_view temporary_pattern = ".velmar-XXXXXX";
+
+// A temporary name in `directory`, created exclusively and locked (flock) by its maker for
+// as long as the descriptor is open, so that another store can tell it from one whose
+// maker is gone.
 int create_temporary(const std::string& directory, std::string& temp_name) {
-  std::string path = path_in(directory, ".velmar-XXXXXX");
+  std::string path = path_in(directory, std::string(temporary_pattern));
   const int fd = ::mkostemp(path.data(), O_CLOEXEC);
-  if (fd >= 0) temp_name = path.substr(path.size() - std::string_view(".velmar-XXXXXX").size());
+  if (fd < 0) return fd;
+  ::flock(fd, LOCK_EX | LOCK_NB);  // a fresh file: nobody else can hold it yet
+  temp_name = path.substr(path.size() - temporary_pattern.size());
   return fd;
+}
+
+// True for a name of create_temporary's pattern.
+bool is_temporary_name(std::string_view name) {
+  const std::string_view prefix = temporary_pattern.substr(0, temporary_pattern.size() - 6);
+  if (name.size() != temporary_pattern.size() || !name.starts_with(prefix)) return false;
+  for (const char c : name.substr(prefix.size()))
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  return true;
 }
 
 }  // namespace
@@ -351,9 +368,13 @@ FileReplacement begin_replacement(std::string_view typed_cp437, int location,
   const bool replaces = check_replacement_target(path_in(directory, file.target_name),
                                                  file.target_name, location, info);
 
-  file.fd = create_temporary(directory, file.temp_name);
-  if (file.fd < 0) fail_for_errno(errno, location, file.target_name, "cannot create");
-  guard_temporary_file(path_in(directory, file.temp_name).c_str());
+  {
+    // A stop signal between the file's creation and its guard would leave it behind.
+    const StopSignalsHeld held;
+    file.fd = create_temporary(directory, file.temp_name);
+    if (file.fd < 0) fail_for_errno(errno, location, file.target_name, "cannot create");
+    guard_temporary_file(path_in(directory, file.temp_name).c_str());
+  }
   // The mode is set now, so that the flush before the rename takes it to disk too.
   if (::fchmod(file.fd, mode_for_new_file(replaces ? &info : nullptr)) != 0)
     fail_for_errno(errno, location, file.target_name, "cannot create");
@@ -390,11 +411,12 @@ void replacement_rename(FileReplacement& file, int location) {
     if (::fchmod(file.fd, mode) != 0 || ::fsync(file.fd) != 0)
       fail_for_errno(errno, location, file.target_name, "cannot write");
   }
-  const int fd = std::exchange(file.fd, -1);
-  if (::close(fd) != 0) fail_for_errno(errno, location, file.target_name, "cannot write");
+  // Renamed while still open, and so still locked: a store that looks for abandoned
+  // temporary files meanwhile does not take it for one.
   if (::rename(path_in(file.directory, file.temp_name).c_str(), target.c_str()) != 0)
     fail_for_errno(errno, location, file.target_name, "cannot replace");
   file.committed = true;
+  ::close(std::exchange(file.fd, -1));  // flushed above: a close adds nothing to report
   release_temporary_file(path_in(file.directory, file.temp_name).c_str());
   file.temp_name.clear();
   if (const int error_number = flush_directory(file.directory); error_number != 0)
@@ -404,6 +426,27 @@ void replacement_rename(FileReplacement& file, int location) {
 void commit_replacement(FileReplacement& file, int location) {
   replacement_flush(file, location);
   replacement_rename(file, location);
+}
+
+void remove_abandoned_temporary_files(const std::string& directory) {
+  DIR* listing = ::opendir(directory.c_str());
+  if (listing == nullptr) return;
+  std::vector<std::string> abandoned;
+  const time_t now = ::time(nullptr);
+  while (const dirent* entry = ::readdir(listing)) {
+    if (!is_temporary_name(entry->d_name)) continue;
+    const std::string path = path_in(directory, entry->d_name);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat info {};
+    // Held by its maker: a store under way. Just made: its maker may not hold it yet.
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        now - info.st_mtime >= temporary_grace_seconds && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+      abandoned.push_back(path);
+    ::close(fd);
+  }
+  ::closedir(listing);
+  for (const std::string& path : abandoned) ::unlink(path.c_str());
 }
 
 int flush_directory(const std::string& directory) {

@@ -116,6 +116,13 @@ void append_text_line(std::string_view file_name, std::string_view line, int loc
 void check_append_shown(std::string_view file_name, int location,
                         const std::string& directory = ".");
 
+// Removes the temporary files of begin_replacement's naming in `directory` that no live
+// process holds: those left by a program that died without its way out (a power cut,
+// SIGKILL). A file made in the last `temporary_grace_seconds` is left (its maker may not
+// hold it yet). Called by a store under the directory's lock.
+inline constexpr long temporary_grace_seconds = 10;
+void remove_abandoned_temporary_files(const std::string& directory);
+
 // Flushes a directory's entries to disk (after a rename or a file's creation in it).
 // Returns 0 or the errno.
 int flush_directory(const std::string& directory);

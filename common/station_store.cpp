@@ -113,6 +113,9 @@ StoreLock lock_station_directory(const std::string& directory, int location) {
       StoreLock lock;
       lock.directory_ = directory;
       lock.fd_ = fd;
+      // Under the lock, no store renames a temporary file: what no process holds now was
+      // left by one that died.
+      remove_abandoned_temporary_files(directory);
       return lock;
     }
     ::close(fd);

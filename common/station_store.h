@@ -12,6 +12,10 @@
 //      end-of-file marker refuses the store before step 3: no reader would list it.
 //   5. The lock is released.
 //
+// Each temporary file is locked by its maker while it lives; a store that holds the
+// directory's lock removes those that no live process holds (left by a power cut or
+// SIGKILL).
+//
 // Readers (velmar, velcon's listings) take no lock: they only ever see complete files and
 // whole records. Records are only appended; storing a station twice lists it twice.
 #pragma once
@@ -26,7 +30,8 @@
 // The station list of a station directory.
 inline constexpr const char* station_list_name = "STALIST.T&C";
 
-// The lock file of a station directory (hidden; it exists only while a store holds it).
+// The lock file of a station directory (hidden; removed when a store ends, and left behind
+// only by a program that could not end its store: a power cut, SIGKILL; harmless then).
 inline constexpr const char* store_lock_name = ".velmar-store.lock";
 
 // The location numbers of a store's two halves, for its failures.

@@ -9,6 +9,8 @@
 namespace {
 volatile std::sig_atomic_t noted_signal = 0;
 
+constexpr int stop_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
 extern "C" void note_stop_signal(int signal_number) {
   // The first signal wins: it decides the exit status.
   if (noted_signal == 0) noted_signal = signal_number;
@@ -20,7 +22,7 @@ void install_stop_signal_handlers() {
   action.sa_handler = note_stop_signal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a waiting read() returns EINTR
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal_number, &action, nullptr);
+  for (int signal_number : stop_signals) sigaction(signal_number, &action, nullptr);
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
@@ -34,3 +36,12 @@ void throw_if_stop_signal() {
 }
 
 void clear_stop_signal() { noted_signal = 0; }
+
+StopSignalsHeld::StopSignalsHeld() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int signal_number : stop_signals) sigaddset(&held, signal_number);
+  sigprocmask(SIG_BLOCK, &held, &saved_);
+}
+
+StopSignalsHeld::~StopSignalsHeld() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }

@@ -90,13 +90,23 @@ ProgramOutcome run_velcon(Console& console, Printer&, const CivilDate& today) {
   VelconRun run;
   run.today_text = velcon_today_text(today);
   std::string answer = "Y";
-  while (starts_with_letter(answer, 'Y')) {
-    run_entry_case(console, run);
-    console_newline(console);
-    console_newline(console);
-    answer = ask_text(console, "DO ANOTHER CASE (Y/N) ? ");
-  }
   ProgramOutcome outcome;
+  try {
+    while (starts_with_letter(answer, 'Y')) {
+      run_entry_case(console, run);
+      console_newline(console);
+      console_newline(console);
+      answer = ask_text(console, "DO ANOTHER CASE (Y/N) ? ");
+    }
+  } catch (const InputEnded&) {
+    // A failure reported earlier (a store that failed) is what the run ends with, whatever
+    // the answers after it did; the input's early end is named after it.
+    if (run.failure_reports == 0) throw;
+    outcome.status = exit_status::failure_report;
+    outcome.diagnostic = failure_diagnostic("velcon", *run.last_failure) +
+                         "\nvelcon: input ended before the dialogue did";
+    return outcome;
+  }
   if (run.failure_reports > 0) {
     outcome.status = exit_status::failure_report;
     outcome.diagnostic = failure_diagnostic("velcon", *run.last_failure);

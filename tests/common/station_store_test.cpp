@@ -65,6 +65,42 @@ TEST(StoreStation, DataFileThenItsRecordAndNothingElseLeftBehind) {
   EXPECT_EQ(names_in("."), (std::set<std::string>{"B.TID", station_list_name}));
 }
 
+// A temporary file an hour old: what a program that died (a power cut, SIGKILL) left.
+void make_old(const std::string& name) {
+  const timespec an_hour_ago[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, name.c_str(), an_hour_ago, 0), 0);
+}
+void make_old_file(const std::string& name) {
+  write_file_bytes(name, "partial");
+  make_old(name);
+}
+
+TEST(StoreStation, RemovesTheTemporaryFilesNoLiveProgramHolds) {
+  ScratchDirectory scratch;
+  make_old_file(".velmar-Ab12Cd");  // left by a program that died
+  make_old_file(".velmar-Held01");
+  const int held = ::open(".velmar-Held01", O_RDONLY);  // a program writing it still
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  write_file_bytes(".velmar-New001", "");  // just made: its maker may not hold it yet
+  make_old_file(".velmar-TooLong1");       // not of the temporary files' naming
+  make_old_file(".B.TID.x1y2z3");          // velprint's naming
+  // velcon in its constants dialogue: its data file is being written all along.
+  FileReplacement dialogue = begin_replacement("C.TID", 1);
+  replacement_write(dialogue, "lines 1 and 2\r\n", 1);
+  const std::string dialogue_temp = dialogue.temp_name;
+  make_old(dialogue_temp);
+
+  store_station(".", StationStore{"B.TID", "the data\r\n\x1A", record_b}, {1, 2});
+  EXPECT_EQ(names_in("."),
+            (std::set<std::string>{".B.TID.x1y2z3", ".velmar-Held01", ".velmar-New001",
+                                   ".velmar-TooLong1", dialogue_temp, "B.TID", station_list_name}));
+  // velcon's store then goes on as if nothing happened.
+  replacement_write(dialogue, "the rest\r\n\x1A", 1);
+  store_station(dialogue, record_a, {1, 2});
+  EXPECT_EQ(read_file_bytes("C.TID"), "lines 1 and 2\r\nthe rest\r\n\x1A");
+  ::close(held);
+}
+
 TEST(StoreStation, ListThatCannotTakeTheRecordLeavesTheCompleteDataFile) {
   ScratchDirectory scratch;
   fs::create_directory(station_list_name);

@@ -142,3 +142,22 @@ TEST(VelconEndToEnd, StoredStationsAreListedAndPredictedByVelmar) {
 }
 
 }  // namespace
+
+namespace {
+
+// A store that failed is what a headless run reports at its end, whatever the answers
+// after it: here another case is asked for and the input ends inside it.
+TEST(VelconEndToEnd, FailedStoreIsReportedWhenTheInputEndsLater) {
+  ScratchDirectory scratch;
+  fs::create_directory(scratch.path() / "HARBOR.TID");  // no data file can be made there
+  const std::string input =
+      "HARBOR\r" + lines({"HARBOR", "E", "H", "T"}) + lines({"Y"}) + "SECOND\r" + lines({"SECOND"});
+  const HeadlessRun run = run_headless(scratch.path(), "velcon", input);
+  EXPECT_EQ(run.status, 1) << run.error;
+  EXPECT_TRUE(run.error.starts_with("velcon: error 57 (device input/output error) at line 430: "))
+      << run.error;
+  EXPECT_TRUE(run.error.ends_with("\nvelcon: input ended before the dialogue did\n")) << run.error;
+  EXPECT_EQ(directory_names(scratch.path()), std::vector<std::string>{"HARBOR.TID"});
+}
+
+}  // namespace

@@ -180,11 +180,12 @@ TEST(TwoWriters, TwoImportsWhoseAutomaticNamesCollideGoToTwoFiles) {
 }
 
 // A process started in `directory` with no input and its output thrown away.
-pid_t spawn(const std::vector<std::string>& argv, const fs::path& directory) {
+pid_t spawn(const std::vector<std::string>& argv, const fs::path& directory,
+            const fs::path& input = "/dev/null") {
   const pid_t child = ::fork();
   if (child == 0) {
     const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, 0);
+    ::dup2(::open(input.c_str(), O_RDONLY), 0);
     ::dup2(null, 1);
     ::dup2(null, 2);
     if (::chdir(directory.c_str()) != 0) _exit(126);
@@ -215,7 +216,7 @@ bool opened_lock_file(pid_t pid) {
 
 TEST(VelimportSignals, StopWhileWaitingForTheLockEndsWith128PlusSignalAndChangesNothing) {
   SKIP_WITHOUT_DATABASE();
-  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(signal_number);
     ScratchDirectory scratch;
     ASSERT_EQ(velimport_in(scratch.path(), {"#787"}).status, 0);
@@ -235,30 +236,53 @@ TEST(VelimportSignals, StopWhileWaitingForTheLockEndsWith128PlusSignalAndChanges
   }
 }
 
-TEST(VelimportSignals, SigtermAtRandomMomentsLeavesNoTemporaryFileAndAWholeList) {
+// SIGTERM and SIGQUIT at random moments of velimport's and velcon's stores: each run ends
+// stored (0) or stopped (128 + the signal, never a core dump), and leaves no temporary file
+// and no lock file.
+TEST(StoreSignals, StopsAtRandomMomentsLeaveNoTemporaryFileAndAWholeList) {
   SKIP_WITHOUT_DATABASE();
-  ScratchDirectory scratch;
-  std::mt19937 random(20240704);  // fixed: the same moments every run
-  std::uniform_int_distribution<int> delay_us(0, 30000);
   const std::vector<std::string> records = importable_records(40);
-  int stopped = 0;
-  for (const std::string& record : records) {
-    const pid_t child = spawn({VELIMPORT_BINARY, record}, scratch.path());
-    std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
-    ::kill(child, SIGTERM);
-    const int status = wait_status(child);
-    EXPECT_TRUE(status == 0 || status == 143) << record << " ended with " << status;
-    stopped += status == 143;
-    ASSERT_EQ(hidden_names(scratch.path()), std::vector<std::string>{}) << record;
+  struct Case {
+    const char* what;
+    int signal_number;
+    bool velcon;
+  };
+  for (const Case& c :
+       {Case{"velimport, SIGTERM", SIGTERM, false}, Case{"velimport, SIGQUIT", SIGQUIT, false},
+        Case{"velcon, SIGQUIT", SIGQUIT, true}}) {
+    SCOPED_TRACE(c.what);
+    ScratchDirectory scratch;
+    std::mt19937 random(20240704);  // fixed: the same moments every run
+    std::uniform_int_distribution<int> delay_us(0, 30000);
+    const fs::path keys = scratch.path().string() + ".keys";
+    int stopped = 0;
+    for (std::size_t run = 0; run < records.size(); ++run) {
+      pid_t child = -1;
+      if (c.velcon) {
+        const std::string name = "Q" + std::to_string(run);
+        write_file_bytes(keys, velcon_keys("QUIT " + name, name, "1.5"));
+        child = spawn({VELCON_BINARY}, scratch.path(), keys);
+      } else {
+        child = spawn({VELIMPORT_BINARY, records[run]}, scratch.path());
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
+      ::kill(child, c.signal_number);
+      const int status = wait_status(child);
+      EXPECT_TRUE(status == 0 || status == 128 + c.signal_number)
+          << run << " ended with " << status;
+      stopped += status == 128 + c.signal_number;
+      ASSERT_EQ(hidden_names(scratch.path()), std::vector<std::string>{}) << run;
+    }
+    fs::remove(keys);
+    // Every data file that is in place is listed: a signal that comes after the rename lets
+    // the store finish.
+    std::set<std::string> listed = {station_list_name};
+    for (const std::string& title : expect_list_names_complete_files(scratch.path()))
+      listed.insert(file_name_of(title));
+    for (const auto& [name, bytes] : files_in(scratch.path()))
+      EXPECT_TRUE(listed.contains(name)) << name;
+    EXPECT_GT(stopped, 0) << "no run was stopped: the moments are too late";
   }
-  // Every data file that is in place is listed: a signal that comes after the rename lets
-  // the store finish.
-  std::set<std::string> listed = {station_list_name};
-  for (const std::string& title : expect_list_names_complete_files(scratch.path()))
-    listed.insert(file_name_of(title));
-  for (const auto& [name, bytes] : files_in(scratch.path()))
-    EXPECT_TRUE(listed.contains(name)) << name;
-  EXPECT_GT(stopped, 0) << "no run was stopped: the moments are too late";
 }
 
 TEST(HostileListVelimport, FifoOrBlockDeviceUnderTheListsNameIsNeverWritten) {
