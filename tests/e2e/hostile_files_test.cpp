@@ -154,7 +154,7 @@ TEST(HostileFilesVelcon, ListThatIsNoRegularFileIsAListThatCannotBeOpened) {
 
     // The message where the list is checked, after the report line of its code.
     const Screen25 early = run(place.station_directory, "velcon", harbor_to_z0);
-    EXPECT_EQ(early.status, 3) << early.err;
+    EXPECT_EQ(early.status, 1) << early.err;  // a failure was reported before the input ended
     expect_rows_at(early.rows, {{7, "DATA STORED IN FILE         HARBOR.TID"},
                                 {8, failure_row(57, 431)},
                                 {9, "STALIST.T&C FILE MISSING"}});

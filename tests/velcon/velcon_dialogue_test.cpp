@@ -361,7 +361,11 @@ TEST(VelconDialogue, FailuresAbandonTheCase) {
     write_file_bytes(v.scratch.path() / "STALIST.T&C", list_before);
     type_text(v.keys, c.editor_keys);
     for (const std::string& a : c.answers) type_line(v.keys, a);
-    EXPECT_THROW(v.run(), InputEnded);
+    // The input ends at the next question: the run still ends with the failure reported.
+    const ProgramOutcome outcome = v.run();
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_TRUE(outcome.diagnostic.ends_with("\nvelcon: input ended before the dialogue did"))
+        << outcome.diagnostic;
     int r = screen_cursor_row(v.console.screen);
     EXPECT_EQ(v.rows(r - 3, r),
               (std::vector<std::string>{row_of({{1, "ERROR #"},
@@ -397,7 +401,7 @@ TEST(VelconDialogue, StationListThatCannotBeAppendedToIsReportedAndTheFileStillS
   fs::create_directory(v.scratch.path() / "STALIST.T&C");
   type_text(v.keys, "CANAL\r");
   v.lines(concat({"CANAL", "", "H", "C"}, {}));
-  EXPECT_THROW(v.run(), InputEnded);
+  EXPECT_EQ(v.run().status, 1) << "the reported failure outlives the input";
   // The answer "C" stands on row 5, the file name on row 7; the list failure follows.
   EXPECT_EQ(v.row(8), row_of({{1, "ERROR #"},
                               {15, " " + std::to_string(failure_code_for_errno(EISDIR))},
