@@ -1,14 +1,19 @@
 #include "graphs/clock_text.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 
+double offset_at(const StationClock& clock, double utc_seconds) {
+  return clock.offset_at ? clock.offset_at(utc_seconds) : clock.utc_offset_seconds;
+}
+
 ClockTime clock_time(const StationClock& clock, double utc_seconds) {
   using namespace std::chrono;
-  const auto local_minutes =
-      static_cast<long long>(std::floor((utc_seconds + clock.utc_offset_seconds) / 60.0 + 0.5));
+  const auto local_minutes = static_cast<long long>(
+      std::floor((utc_seconds + offset_at(clock, utc_seconds)) / 60.0 + 0.5));
   const long long day_count = (local_minutes >= 0 ? local_minutes : local_minutes - 1439) / 1440;
   const long long minute_of_day = local_minutes - day_count * 1440;
   const sys_days day_point{days{day_count}};
@@ -27,7 +32,11 @@ double utc_of_clock_midnight(const StationClock& clock, int year, int month, int
   using namespace std::chrono;
   const sys_days d{std::chrono::year{year} / static_cast<unsigned>(month) /
                    static_cast<unsigned>(day)};
-  return static_cast<double>(d.time_since_epoch().count()) * 86400.0 - clock.utc_offset_seconds;
+  const double wall = static_cast<double>(d.time_since_epoch().count()) * 86400.0;
+  // The offset at the instant found, taken twice: once from a guess, once from the result.
+  const double guess = wall - offset_at(clock, wall);
+  const double instant = wall - offset_at(clock, guess);
+  return offset_at(clock, instant) == offset_at(clock, guess) ? instant : std::max(instant, guess);
 }
 
 std::string hour_minute_text(const ClockTime& t) {

@@ -2,14 +2,20 @@
 // an hour and minute, a date, or both.
 #pragma once
 
+#include <functional>
 #include <string>
 
-// A clock a fixed offset from UTC (local standard time of a station), with its name for
-// headings ("UTC-8").
+// A clock a fixed offset from UTC (local standard time of a station), or one whose offset
+// changes (a time zone with daylight saving), with its name for headings ("UTC-8").
 struct StationClock {
   double utc_offset_seconds = 0;
   std::string name = "UTC";
+  // When set, the offset east of UTC at an instant, in place of utc_offset_seconds.
+  std::function<double(double utc_seconds)> offset_at;
 };
+
+// The clock's offset at an instant.
+double offset_at(const StationClock& clock, double utc_seconds);
 
 // The civil date and time of an instant on a clock, rounded to the minute.
 struct ClockTime {
@@ -22,7 +28,8 @@ struct ClockTime {
 };
 ClockTime clock_time(const StationClock& clock, double utc_seconds);
 
-// The UTC instant of 00:00 of a date on a clock.
+// The UTC instant of 00:00 of a date on a clock (where a change of offset skips it, the
+// instant the clock first shows a later time of that date).
 double utc_of_clock_midnight(const StationClock& clock, int year, int month, int day);
 
 std::string hour_minute_text(const ClockTime& t);             // "05:07"

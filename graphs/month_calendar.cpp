@@ -10,8 +10,6 @@
 #include "graphs/graph_style.h"
 #include "graphs/prediction_graph.h"
 #include "graphs/svg_graph.h"
-#include "prediction/extreme_search.h"
-#include "prediction/value_windows.h"
 #include "sky/sun_moon_events.h"
 
 int days_in_month(int year, int month) {
@@ -98,7 +96,7 @@ std::string num(double x) {
 }
 
 // The small graph of a day: the curve on the month's value range, the night shaded, zero.
-std::string day_graph(const PredictionTerms& terms, double hour0_utc, double day_start,
+std::string day_graph(const CurveSource& curve, double day_start,
                       const std::vector<TimeSpan>& nights, double low, double high) {
   const double w = 150, h = 40;
   const auto x = [&](double utc) { return (utc - day_start) / 86400.0 * w; };
@@ -119,7 +117,7 @@ std::string day_graph(const PredictionTerms& terms, double hour0_utc, double day
        "\" stroke-width=\"1.5\" vector-effect=\"non-scaling-stroke\" points=\"";
   for (int i = 0; i <= 96; ++i) {
     const double utc = day_start + i * 900.0;
-    const double v = predicted_value_and_rate(terms, (utc - hour0_utc) / 3600.0).value;
+    const double v = curve.value_at(utc);
     if (i) s += ' ';
     s += num(x(utc)) + "," + num(y(v));
   }
@@ -129,34 +127,25 @@ std::string day_graph(const PredictionTerms& terms, double hour0_utc, double day
 
 }  // namespace
 
-std::string month_calendar_html(const PredictionTerms& terms, const MonthCalendarRequest& r) {
-  const double first_utc = utc_of_clock_midnight(r.clock, r.year, r.month, 1);
-  int end_year = r.year + (r.month - 1 + r.month_count) / 12;
-  int end_month = (r.month - 1 + r.month_count) % 12 + 1;
-  const double end_utc = utc_of_clock_midnight(r.clock, end_year, end_month, 1);
-  const double start_h = (first_utc - r.hour0_utc) / 3600.0;
-  const double end_h = (end_utc - r.hour0_utc) / 3600.0;
+double calendar_start_utc(const MonthCalendarRequest& r) {
+  return utc_of_clock_midnight(r.clock, r.year, r.month, 1);
+}
 
-  // The extremes (floods, ebbs, slacks) of every month at once.
+double calendar_end_utc(const MonthCalendarRequest& r) {
+  const int end_year = r.year + (r.month - 1 + r.month_count) / 12;
+  const int end_month = (r.month - 1 + r.month_count) % 12 + 1;
+  return utc_of_clock_midnight(r.clock, end_year, end_month, 1);
+}
+
+std::string month_calendar_html(const CurveSource& curve, const MonthCalendarRequest& r) {
   std::vector<DayExtreme> extremes;
-  std::vector<double> turns;
-  for (const auto& e : find_extremes(terms, end_h)) {
-    turns.push_back(e.hours_from_start);
-    if (e.hours_from_start < start_h) continue;
-    const double v = e.sample.tide_value;
-    if (r.current && (e.maximum ? v <= 0 : v >= 0)) continue;
-    const char* kind = r.current ? (e.maximum ? "flood" : "ebb") : (e.maximum ? "high" : "low");
-    extremes.push_back({r.hour0_utc + e.hours_from_start * 3600.0, v, kind});
-  }
-  if (r.current) {
-    const ValueFunction value_at = [&terms](double hours) {
-      return predicted_value_and_rate(terms, hours);
-    };
-    for (double hours : find_level_crossings(value_at, turns, start_h, end_h, 0.0)) {
-      extremes.push_back({r.hour0_utc + hours * 3600.0, 0.0, "slack"});
-    }
-    std::sort(extremes.begin(), extremes.end(),
-              [](const DayExtreme& a, const DayExtreme& b) { return a.utc < b.utc; });
+  for (const auto& e : curve.events) {
+    const char* kind = e.kind == CurveEventKind::high    ? "high"
+                       : e.kind == CurveEventKind::low   ? "low"
+                       : e.kind == CurveEventKind::flood ? "flood"
+                       : e.kind == CurveEventKind::ebb   ? "ebb"
+                                                         : "slack";
+    extremes.push_back({e.utc_seconds, e.value, kind});
   }
   // The value range of the small graphs: the months' extremes, and zero.
   double low = 0, high = 0;
@@ -228,7 +217,7 @@ std::string month_calendar_html(const PredictionTerms& terms, const MonthCalenda
         html += "</ul>\n";
         nights = night_spans(*r.observer, day_start, day_end, false);
       }
-      html += day_graph(terms, r.hour0_utc, day_start, nights, low, high) + "\n</td>";
+      html += day_graph(curve, day_start, nights, low, high) + "\n</td>";
       ++column;
     }
     for (; column < 7; ++column) html += "<td class=\"blank\"></td>";

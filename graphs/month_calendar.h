@@ -7,7 +7,7 @@
 #include <string>
 
 #include "graphs/clock_text.h"
-#include "harmonic/constituent_factors.h"
+#include "graphs/curve_source.h"
 #include "sky/altitude_crossings.h"
 
 enum class CalendarPaper { any, a4, letter };
@@ -25,8 +25,12 @@ struct MonthCalendarRequest {
   CalendarPaper paper = CalendarPaper::any;
 };
 
-// The whole HTML document. `terms` must serve every day of the months asked for.
-std::string month_calendar_html(const PredictionTerms& terms, const MonthCalendarRequest& request);
+// The UTC instants of the first 00:00 of the months asked for and of the 00:00 after them.
+double calendar_start_utc(const MonthCalendarRequest& request);
+double calendar_end_utc(const MonthCalendarRequest& request);
+
+// The whole HTML document; `curve` serves every day of the months and holds their events.
+std::string month_calendar_html(const CurveSource& curve, const MonthCalendarRequest& request);
 
 // The number of days of a month (1..12) of a year of the Gregorian calendar.
 int days_in_month(int year, int month);

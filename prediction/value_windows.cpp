@@ -32,7 +32,7 @@ double refine_crossing(const ValueFunction& value_at, double level, double lo, d
   const bool lo_negative = g_lo < 0;
   double t = 0.5 * (lo + hi);
   for (int iteration = 0; iteration < 200; ++iteration) {
-    const ValueAndRate v = value_at(t);
+    const CurveSample v = value_at(t);
     const double g = v.value - level;
     if (g == 0) return t;
     if ((g < 0) == lo_negative) {
@@ -131,7 +131,7 @@ std::vector<ValueWindow> find_value_windows(const ValueFunction& value_at,
   return windows;
 }
 
-ValueAndRate predicted_value_and_rate(const PredictionTerms& terms, double hours) {
+CurveSample predicted_curve_sample(const PredictionTerms& terms, double hours) {
   const PredictionSample sample = evaluate_tide(terms, hours);
   if (terms.station_kind != 2.0) return {sample.tide_value, sample.tide_rate};
   // value = sign(S) sqrt|S| + z0, so its rate is S' / (2 sqrt|S|).
@@ -145,7 +145,7 @@ std::vector<ValueWindow> find_prediction_windows(const PredictionTerms& terms, d
   std::vector<double> turns;
   for (const auto& e : find_extremes(terms, end_hours)) turns.push_back(e.hours_from_start);
   const ValueFunction value_at = [&terms](double hours) {
-    return predicted_value_and_rate(terms, hours);
+    return predicted_curve_sample(terms, hours);
   };
   return find_value_windows(value_at, turns, start_hours, end_hours, rule, daylight);
 }

@@ -9,11 +9,11 @@
 #include "harmonic/constituent_factors.h"
 
 // The value of a curve at a time and its rate (units per hour), both of the value itself.
-struct ValueAndRate {
+struct CurveSample {
   double value = 0;
   double rate = 0;
 };
-using ValueFunction = std::function<ValueAndRate(double hours)>;
+using ValueFunction = std::function<CurveSample(double hours)>;
 
 enum class WindowCondition {
   above,        // value > threshold (a height in the station's units, datum included)
@@ -64,7 +64,7 @@ std::vector<double> find_level_crossings(const ValueFunction& value_at,
 
 // The value and its rate of a station's predicted curve (for a hydraulic current, the rate
 // of the signed square root, not of the sum under it).
-ValueAndRate predicted_value_and_rate(const PredictionTerms& terms, double hours);
+CurveSample predicted_curve_sample(const PredictionTerms& terms, double hours);
 
 // The windows of a station's predicted curve over [start, end), its turning points from the
 // extremes search.

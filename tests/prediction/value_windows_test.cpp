@@ -173,7 +173,7 @@ TEST(ValueWindows, AgreeWithAOneSecondScanWithinAMinute) {
 // condition that holds throughout gives one window clipped at both ends.
 TEST(ValueWindows, TouchingEmptyAndWholeIntervals) {
   const ValueFunction wave = [](double h) {
-    return ValueAndRate{std::cos(h * 0.5), -0.5 * std::sin(h * 0.5)};
+    return CurveSample{std::cos(h * 0.5), -0.5 * std::sin(h * 0.5)};
   };
   const double two_pi = 2.0 * std::acos(-1.0);
   const std::vector<double> turns{two_pi, 2.0 * two_pi};

@@ -84,16 +84,18 @@ class GraphSvg : public testing::TestWithParam<GraphCase> {
     const GraphCase& c = GetParam();
     terms = example_station_terms(c.file, c.start_day_number, c.days);
     hour0_utc = c.start_unix_day * 86400.0 - c.clock_hours * 3600.0;
-    PredictionGraphRequest r;
+    GraphRequest r;
     r.title = std::string(c.name) + " (test)";
     r.units = c.units;
     r.current = c.current;
-    r.clock = {c.clock_hours * 3600.0, clock_name_of_offset(c.clock_hours * 3600.0)};
-    r.hour0_utc = hour0_utc;
-    r.end_hours = c.days * 24.0;
+    r.clock = {c.clock_hours * 3600.0, clock_name_of_offset(c.clock_hours * 3600.0), {}};
+    r.start_utc = hour0_utc;
+    r.end_utc = hour0_utc + c.days * 86400.0;
     r.observer = c.observer;
     r.thresholds = c.thresholds;
-    geometry = graph_geometry(prediction_graph_input(terms, r));
+    const CurveSource curve =
+        prediction_curve_source(terms, hour0_utc, r.start_utc, r.end_utc, c.current);
+    geometry = graph_geometry(graph_input(curve, r));
     svg = svg_document(geometry);
     doc.emplace(svg);
     std::vector<std::pair<double, double>> time_points, value_points;
@@ -179,7 +181,7 @@ TEST_P(GraphSvg, EveryHighAndLowHasItsMarkAndLabel) {
   const auto marks = doc->nodes(std::string("//s:circle[@data-kind='") + max_kind +
                                 "' or @data-kind='" + min_kind + "']");
   ASSERT_EQ(marks.size(), turns.size());
-  const StationClock clock{c.clock_hours * 3600.0, ""};
+  const StationClock clock{c.clock_hours * 3600.0, "", {}};
   for (std::size_t i = 0; i < turns.size(); ++i) {
     SCOPED_TRACE(i);
     xmlNodePtr m = marks[i];

@@ -30,12 +30,11 @@ MonthCalendarRequest seattle_request(CalendarPaper paper) {
   MonthCalendarRequest r;
   r.title = "Seattle, Puget Sound, Washington (MLLW)";
   r.units = "ft";
-  r.clock = {-8 * 3600.0, "UTC-8"};
+  r.clock = {-8 * 3600.0, "UTC-8", {}};
   r.observer = Observer{47.6, -122.34};
   r.year = 2024;
   r.month = 6;
   r.month_count = 2;
-  r.hour0_utc = june_first_utc;
   r.paper = paper;
   return r;
 }
@@ -44,6 +43,14 @@ const PredictionTerms& seattle_terms() {
   static const PredictionTerms terms =
       example_station_terms("SEATTLE.TID", june_first_day_number, 61);
   return terms;
+}
+
+std::string seattle_calendar(CalendarPaper paper) {
+  const MonthCalendarRequest r = seattle_request(paper);
+  return month_calendar_html(
+      prediction_curve_source(seattle_terms(), june_first_utc, calendar_start_utc(r),
+                              calendar_end_utc(r), false),
+      r);
 }
 
 std::string run_output(const std::string& command) {
@@ -74,7 +81,7 @@ class CalendarInBrowser : public testing::Test {
   }
   std::string write_calendar(CalendarPaper paper, const std::string& name) {
     const fs::path path = dir / name;
-    std::ofstream(path) << month_calendar_html(seattle_terms(), seattle_request(paper));
+    std::ofstream(path) << seattle_calendar(paper);
     return path.string();
   }
   // Runs headless Chromium with a fresh profile on the page, with `what` (--screenshot=...,
@@ -94,8 +101,7 @@ class CalendarInBrowser : public testing::Test {
 // The page stands alone, and each day's box holds the day's highs and lows as a one-minute
 // scan of the curve finds them.
 TEST(MonthCalendar, BoxesHoldEachDaysHighsAndLowsAndNothingIsFetched) {
-  const std::string html =
-      month_calendar_html(seattle_terms(), seattle_request(CalendarPaper::any));
+  const std::string html = seattle_calendar(CalendarPaper::any);
   EXPECT_EQ(html.find("<script"), std::string::npos);
   EXPECT_EQ(html.find("src="), std::string::npos);
   EXPECT_EQ(html.find("href="), std::string::npos);
