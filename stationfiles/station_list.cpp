@@ -17,7 +17,21 @@ class ListItems {
   explicit ListItems(const std::function<void(const std::string&)>& take) : take_(take) {}
 
   void feed(std::string_view bytes) {
-    for (const char c : bytes) step(c);
+    for (std::size_t at = 0; at < bytes.size();) {
+      // An item that has all the characters it keeps only looks for its end: a long line
+      // (a hole of NUL bytes after a cut, say) is passed over at the speed of a search.
+      if (text_.size() == longest_item && (state_ == State::quoted || state_ == State::plain)) {
+        const std::size_t end =
+            bytes.find_first_of(state_ == State::quoted ? "\"\r\n" : ",\r\n", at);
+        if (end == std::string_view::npos) return;
+        at = end;
+      } else if (state_ == State::after_quote) {
+        const std::size_t end = bytes.find_first_of(",\r\n", at);
+        if (end == std::string_view::npos) return;
+        at = end;
+      }
+      step(bytes[at++]);
+    }
   }
 
   // The end of the text: an item under way ends there.
