@@ -24,6 +24,7 @@
 #include "tools/velimport/database_check.h"
 #include "tools/velimport/great_circle.h"
 #include "tools/velimport/harmonic_database.h"
+#include "tools/velimport/neaps_import.h"
 #include "tools/velimport/station_conversion.h"
 #include "tools/velimport/station_import.h"
 #include "tools/velimport/subordinate_import.h"
@@ -35,12 +36,15 @@ constexpr const char* usage_text =
     "       velimport --near LAT,LON [N]         list the N (10) stations nearest a position\n"
     "       velimport [--metric] [--as NAME] STATION...\n"
     "                                            import stations into the current directory\n"
-    "       (each with --db FILE to read another database; also --help, --version)\n"
+    "       (each with --db FILE to read another database, or --db neaps for the world\n"
+    "       tide database @neaps/tide-database; also --help, --version)\n"
     "STATION is an exact name, a part of one name, or '#record' from the list (quoted:\n"
     "a shell takes an unquoted # for the start of a comment). A subordinate station is\n"
     "derived from its reference station's constants by its differences. --metric stores\n"
     "heights in metres and currents in metres per second. LAT,LON in degrees, north and\n"
-    "east positive (--near=LAT,LON for a negative latitude).\n";
+    "east positive (--near=LAT,LON for a negative latitude). With --db neaps, STATION\n"
+    "is an id (ticon/brest-822-fra-uhslc_fd), a name, or words of its name, region and\n"
+    "country (\"aberdeen scotland\"); --list marks stations not for commercial use.\n";
 
 int usage_error(const std::string& message) {
   std::cerr << "velimport: " << message << "\n" << usage_text;
@@ -344,6 +348,9 @@ int run(int argc, char** argv) {
     return usage_error("name a station to import, or --list");
   if (as_name && wanted.size() > 1) return usage_error("--as names the file of one station");
 
+  if (database && *database == neaps_database_option)
+    return run_neaps(
+        {list, list_text.value_or(""), near_position, near_count, wanted, as_name, metric});
   if (!database) database = default_database_path();
   if (!database) {
     std::cerr << "velimport: no harmonic constants database in " << database_directory

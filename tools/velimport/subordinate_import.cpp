@@ -195,26 +195,37 @@ Agreement compare_with_reference(const StationConstants& derived, const StationC
 SubordinateOutcome import_subordinate(const DatabaseSubordinate& sub,
                                       const std::optional<std::string>& as_name, bool metric,
                                       const std::string& record_name_suffix) {
-  SubordinateOutcome outcome;
-  outcome.reference_record = sub.reference_record;
   check_subordinate_importable(sub);
   const std::optional<DatabaseStation> reference_station =
       read_database_station(sub.reference_record);
-  outcome.reference_name_utf8 = reference_station->name_utf8;
-  const auto kind = station_kind_of_units(reference_station->level_units);
+  return import_subordinate_of(sub, *reference_station, as_name, metric, record_name_suffix);
+}
+
+SubordinateOutcome import_subordinate_of(const DatabaseSubordinate& sub,
+                                         const DatabaseStation& reference_station,
+                                         const std::optional<std::string>& as_name, bool metric,
+                                         const std::string& record_name_suffix) {
+  refuse_far_apart_time_differences(sub);
+  if (!station_kind_of_units(reference_station.level_units))
+    throw ImportError(sub.name_utf8 + ": the units \"" + reference_station.level_units +
+                      "\" of its reference station are none of feet, meters, knots and knots^2");
+  SubordinateOutcome outcome;
+  outcome.reference_record = sub.reference_record;
+  outcome.reference_name_utf8 = reference_station.name_utf8;
+  const auto kind = station_kind_of_units(reference_station.level_units);
   outcome.station_kind = *kind;
 
   std::vector<std::string>& notes = outcome.import.notes;
   const double reference_zone =
-      import_zone_hours(reference_station->time_zone, reference_station->zone_offset_hours, notes);
+      import_zone_hours(reference_station.time_zone, reference_station.zone_offset_hours, notes);
   const double subordinate_zone =
-      import_zone_hours(sub.time_zone, reference_station->zone_offset_hours, notes);
+      import_zone_hours(sub.time_zone, reference_station.zone_offset_hours, notes);
 
   // The reference's constants as its layout-H file reads them back.
   const std::string reference_record = station_record_template();
   const StationConstants reference = parse_station_file(
       station_file_contents(
-          imported_constants(*reference_station, reference_zone, reference_record, metric),
+          imported_constants(reference_station, reference_zone, reference_record, metric),
           StationLayout::harmonic),
       0);
 
@@ -233,7 +244,7 @@ SubordinateOutcome import_subordinate(const DatabaseSubordinate& sub,
   const ImportTarget target =
       choose_import_target(lock, record_name_and_position(named), *kind, sub.name_utf8, as_name);
   derived.station_record = target.record;
-  derived.units_text = metric ? "METRIC" : units_word_of(reference_station->level_units);
+  derived.units_text = metric ? "METRIC" : units_word_of(reference_station.level_units);
 
   // The comparison uses the station as its file reads back.
   outcome.agreement = compare_with_reference(

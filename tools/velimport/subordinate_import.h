@@ -97,3 +97,9 @@ struct SubordinateOutcome {
 SubordinateOutcome import_subordinate(const DatabaseSubordinate& sub,
                                       const std::optional<std::string>& as_name, bool metric,
                                       const std::string& record_name_suffix);
+// The same for a subordinate whose reference station is given (from a database other than
+// the open one); sub.reference_record is only reported.
+SubordinateOutcome import_subordinate_of(const DatabaseSubordinate& sub,
+                                         const DatabaseStation& reference_station,
+                                         const std::optional<std::string>& as_name, bool metric,
+                                         const std::string& record_name_suffix);

@@ -1,0 +1,223 @@
+// The world tide database's stations imported and predicted: the five named ports by name
+// and by velimport as built, --near at their positions, and a random sample of every
+// source and kind against the database's own predictor. They skip, saying why, when the
+// npm packages are not installed (scripts/install-packages installs them).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <random>
+
+#include "extra/velimport/velimport_run.h"
+#include "stationfiles/station_file.h"
+#include "support/test_support.h"
+#include "tools/velimport/neaps_agreement.h"
+#include "tools/velimport/neaps_conversion.h"
+#include "tools/velimport/neaps_database.h"
+#include "tools/velimport/neaps_import.h"
+
+namespace {
+
+bool neaps_installed() {
+  return std::filesystem::is_directory(std::filesystem::path(neaps_directory()) / "node_modules" /
+                                       "@neaps" / "tide-database");
+}
+
+#define SKIP_WITHOUT_NEAPS() \
+  if (!neaps_installed())    \
+  GTEST_SKIP() << "@neaps/tide-database is not installed in " << neaps_directory()
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+// Limits from the measured table (neaps_agreement.txt), for the predictor given the same
+// constituents as velmar: the level a median 3 cm off at most, its extremes' times a
+// median 5 minutes; with all the station's constituents, the extremes a median 20 minutes
+// and 0.15 m at most.
+constexpr double ours_median_value_m = 0.03;
+constexpr double ours_median_minutes = 5;
+constexpr double all_median_minutes = 20;
+constexpr double all_median_height_m = 0.15;
+
+struct NamedPort {
+  const char* typed;
+  const char* id;
+  const char* file;
+  double latitude, longitude;
+};
+const NamedPort named_ports[] = {
+    {"aberdeen scotland", "ticon/aberdeen-abe-gbr-bodc", "ABERDEEN.TID", 57.14, -2.08},
+    {"Brest", "ticon/brest-822-fra-uhslc_fd", "BREST.TID", 48.38, -4.5},
+    {"halifax nova scotia", "ticon/halifax-275-can-uhslc_fd", "HALIFAX.TID", 44.67, -63.58},
+    {"kobe", "ticon/kobe-ma31-jpn-jodc_jma", "KOBE.TID", 34.68, 135.19},
+    {"Sydney Fort Denison", "ticon/sydney_fort_denison-60370-aus-bom", "SYDNEYFO.TID", -33.85,
+     151.23}};
+
+TEST(NeapsStations, FiveNamedPortsImportByNameAndVelmarPredictsThemWithinTheMeasuredFigures) {
+  SKIP_WITHOUT_NEAPS();
+  ScratchDirectory scratch;
+  std::vector<std::string> arguments = {"--db", "neaps"};
+  for (const NamedPort& p : named_ports) arguments.push_back(p.typed);
+  const ProgramRun run = velimport(arguments);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto& stations = neaps_stations();
+  NeapsPredictor predictor;
+  for (const NamedPort& p : named_ports) {
+    EXPECT_TRUE(contains(run.out, std::string("(") + p.id + ")\n")) << run.out;
+    EXPECT_TRUE(contains(run.out, std::string("stored in ") + p.file)) << p.file;
+    const LoadedStation loaded = load_station_file(p.file, 0);
+    ASSERT_EQ(loaded.outcome, LoadOutcome::loaded) << p.file;
+    const NeapsStation* station = nullptr;
+    for (const auto& s : stations)
+      if (s.id == p.id) station = &s;
+    ASSERT_NE(station, nullptr);
+    const StoredNeapsStation stored = stored_neaps_station(*station);
+    EXPECT_EQ(loaded.station.amplitude, stored.constants.amplitude) << p.file;
+    EXPECT_EQ(loaded.station.minus_epoch, stored.constants.minus_epoch) << p.file;
+    const PredictionAgreement ours =
+        measure_agreement(*station, loaded.station, stored.zone_hours, true, predictor);
+    const PredictionAgreement all =
+        measure_agreement(*station, loaded.station, stored.zone_hours, false, predictor);
+    EXPECT_LT(ours.median_value, ours_median_value_m) << p.file;
+    EXPECT_LT(ours.median_minutes, ours_median_minutes) << p.file;
+    EXPECT_LT(all.median_minutes, all_median_minutes) << p.file;
+    EXPECT_LT(all.median_height, all_median_height_m) << p.file;
+    EXPECT_GT(ours.extremes, 100) << p.file;  // about four a day for a month
+  }
+  // Brest's M2, G 108.917 in UTC, for Paris standard time (UTC+1): k' = G + 28.9841 x 1.
+  const std::string brest = read_file_bytes(scratch.path() / "BREST.TID");
+  EXPECT_EQ(lines_of(brest)[2], " 2.051    -137.9\r");
+  EXPECT_TRUE(contains(run.out, "Z0 3.781 m above LAT")) << run.out;
+  EXPECT_TRUE(contains(run.out, "Z0 0.906 m above NLLW")) << run.out;
+  EXPECT_TRUE(contains(run.out, "licence cc-by-4.0")) << run.out;
+  EXPECT_TRUE(contains(run.out, "attribution: Neaps tide database")) << run.out;
+  EXPECT_TRUE(contains(run.out, "left out 16 constituent(s) outside the 37, largest 2MK5 0.024"))
+      << run.out;
+}
+
+TEST(NeapsStations, NearTheNamedPortsListsThemWithin50Km) {
+  SKIP_WITHOUT_NEAPS();
+  ScratchDirectory scratch;
+  for (const NamedPort& p : named_ports) {
+    const ProgramRun run = velimport(
+        {"--db", "neaps",
+         "--near=" + std::to_string(p.latitude) + "," + std::to_string(p.longitude), "5"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto lines = lines_of(run.out);
+    ASSERT_EQ(lines.size(), 6u) << run.out;
+    // The port itself among the five, and the nearest of them within 50 km.
+    bool listed = false;
+    for (std::size_t i = 1; i < lines.size(); ++i)
+      if (contains(lines[i], std::string("(") + p.id + ")")) {
+        listed = true;
+        EXPECT_LT(std::stod(lines[i]), 50.0) << lines[i];
+      }
+    EXPECT_TRUE(listed) << run.out;
+    EXPECT_LT(std::stod(lines[1]), 50.0) << lines[1];
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
+}
+
+TEST(NeapsStations, ListingMarksNonCommercialStationsAndRefusalsChangeNothing) {
+  SKIP_WITHOUT_NEAPS();
+  ScratchDirectory scratch;
+  const ProgramRun list = velimport({"--db", "neaps", "--list", "aberdeen"});
+  ASSERT_EQ(list.status, 0) << list.err;
+  EXPECT_TRUE(contains(list.out,
+                       "ticon/aberdeen-abe-gbr-bodc  tide      Aberdeen, United Kingdom  "
+                       "[datum: LAT]\n"))
+      << list.out;
+  EXPECT_TRUE(
+      contains(list.out, "noaa/9441187  tide      Aberdeen, United States  [datum: MLLW]\n"))
+      << list.out;
+  std::string non_commercial_id;
+  for (const auto& s : neaps_stations())
+    if (!s.commercial_use && non_commercial_id.empty()) non_commercial_id = s.id;
+  ASSERT_FALSE(non_commercial_id.empty());
+  const ProgramRun marked = velimport({"--db", "neaps", "--list", non_commercial_id});
+  EXPECT_TRUE(contains(marked.out, "[non-commercial: cc-by-nc-4.0]")) << marked.out;
+  struct Case {
+    std::string wanted, message;
+  };
+  for (const Case& c :
+       std::vector<Case>{{"aberdeen", "2 reference stations match \"aberdeen\""},
+                         {"active pass", "no harmonic constituents and no reference station"},
+                         {"atlantis", "no station of the tide database matches \"atlantis\""}}) {
+    const ProgramRun run = velimport({"--db", "neaps", "Brest", c.wanted});
+    EXPECT_EQ(run.status, 1) << c.wanted;
+    EXPECT_TRUE(contains(run.err, c.message)) << run.err;
+    EXPECT_TRUE(contains(run.err, "no file changed")) << run.err;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
+}
+
+// A random sample of every source and kind: each is imported (or refused for want of
+// constants), loads as velmar loads it, its month's extremes search ends, and a reference
+// tide station agrees with the database's predictor on the 37 within the limits above.
+TEST(NeapsStations, RandomSampleOfEverySourceAndKindImportsLoadsAndAgrees) {
+  SKIP_WITHOUT_NEAPS();
+  const auto& stations = neaps_stations();
+  const std::vector<std::string> names = neaps_display_names(stations);
+  std::map<std::string, std::vector<std::size_t>> groups;
+  for (std::size_t i = 0; i < stations.size(); ++i) {
+    const NeapsStation& s = stations[i];
+    groups[s.source_name + (s.current ? " current" : " tide") +
+           (s.subordinate ? " subordinate" : " reference")]
+        .push_back(i);
+  }
+  EXPECT_EQ(groups.size(), 8u);  // NOAA's four kinds, TICON-4, Kartverket, CHS tide and current
+  std::mt19937 random(20260924);
+  NeapsPredictor predictor;
+  for (auto& [group, members] : groups) {
+    std::shuffle(members.begin(), members.end(), random);
+    for (std::size_t n = 0; n < std::min<std::size_t>(4, members.size()); ++n) {
+      const std::size_t index = members[n];
+      const NeapsStation& s = stations[index];
+      SCOPED_TRACE(group + ": " + s.id);
+      ScratchDirectory scratch;
+      const NeapsStation* reference = nullptr;
+      if (s.offsets)
+        for (const auto& r : stations)
+          if (r.id == s.offsets->reference) reference = &r;
+      if (neaps_refusal(s, reference)) {
+        EXPECT_THROW(import_neaps_station(stations, names, index, std::nullopt, false),
+                     ImportError);
+        EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
+        continue;
+      }
+      NeapsImport done;
+      try {
+        done = import_neaps_station(stations, names, index, std::nullopt, false);
+      } catch (const ImportError& error) {
+        // Only time differences too far apart for the M4 term are refused here.
+        EXPECT_TRUE(contains(error.what(), "2.5 hours or more apart")) << error.what();
+        continue;
+      }
+      const ImportOutcome& outcome = done.reference ? *done.reference : done.subordinate->import;
+      const LoadedStation loaded = load_station_file(outcome.file_name, 0);
+      ASSERT_EQ(loaded.outcome, LoadOutcome::loaded);
+      EXPECT_EQ(loaded.station.station_kind, s.current ? 1 : 0);
+      // The search over the month ends and finds the tide's turns.
+      const auto extremes =
+          predicted_extremes(loaded.station, agreement_month_start_day, agreement_month_days);
+      EXPECT_GT(extremes.size(), s.current ? 0u : 20u);
+      if (!s.subordinate && !s.current) {
+        const PredictionAgreement ours =
+            measure_agreement(s, loaded.station, outcome.local_zone_hours, true, predictor);
+        EXPECT_LT(ours.median_value, ours_median_value_m);
+        EXPECT_LT(ours.median_minutes, ours_median_minutes);
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,258 @@
+#include "tools/velimport/neaps_import.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <stdexcept>
+
+#include "common/failure.h"
+#include "common/stop_signals.h"
+#include "tools/velimport/great_circle.h"
+#include "tools/velimport/station_conversion.h"
+
+namespace {
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string kind_text(const NeapsStation& s) {
+  return std::string(s.current ? "current" : "tide") + (s.subordinate ? " sub" : "    ");
+}
+
+// " [non-commercial]" for a station whose licence forbids commercial use.
+std::string commercial_mark(const NeapsStation& s) {
+  return s.commercial_use ? "" : "  [non-commercial: " + s.license_type + "]";
+}
+
+const NeapsStation* station_by_id(const std::vector<NeapsStation>& stations,
+                                  const std::string& id) {
+  for (const auto& s : stations)
+    if (s.id == id) return &s;
+  return nullptr;
+}
+
+// The record name suffixes of the database's stations (by index), for names that still
+// read the same once cut to the record's 40 characters.
+std::map<int, std::string> neaps_record_suffixes(const std::vector<NeapsStation>& stations,
+                                                 const std::vector<std::string>& names) {
+  std::vector<StationSummary> summaries;
+  for (std::size_t i = 0; i < stations.size(); ++i) {
+    StationSummary s;
+    s.record_number = static_cast<int>(i);
+    s.name_utf8 = names[i];
+    s.subordinate = stations[i].subordinate;
+    s.latitude_deg = stations[i].latitude_deg;
+    s.longitude_deg = stations[i].longitude_deg;
+    summaries.push_back(s);
+  }
+  std::map<int, std::string> suffixes;
+  for (const auto& [index, suffix] : record_name_suffixes(summaries))
+    suffixes[index] = " #" + stations[static_cast<std::size_t>(index)].source_id.substr(0, 12);
+  return suffixes;
+}
+
+int list_neaps(const std::vector<NeapsStation>& stations, const std::vector<std::string>& names,
+               const std::string& text) {
+  const std::string key = lower(text);
+  std::size_t shown = 0, subordinates = 0, non_commercial = 0;
+  for (std::size_t i = 0; i < stations.size(); ++i) {
+    const NeapsStation& s = stations[i];
+    if (lower(names[i]).find(key) == std::string::npos &&
+        lower(s.id).find(key) == std::string::npos)
+      continue;
+    ++shown;
+    if (s.subordinate) ++subordinates;
+    if (!s.commercial_use) ++non_commercial;
+    std::cout << s.id << "  " << kind_text(s) << "  " << names[i];
+    if (s.subordinate && s.offsets) {
+      std::cout << "  [derived from " << s.offsets->reference << "]";
+    } else if (!s.current) {
+      std::cout << "  [datum: " << neaps_datum(s).name << "]";
+    }
+    if (!s.subordinate && s.constituents.empty())
+      std::cout << "  (not importable: no constituents)";
+    std::cout << commercial_mark(s) << "\n";
+  }
+  std::cout << shown - subordinates << " reference and " << subordinates
+            << " subordinate stations of @neaps/tide-database " << neaps_database_version;
+  if (!text.empty()) std::cout << " matching \"" << text << "\"";
+  std::cout << ".";
+  if (non_commercial > 0)
+    std::cout << " " << non_commercial
+              << " marked non-commercial: their licence forbids commercial use.";
+  if (shown > 0)
+    std::cout << " Import one into the current directory with: velimport --db neaps \"NAME\" or "
+                 "velimport --db neaps ID";
+  std::cout << "\n";
+  return 0;
+}
+
+int list_neaps_near(const std::vector<NeapsStation>& stations,
+                    const std::vector<std::string>& names, double latitude, double longitude,
+                    int count) {
+  std::vector<std::pair<double, std::size_t>> near;
+  for (std::size_t i = 0; i < stations.size(); ++i)
+    near.push_back(
+        {great_circle_km(latitude, longitude, stations[i].latitude_deg, stations[i].longitude_deg),
+         i});
+  const std::size_t shown = std::min<std::size_t>(near.size(), static_cast<std::size_t>(count));
+  std::partial_sort(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(shown), near.end());
+  std::cout << "      km      nmi  bearing  kind          name  (id)\n";
+  for (std::size_t n = 0; n < shown; ++n) {
+    const NeapsStation& s = stations[near[n].second];
+    double bearing =
+        std::round(initial_bearing_deg(latitude, longitude, s.latitude_deg, s.longitude_deg) * 10) /
+        10;
+    if (bearing >= 360) bearing = 0;
+    char line[128];
+    std::snprintf(line, sizeof line, "%8.1f %8.1f    %05.1f  %-12s  ", near[n].first,
+                  near[n].first / km_per_nautical_mile, bearing, kind_text(s).c_str());
+    std::cout << line << names[near[n].second] << "  (" << s.id << ")" << commercial_mark(s)
+              << "\n";
+  }
+  return 0;
+}
+
+void report_facts(const NeapsImport& done) {
+  const NeapsFacts& f = done.facts;
+  std::cout << "  source " << f.source << ", id " << f.source_id << "\n";
+  std::cout << "  licence " << f.license;
+  if (!f.license_url.empty()) std::cout << " (" << f.license_url << ")";
+  if (!f.commercial_use) std::cout << ": NOT FOR COMMERCIAL USE";
+  std::cout << "\n  attribution: " << f.attribution << "\n";
+}
+
+void report_neaps_import(const NeapsImport& done, bool metric) {
+  const std::string unit =
+      metric ? (done.station_kind == 0 ? "m" : "m/s") : (done.station_kind == 0 ? "m" : "kn");
+  const ImportOutcome& outcome = done.reference ? *done.reference : done.subordinate->import;
+  std::cout << done.display_name << " (" << done.facts.source_id << ")\n";
+  std::cout << "  " << kind_words(done.station_kind) << " station";
+  if (done.subordinate)
+    std::cout << " derived from " << done.subordinate->reference_name_utf8 << " by "
+              << done.facts.differences;
+  std::cout << "\n";
+  if (done.subordinate) {
+    std::cout << "  "
+              << (done.station_kind == 0
+                      ? "heights above " + done.facts.datum + " of the reference station"
+                      : "speeds from the reference station's")
+              << "\n";
+  } else if (done.station_kind == 0) {
+    std::cout << "  Z0 " << fixed(done.z0, 3) << " " << unit << " above " << done.facts.datum
+              << "\n";
+  } else {
+    std::cout << "  permanent current Z0 " << fixed(done.z0, 3) << " " << unit << "\n";
+  }
+  std::cout << "  times in local standard time of " << done.facts.time_zone << ", UTC"
+            << (outcome.local_zone_hours < 0 ? "" : "+") << fixed(outcome.local_zone_hours, 2)
+            << "\n";
+  std::cout << "  stored in " << outcome.file_name << "; "
+            << (outcome.record_added ? "added to STALIST.T&C" : "already listed in STALIST.T&C")
+            << "\n";
+  if (done.subordinate) {
+    const Agreement& a = done.subordinate->agreement;
+    std::cout << "  against the reference's extremes moved by the differences, January 2000: "
+              << a.compared << " extremes; time median " << fixed(a.median_minutes, 1)
+              << " min, largest " << fixed(a.largest_minutes, 1) << " min; median "
+              << fixed(a.median_height, 3) << ", largest " << fixed(a.largest_height, 3) << " "
+              << unit << "\n";
+  }
+  report_facts(done);
+  for (const auto& note : outcome.notes) std::cout << "  note: " << note << "\n";
+}
+
+}  // namespace
+
+NeapsImport import_neaps_station(const std::vector<NeapsStation>& stations,
+                                 const std::vector<std::string>& display_names, std::size_t index,
+                                 const std::optional<std::string>& as_name, bool metric) {
+  const NeapsStation& s = stations[index];
+  const NeapsStation* reference =
+      s.subordinate && s.offsets ? station_by_id(stations, s.offsets->reference) : nullptr;
+  if (const auto refusal = neaps_refusal(s, reference)) throw ImportError(*refusal);
+  static const std::map<int, std::string> suffixes = neaps_record_suffixes(stations, display_names);
+  const auto suffix = suffixes.find(static_cast<int>(index));
+  const std::string record_suffix = suffix == suffixes.end() ? "" : suffix->second;
+
+  NeapsImport done;
+  done.display_name = display_names[index];
+  done.facts = neaps_facts(s);
+  done.station_kind = s.current ? 1 : 0;
+  const NeapsStation& constants_of = reference ? *reference : s;
+  const std::size_t constants_index = static_cast<std::size_t>(&constants_of - stations.data());
+  DatabaseStation converted = neaps_reference_station(constants_of, display_names[constants_index]);
+  done.dropped = constituents_left_out(converted);
+  std::sort(done.dropped.begin(), done.dropped.end(),
+            [](const auto& a, const auto& b) { return a.amplitude > b.amplitude; });
+  const double factor = metric ? metric_factor(converted.level_units) : 1.0;
+  if (reference) {
+    done.facts.datum = neaps_facts(*reference).datum;
+    DatabaseSubordinate sub = neaps_subordinate(s, display_names[index]);
+    done.subordinate = import_subordinate_of(sub, converted, as_name, metric, record_suffix);
+  } else {
+    converted.record_name_suffix = record_suffix;
+    done.reference = import_station(converted, as_name, metric);
+    done.z0 = converted.datum_offset * factor;
+  }
+  return done;
+}
+
+int run_neaps(const NeapsRequest& request) {
+  std::vector<std::string> names;
+  const std::vector<NeapsStation>* loaded = nullptr;
+  try {
+    loaded = &neaps_stations();
+  } catch (const std::runtime_error& error) {
+    std::cerr << "velimport: " << error.what() << "\n";
+    return 1;
+  }
+  const std::vector<NeapsStation>& stations = *loaded;
+  names = neaps_display_names(stations);
+  if (request.list) return list_neaps(stations, names, request.list_text);
+  if (request.near_position)
+    return list_neaps_near(stations, names, request.near_position->first,
+                           request.near_position->second, request.near_count);
+
+  // Every name is resolved and checked before any file is touched.
+  std::vector<std::size_t> chosen;
+  bool refused = false;
+  for (const auto& w : request.wanted) {
+    try {
+      const std::size_t index = find_neaps_station(stations, names, w);
+      const NeapsStation& s = stations[index];
+      const NeapsStation* reference =
+          s.subordinate && s.offsets ? station_by_id(stations, s.offsets->reference) : nullptr;
+      if (const auto refusal = neaps_refusal(s, reference)) throw ImportError(*refusal);
+      chosen.push_back(index);
+    } catch (const ImportError& error) {
+      std::cerr << "velimport: " << error.what();
+      if (std::string(error.what()).back() != '\n') std::cerr << "\n";
+      refused = true;
+    }
+  }
+  if (refused) {
+    std::cerr << "velimport: no file changed\n";
+    return 1;
+  }
+  for (const std::size_t index : chosen) {
+    throw_if_stop_signal();
+    try {
+      report_neaps_import(
+          import_neaps_station(stations, names, index, request.as_name, request.metric),
+          request.metric);
+    } catch (const ImportError& error) {
+      std::cerr << "velimport: " << error.what() << "\n";
+      return 1;
+    } catch (const Failure& failure) {
+      std::cerr << failure_diagnostic("velimport: " + names[index], failure) << "\n";
+      return 1;
+    }
+  }
+  return 0;
+}
