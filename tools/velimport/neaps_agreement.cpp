@@ -213,3 +213,50 @@ PredictionAgreement measure_agreement(const NeapsStation& station, const Station
   a.largest_height = largest_of(heights);
   return a;
 }
+
+PredictionAgreement compare_stored_stations(const StationConstants& a, const StationConstants& b) {
+  auto terms_of = [](const StationConstants& station) {
+    const AstroElements elements = compute_elements(
+        agreement_month_start_day, agreement_month_start_day + agreement_month_days / 2);
+    std::array<double, constituent_count> epoch{};
+    for (int k = 0; k < constituent_count; ++k) epoch[k] = -station.minus_epoch[k];
+    return compute_prediction_terms(compute_constituent_factors(elements), station.amplitude, epoch,
+                                    station.z0, station.station_kind);
+  };
+  const PredictionTerms first = terms_of(a), second = terms_of(b);
+  PredictionAgreement agreement;
+  std::vector<double> values;
+  const auto steps = static_cast<int>(std::lround(agreement_month_days * hours_per_day / step_hours));
+  for (int i = 0; i <= steps; ++i) {
+    const double hours = i * step_hours;
+    values.push_back(
+        std::fabs(evaluate_tide(first, hours).tide_value - evaluate_tide(second, hours).tide_value));
+  }
+  agreement.values = static_cast<int>(values.size());
+  agreement.median_value = median_of(values);
+  agreement.largest_value = largest_of(values);
+  const auto first_extremes =
+      predicted_extremes(a, agreement_month_start_day, agreement_month_days);
+  const auto second_extremes =
+      predicted_extremes(b, agreement_month_start_day, agreement_month_days);
+  std::vector<double> minutes, heights;
+  for (const PredictedExtreme& r : first_extremes) {
+    const PredictedExtreme* nearest = nullptr;
+    for (const PredictedExtreme& g : second_extremes)
+      if (g.high == r.high &&
+          (!nearest || std::fabs(g.hours - r.hours) < std::fabs(nearest->hours - r.hours)))
+        nearest = &g;
+    if (!nearest || std::fabs(nearest->hours - r.hours) > extreme_pairing_hours) {
+      ++agreement.unpaired;
+      continue;
+    }
+    minutes.push_back(std::fabs(nearest->hours - r.hours) * 60);
+    heights.push_back(std::fabs(nearest->value - r.value));
+  }
+  agreement.extremes = static_cast<int>(minutes.size());
+  agreement.median_minutes = median_of(minutes);
+  agreement.largest_minutes = largest_of(minutes);
+  agreement.median_height = median_of(heights);
+  agreement.largest_height = largest_of(heights);
+  return agreement;
+}

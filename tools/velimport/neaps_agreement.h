@@ -70,3 +70,7 @@ StoredNeapsStation stored_neaps_station(const NeapsStation& station);
 // Extremes are compared for tide stations only.
 PredictionAgreement measure_agreement(const NeapsStation& station, const StationConstants& stored,
                                       double zone_hours, bool ours_only, NeapsPredictor& predictor);
+
+// How closely velmar's predictions from two station files of one station agree over the
+// month (both for the same standard time): six-minute values and paired extremes.
+PredictionAgreement compare_stored_stations(const StationConstants& a, const StationConstants& b);
