@@ -11,6 +11,12 @@ struct DatabaseProvenance {
   std::string station_id;     // the publisher's id with its context, e.g. "NOS 9447130"
   std::string record_source;  // what the record says it was compiled from
   std::string restriction;    // its terms of use, e.g. "Public domain"
+  // A source that names its stations by id rather than record number (the world tide
+  // database): the station's id, its credit as the source words it, and for a subordinate
+  // station its reference station's id. Empty for xtide-data's records.
+  std::string id;
+  std::string attribution;
+  std::string reference_id;
 };
 
 // One constituent of a database station.

@@ -20,8 +20,12 @@ std::string record_id(int record_number) { return "#" + std::to_string(record_nu
 // Where the station was found, who published it and what it was compiled from.
 void set_source(StationFacts& facts, const DatabaseProvenance& provenance, int record_number) {
   facts.source = provenance.database;
-  facts.source_id = record_id(record_number);
+  facts.source_id = provenance.id.empty() ? record_id(record_number) : provenance.id;
   facts.licence = provenance.restriction;
+  if (!provenance.attribution.empty()) {
+    facts.attribution = provenance.attribution;
+    return;
+  }
   std::string credit = provenance.station_id;
   if (!provenance.record_source.empty())
     credit += (credit.empty() ? "" : " ") + ("(" + provenance.record_source + ")");
@@ -61,7 +65,8 @@ StationFacts subordinate_station_facts(const DatabaseSubordinate& sub,
   set_source(facts, sub.provenance, sub.record_number);
 
   PublishedDifferences& d = facts.differences.emplace();
-  d.reference_id = record_id(sub.reference_record);
+  d.reference_id = sub.provenance.reference_id.empty() ? record_id(sub.reference_record)
+                                                       : sub.provenance.reference_id;
   d.reference_name = reference.name_utf8;
   d.high_time_minutes = minutes_of(sub.high_time_add);
   d.low_time_minutes = minutes_of(sub.low_time_add);

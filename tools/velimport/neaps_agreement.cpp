@@ -226,11 +226,12 @@ PredictionAgreement compare_stored_stations(const StationConstants& a, const Sta
   const PredictionTerms first = terms_of(a), second = terms_of(b);
   PredictionAgreement agreement;
   std::vector<double> values;
-  const auto steps = static_cast<int>(std::lround(agreement_month_days * hours_per_day / step_hours));
+  const auto steps =
+      static_cast<int>(std::lround(agreement_month_days * hours_per_day / step_hours));
   for (int i = 0; i <= steps; ++i) {
     const double hours = i * step_hours;
-    values.push_back(
-        std::fabs(evaluate_tide(first, hours).tide_value - evaluate_tide(second, hours).tide_value));
+    values.push_back(std::fabs(evaluate_tide(first, hours).tide_value -
+                               evaluate_tide(second, hours).tide_value));
   }
   agreement.values = static_cast<int>(values.size());
   agreement.median_value = median_of(values);

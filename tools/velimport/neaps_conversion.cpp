@@ -6,9 +6,9 @@
 #include <map>
 
 #include "harmonic/constituent_table.h"
+#include "prediction/subordinate_derivation.h"
 #include "tools/velimport/station_conversion.h"
 #include "tools/velimport/station_import.h"
-#include "prediction/subordinate_derivation.h"
 
 namespace {
 
@@ -209,9 +209,24 @@ std::optional<std::string> neaps_refusal(const NeapsStation& station,
   return std::nullopt;
 }
 
+DatabaseProvenance neaps_provenance(const NeapsStation& station) {
+  DatabaseProvenance provenance;
+  provenance.database = std::string("@neaps/tide-database ") + neaps_database_version;
+  provenance.station_id = station.source_name + " " + station.source_id;
+  provenance.record_source = station.source_name;
+  provenance.restriction = station.license_type +
+                           (station.commercial_use ? "" : ", not for commercial use") +
+                           (station.license_url.empty() ? "" : " (" + station.license_url + ")");
+  provenance.id = station.id;
+  provenance.attribution = station.attribution;
+  if (station.offsets) provenance.reference_id = station.offsets->reference;
+  return provenance;
+}
+
 DatabaseStation neaps_reference_station(const NeapsStation& station, const std::string& name) {
   DatabaseStation out;
   out.name_utf8 = name;
+  out.provenance = neaps_provenance(station);
   out.latitude_deg = station.latitude_deg;
   out.longitude_deg = station.longitude_deg;
   out.time_zone = station.time_zone;
@@ -253,6 +268,7 @@ DatabaseStation neaps_reference_station(const NeapsStation& station, const std::
 DatabaseSubordinate neaps_subordinate(const NeapsStation& station, const std::string& name) {
   DatabaseSubordinate out;
   out.name_utf8 = name;
+  out.provenance = neaps_provenance(station);
   out.latitude_deg = station.latitude_deg;
   out.longitude_deg = station.longitude_deg;
   out.time_zone = station.time_zone;

@@ -74,6 +74,11 @@ std::size_t find_neaps_station(const std::vector<NeapsStation>& stations,
 std::optional<std::string> neaps_refusal(const NeapsStation& station,
                                          const NeapsStation* reference);
 
+// Where a station comes from, for its stored facts: the database and version, the id, the
+// licence (with "not for commercial use" where it forbids that) and the attribution as the
+// database words it.
+DatabaseProvenance neaps_provenance(const NeapsStation& station);
+
 // A reference station as velimport's conversion takes it (level units "meters" or "knots",
 // epochs referred to Greenwich, constituents renamed to the 37's database names; those
 // outside keep the database's name and are left out by the conversion).

@@ -256,7 +256,7 @@ SubordinateOutcome import_subordinate_of(const DatabaseSubordinate& sub,
   outcome.import.local_zone_hours = subordinate_zone;
   outcome.import.record_added = store_imported_station(
       lock, target, derived, StationLayout::derived,
-      subordinate_station_facts(sub, *reference_station, subordinate_zone, metric));
+      subordinate_station_facts(sub, reference_station, subordinate_zone, metric));
   for (const std::string& note : outcome.plan.notes) notes.push_back(note);
   return outcome;
 }

@@ -21,7 +21,8 @@ namespace {
 double percentile(std::vector<double> values, double fraction) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
-  const auto at = static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(values.size())));
+  const auto at =
+      static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(values.size())));
   return values[std::min(values.size() - 1, at == 0 ? 0 : at - 1)];
 }
 
@@ -68,7 +69,7 @@ int main() {
                               StationLayout::harmonic),
         0);
     const PredictionAgreement a = compare_stored_stations(ours.constants, theirs);
-    const double row[6] = {a.median_value,   a.largest_value, a.median_minutes,
+    const double row[6] = {a.median_value,    a.largest_value, a.median_minutes,
                            a.largest_minutes, a.median_height, a.largest_height};
     for (int c = 0; c < 6; ++c) figures[c].push_back(row[c]);
     std::printf("%s | %s | %.3f %.3f | %.1f %.1f | %.3f %.3f | %d\n", s.id.c_str(),
@@ -76,9 +77,10 @@ int main() {
                 a.unpaired);
     ++count;
   }
-  std::printf("# %d stations paired (%d of the database's NOAA reference tide stations have no "
-              "xtide-data station at their position)\n",
-              count, unmatched);
+  std::printf(
+      "# %d stations paired (%d of the database's NOAA reference tide stations have no "
+      "xtide-data station at their position)\n",
+      count, unmatched);
   for (const auto& [label, fraction] :
        {std::pair{"median", 0.5}, std::pair{"95th percentile", 0.95}, std::pair{"worst", 1.0}})
     std::printf("# %-15s | %.3f %.3f | %.1f %.1f | %.3f %.3f\n", label,
