@@ -351,6 +351,27 @@ FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
 
 FileReplacement::~FileReplacement() { abandon_replacement(*this); }
 
+namespace {
+
+// The temporary file of a replacement of `file.target_name` (a file-system name).
+void begin_replacement_of_target(FileReplacement& file, int location) {
+  struct stat info {};
+  const bool replaces = check_replacement_target(path_in(file.directory, file.target_name),
+                                                 file.target_name, location, info);
+  {
+    // A stop signal between the file's creation and its guard would leave it behind.
+    const StopSignalsHeld held;
+    file.fd = create_temporary(file.directory, file.temp_name);
+    if (file.fd < 0) fail_for_errno(errno, location, file.target_name, "cannot create");
+    guard_temporary_file(path_in(file.directory, file.temp_name).c_str());
+  }
+  // The mode is set now, so that the flush before the rename takes it to disk too.
+  if (::fchmod(file.fd, mode_for_new_file(replaces ? &info : nullptr)) != 0)
+    fail_for_errno(errno, location, file.target_name, "cannot create");
+}
+
+}  // namespace
+
 FileReplacement begin_replacement(std::string_view typed_cp437, int location,
                                   const std::string& directory) {
   const std::string shown = cp437_to_utf8(typed_cp437);
@@ -364,20 +385,7 @@ FileReplacement begin_replacement(std::string_view typed_cp437, int location,
   file.typed_name = std::string(typed_cp437);
   const std::optional<std::string> existing = find_existing_file(typed_cp437, directory);
   file.target_name = existing.value_or(shown);
-  struct stat info {};
-  const bool replaces = check_replacement_target(path_in(directory, file.target_name),
-                                                 file.target_name, location, info);
-
-  {
-    // A stop signal between the file's creation and its guard would leave it behind.
-    const StopSignalsHeld held;
-    file.fd = create_temporary(directory, file.temp_name);
-    if (file.fd < 0) fail_for_errno(errno, location, file.target_name, "cannot create");
-    guard_temporary_file(path_in(directory, file.temp_name).c_str());
-  }
-  // The mode is set now, so that the flush before the rename takes it to disk too.
-  if (::fchmod(file.fd, mode_for_new_file(replaces ? &info : nullptr)) != 0)
-    fail_for_errno(errno, location, file.target_name, "cannot create");
+  begin_replacement_of_target(file, location);
   return file;
 }
 
@@ -397,9 +405,11 @@ void replacement_rename(FileReplacement& file, int location) {
   if (file.fd < 0) fail(failure_code::bad_file_number, location, "file is not open");
   // The name is looked at again: another program may have stored a file of the same name
   // (in another casing) or put something else there since the replacement began.
-  if (const std::optional<std::string> existing =
-          find_existing_file(file.typed_name, file.directory))
-    file.target_name = *existing;
+  // A file named exactly (no typed name) keeps its name.
+  if (!file.typed_name.empty())
+    if (const std::optional<std::string> existing =
+            find_existing_file(file.typed_name, file.directory))
+      file.target_name = *existing;
   const std::string target = path_in(file.directory, file.target_name);
   struct stat info {};
   const bool replaces = check_replacement_target(target, file.target_name, location, info);
@@ -725,37 +735,26 @@ std::string read_input_file(const std::filesystem::path& path) {
 
 void replace_file(const std::filesystem::path& path, std::string_view bytes) {
   struct stat existing {};
-  if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) &&
-      !S_ISDIR(existing.st_mode)) {
-    write_to_device(path, bytes);
-    return;
-  }
-  const std::filesystem::path directory = path.has_parent_path() ? path.parent_path() : ".";
-  std::string temp_name = (directory / ("." + path.filename().string() + ".XXXXXX")).string();
-  Descriptor temp{::mkstemp(temp_name.data())};
-  if (temp.fd < 0) fail_path("cannot write", path, errno);
-  bool committed = false;
-  struct RemoveUnlessCommitted {
-    const std::string& name;
-    const bool& committed;
-    ~RemoveUnlessCommitted() {
-      if (!committed) ::unlink(name.c_str());
+  if (::stat(path.c_str(), &existing) == 0) {
+    if (S_ISDIR(existing.st_mode)) fail_path("cannot write", path, EISDIR);
+    if (!S_ISREG(existing.st_mode)) {
+      write_to_device(path, bytes);
+      return;
     }
-  } cleanup{temp_name, committed};
-
-  // The new file gets the permissions of a newly created one (0666 less the umask), not
-  // the private ones of a temporary file.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  if (::fchmod(temp.fd, 0666 & ~mask) != 0) fail_path("cannot write", path, errno);
-
-  write_all(temp.fd, bytes, path);
-  if (::fsync(temp.fd) != 0) fail_path("cannot write", path, errno);
-  const int fd = temp.fd;
-  temp.fd = -1;
-  if (::close(fd) != 0) fail_path("cannot write", path, errno);
-  if (::rename(temp_name.c_str(), path.c_str()) != 0) fail_path("cannot write", path, errno);
-  committed = true;
-  if (const int error_number = flush_directory(directory.string()); error_number != 0)
-    fail_path("cannot write", path, error_number);
+  }
+  // The station files' replacement, for a name taken exactly as given.
+  FileReplacement file;
+  file.directory = path.has_parent_path() ? path.parent_path().string() : ".";
+  file.target_name = path.filename().string();
+  try {
+    begin_replacement_of_target(file, 0);
+    replacement_write(file, bytes, 0);
+    commit_replacement(file, 0);
+  } catch (const Failure& failure) {
+    // The detail ends in the system's reason, after the file's name.
+    const std::size_t reason = failure.detail.rfind(": ");
+    throw FileError(
+        "cannot write " + path.string() + ": " +
+        (reason == std::string::npos ? failure.detail : failure.detail.substr(reason + 2)));
+  }
 }

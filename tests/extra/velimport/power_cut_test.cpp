@@ -197,10 +197,12 @@ TEST(PowerCut, CutsDuringAppendsLeaveEveryRecordWholeOrAbsent) {
     ASSERT_TRUE(disk.unmount());
 
     ASSERT_TRUE(disk.mount());
-    const std::string list = read_file_bytes(disk.directory() / "STALIST.T&C");
+    // A cut before the first append reached the disk leaves no list, or an empty one.
+    const fs::path list_path = disk.directory() / "STALIST.T&C";
+    const std::string list = fs::exists(list_path) ? read_file_bytes(list_path) : "";
     // Up to the first marker: whole records in order, each with its line end, and nothing
     // else; no record was lost that an earlier remount found.
-    const std::size_t text = list.find('\x1A');
+    const std::size_t text = list.empty() ? 0 : list.find('\x1A');
     ASSERT_NE(text, std::string::npos) << "no marker";
     ASSERT_EQ(text % 81, 0u) << "a partial record: " << list.substr(text - text % 81);
     const int found = static_cast<int>(text / 81);
