@@ -99,12 +99,13 @@ GraphGeometry graph_geometry(const GraphInput& input) {
                             : span_hours <= 96  ? 6
                             : span_hours <= 240 ? 12
                                                 : 24;
-  const double offset = input.clock.utc_offset_seconds;
-  double t =
-      std::ceil((g.start_utc + offset) / (tick_hours * 3600.0)) * tick_hours * 3600.0 - offset;
-  for (; t <= g.end_utc + 1e-6; t += tick_hours * 3600.0) {
+  // Every half hour of UTC is tried, so that the ticks fall on the clock's whole hours also
+  // where its offset changes or is not whole hours.
+  const int every = static_cast<int>(tick_hours);
+  for (double t = std::ceil(g.start_utc / 1800.0) * 1800.0; t <= g.end_utc + 1e-6; t += 1800.0) {
     const ClockTime c = clock_time(input.clock, t);
-    const bool major = c.hour == 0 && c.minute == 0;
+    if (c.minute != 0 || c.hour % every != 0) continue;
+    const bool major = c.hour == 0;
     g.time_ticks.push_back(
         {x_of(g, t), t, major ? short_date_text(c) : hour_minute_text(c), major});
   }

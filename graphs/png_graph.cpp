@@ -35,7 +35,7 @@ Rgb mark_colour(MarkKind kind) {
 
 }  // namespace
 
-bool write_png_graph(const GraphGeometry& g, const std::string& path, std::string& error) {
+bool png_graph(const GraphGeometry& g, std::string& png, std::string& error) {
   using namespace graph_style;
   const auto surface_deleter = [](cairo_surface_t* s) { cairo_surface_destroy(s); };
   const auto context_deleter = [](cairo_t* c) { cairo_destroy(c); };
@@ -92,6 +92,7 @@ bool write_png_graph(const GraphGeometry& g, const std::string& path, std::strin
     draw_text(cr, g.right - 4, l.y - 4, l.label, 1.0);
   }
 
+  cairo_new_path(cr);
   if (!g.curve.empty()) {
     set_colour(cr, curve);
     cairo_set_line_width(cr, curve_width);
@@ -103,6 +104,7 @@ bool write_png_graph(const GraphGeometry& g, const std::string& path, std::strin
 
   for (const auto& m : g.marks) {
     set_colour(cr, mark_colour(m.kind));
+    cairo_new_path(cr);  // no line from the last label's end to the dot
     cairo_arc(cr, m.x, m.y, mark_radius, 0, 2 * M_PI);
     cairo_fill(cr);
     set_colour(cr, text);
@@ -110,6 +112,7 @@ bool write_png_graph(const GraphGeometry& g, const std::string& path, std::strin
   }
   for (const auto& p : g.phases) {
     cairo_set_line_width(cr, 1.0);
+    cairo_new_path(cr);
     cairo_arc(cr, p.x, p.y, phase_radius, 0, 2 * M_PI);
     if (p.phase == MoonPhase::new_moon) {
       set_colour(cr, moon);
@@ -119,6 +122,7 @@ bool write_png_graph(const GraphGeometry& g, const std::string& path, std::strin
     cairo_fill_preserve(cr);
     set_colour(cr, moon);
     cairo_stroke(cr);
+    cairo_new_path(cr);
     if (p.phase == MoonPhase::first_quarter) {
       cairo_arc(cr, p.x, p.y, phase_radius, M_PI / 2, 3 * M_PI / 2);
       cairo_fill(cr);
@@ -138,7 +142,14 @@ bool write_png_graph(const GraphGeometry& g, const std::string& path, std::strin
   draw_text(cr, g.width / 2, 24, g.title, 0.5);
 
   cairo_surface_flush(surface.get());
-  const cairo_status_t status = cairo_surface_write_to_png(surface.get(), path.c_str());
+  png.clear();
+  const cairo_status_t status = cairo_surface_write_to_png_stream(
+      surface.get(),
+      [](void* closure, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &png);
   if (status != CAIRO_STATUS_SUCCESS) {
     error = cairo_status_to_string(status);
     return false;

@@ -5,5 +5,5 @@
 
 #include "graphs/graph_geometry.h"
 
-// Writes the graph to `path`; false when cairo cannot write it (the reason in `error`).
-bool write_png_graph(const GraphGeometry& geometry, const std::string& path, std::string& error);
+// The PNG file's bytes; false when cairo cannot make them (the reason in `error`).
+bool png_graph(const GraphGeometry& geometry, std::string& png, std::string& error);

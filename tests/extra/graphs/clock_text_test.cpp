@@ -1,8 +1,10 @@
 // Times on a station's clock: a fixed offset, a clock whose offset changes (daylight saving
-// begins at 2024-03-10 02:00 PST = 10:00 UTC), and the clock names.
+// begins at 2024-03-10 02:00 PST = 10:00 UTC), the clock names, and a graph's time axis on it.
 #include "graphs/clock_text.h"
 
 #include <gtest/gtest.h>
+
+#include "graphs/graph_geometry.h"
 
 namespace {
 
@@ -45,6 +47,33 @@ TEST(ClockText, ReadingsAndMidnightsOnFixedAndChangingClocks) {
   } names[] = {
       {0, "UTC"}, {-8 * 3600.0, "UTC-8"}, {5.5 * 3600.0, "UTC+5:30"}, {-3.5 * 3600.0, "UTC-3:30"}};
   for (const auto& n : names) EXPECT_EQ(clock_name_of_offset(n.offset), n.name);
+}
+
+}  // namespace
+
+namespace {
+
+// The time axis on a clock whose offset changes: every tick on a whole hour of that clock, a
+// day's tick at each of its midnights (also the one after the change).
+TEST(GraphTimeAxis, TicksFallOnTheClocksHoursAcrossAChangeOfOffset) {
+  GraphInput in;
+  in.clock = {-8 * 3600.0, "America/Los_Angeles", [](double utc) {
+                return utc < march_10_2024 + 10 * 3600.0 ? -8 * 3600.0 : -7 * 3600.0;
+              }};
+  in.start_utc = march_10_2024 - 86400.0 + 8 * 3600.0;  // 2024-03-09 00:00 PST
+  in.end_utc = march_10_2024 + 86400.0 + 7 * 3600.0;    // 2024-03-11 00:00 PDT
+  in.series = {{in.start_utc, 0.0}, {in.end_utc, 1.0}};
+  const GraphGeometry g = graph_geometry(in);
+  std::vector<double> midnights;
+  for (const auto& t : g.time_ticks) {
+    const ClockTime c = clock_time(in.clock, t.at);
+    EXPECT_EQ(c.minute, 0) << t.label;
+    EXPECT_EQ(c.hour % 6, 0) << t.label;
+    EXPECT_EQ(t.major, c.hour == 0) << t.label;
+    if (t.major) midnights.push_back(t.at);
+  }
+  const std::vector<double> want = {in.start_utc, march_10_2024 + 8 * 3600.0, in.end_utc};
+  EXPECT_EQ(midnights, want);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "graph_test_support.h"
@@ -290,7 +291,9 @@ TEST_P(GraphSvg, PngPixelsShowTheCurveAndTheNights) {
   const auto path = std::filesystem::temp_directory_path() /
                     ("velmar_graph_" + std::to_string(::getpid()) + ".png");
   std::string error;
-  ASSERT_TRUE(write_png_graph(geometry, path.string(), error)) << error;
+  std::string png;
+  ASSERT_TRUE(png_graph(geometry, png, error)) << error;
+  std::ofstream(path, std::ios::binary) << png;
   cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
   std::filesystem::remove(path);
   ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
