@@ -68,6 +68,8 @@ class ZoneSetting {
   std::optional<std::string> previous_;
 };
 
+}  // namespace
+
 // The C library takes an unknown zone name for UTC without a word, so the zone file is
 // looked for first.
 bool system_has_zone(const std::string& zone) {
@@ -78,7 +80,6 @@ bool system_has_zone(const std::string& zone) {
   return std::filesystem::is_regular_file(base / zone, error);
 }
 
-}  // namespace
 
 std::optional<double> standard_offset_hours(std::string_view time_zone, int year) {
   std::string zone(time_zone);

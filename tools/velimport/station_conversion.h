@@ -35,6 +35,10 @@ std::string kind_words(int station_kind);
 double local_epoch_deg(double epoch_deg, double speed_deg_per_hour, double local_zone_hours,
                        double epoch_zone_hours);
 
+// Whether the system's zone data (TZDIR, else /usr/share/zoneinfo) hold the IANA zone `zone`
+// (without a leading ":"): the C library takes an unknown name for UTC without a word.
+bool system_has_zone(const std::string& zone);
+
 // The year whose 15 January and 15 July are tried for a date without daylight saving: the
 // station files hold standard time, and the offset of a fixed year keeps an import
 // reproducible whatever day it runs on.

@@ -25,12 +25,13 @@ std::string lower(std::string text) {
   return text;
 }
 
-std::string candidate_lines(const std::vector<const StationSummary*>& candidates) {
+std::string candidate_lines(const std::vector<const StationSummary*>& candidates, int most) {
   std::string lines;
   int shown = 0;
   for (const auto* c : candidates) {
-    if (shown++ == shown_candidates) {
-      lines += "  ... and " + std::to_string(candidates.size() - shown_candidates) + " more\n";
+    if (shown++ == most) {
+      lines += "  ... and " + std::to_string(candidates.size() - static_cast<std::size_t>(most)) +
+               " more\n";
       break;
     }
     lines += "  #" + std::to_string(c->record_number) + "  " + c->name_utf8 + "\n";
@@ -46,8 +47,8 @@ std::string fixed(double value, int decimals) {
   return text;
 }
 
-StationSummary find_station(const std::vector<StationSummary>& stations,
-                            const std::string& wanted) {
+StationSummary find_station(const std::vector<StationSummary>& stations, const std::string& wanted,
+                            int shown) {
   if (wanted.size() > 1 && wanted.front() == '#') {
     const std::string digits = wanted.substr(1);
     const bool numeric = digits.find_first_not_of("0123456789") == std::string::npos;
@@ -82,7 +83,7 @@ StationSummary find_station(const std::vector<StationSummary>& stations,
                     (references_containing.empty() ? " stations" : " reference stations") +
                     " match \"" + wanted +
                     "\"; name one exactly, by a longer part of its name or by its '#record':\n" +
-                    candidate_lines(candidates));
+                    candidate_lines(candidates, shown));
 }
 
 bool is_valid_data_file_name(const std::string& name) {

@@ -26,7 +26,8 @@ struct ImportError : std::runtime_error {
 // naming the candidates when several match (up to `shown_candidates` of them; the reference
 // stations only when any match) or saying that none does.
 inline constexpr int shown_candidates = 12;
-StationSummary find_station(const std::vector<StationSummary>& stations, const std::string& wanted);
+StationSummary find_station(const std::vector<StationSummary>& stations, const std::string& wanted,
+                            int shown = shown_candidates);
 
 // What an import did.
 struct ImportOutcome {

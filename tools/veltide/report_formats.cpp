@@ -1,0 +1,279 @@
+#include "tools/veltide/report_formats.h"
+
+#include <cctype>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+constexpr const char* weekday_names[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                         "Thursday", "Friday", "Saturday"};
+
+std::string two_decimals(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  std::string s = text;
+  if (s == "-0.00") s = "0.00";
+  return s;
+}
+
+std::string date_text(const ClockReading& r) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", r.year, r.month, r.day);
+  return text;
+}
+
+std::string clock_text(const ClockReading& r) {
+  char text[32];
+  if (r.second != 0) {
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", r.hour, r.minute, r.second);
+  } else {
+    std::snprintf(text, sizeof text, "%02d:%02d", r.hour, r.minute);
+  }
+  return text;
+}
+
+std::string what_is_predicted(const Report& r) {
+  switch (r.prediction) {
+    case Prediction::events:
+      return r.current ? "Floods, ebbs and slack water" : "Highs and lows";
+    case Prediction::series:
+      return r.current ? "Currents" : "Heights";
+    case Prediction::given_times:
+      return r.current ? "Currents and their rates" : "Heights and their rates";
+  }
+  return "";
+}
+
+std::string measured_in(const Report& r) {
+  std::string text = (r.current ? "currents in " : "heights in ") + r.units;
+  if (!r.current) text += " above " + r.datum;
+  if (r.current) text += ", flood positive";
+  return text;
+}
+
+std::string text_report(const Report& r) {
+  std::string out = r.station_name + "\n";
+  out += "  " + r.kind_words + " station, " + r.origin + "\n";
+  if (r.reference_name)
+    out += "  subordinate station of " + *r.reference_name +
+           ": its reference's highs and lows moved and scaled by the published differences\n";
+  for (const std::string& note : r.notes) out += "  note: " + note + "\n";
+  out += what_is_predicted(r) + "; " + measured_in(r) + "\n";
+  out += "Times: " + r.clock.description + "\n";
+  std::string day;
+  for (const ReportRow& row : r.rows) {
+    const ClockReading reading = read_clock(r.clock, row.utc_seconds);
+    const std::string this_day = date_text(reading);
+    if (this_day != day) {
+      out += "\n" + std::string(weekday_names[reading.weekday]) + " " + this_day + "\n";
+      day = this_day;
+    }
+    char line[160];
+    const std::string time = clock_text(reading) + " " + reading.abbreviation;
+    if (r.prediction == Prediction::events) {
+      std::snprintf(line, sizeof line, "  %-13s %-10s %9s %s\n", time.c_str(), row.kind.c_str(),
+                    two_decimals(row.value).c_str(), r.unit_symbol.c_str());
+    } else if (row.rate) {
+      std::snprintf(line, sizeof line, "  %-13s %9s %s %9s %s/h\n", time.c_str(),
+                    two_decimals(row.value).c_str(), r.unit_symbol.c_str(),
+                    two_decimals(*row.rate).c_str(), r.unit_symbol.c_str());
+    } else {
+      std::snprintf(line, sizeof line, "  %-13s %9s %s\n", time.c_str(),
+                    two_decimals(row.value).c_str(), r.unit_symbol.c_str());
+    }
+    out += line;
+  }
+  if (r.rows.empty()) out += "\n(none in this interval)\n";
+  return out;
+}
+
+// RFC 4180: a field with a comma, a quotation mark or a line end is quoted, its quotation
+// marks doubled; records end in CR LF.
+std::string csv_field(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
+std::string csv_report(const Report& r) {
+  std::string out;
+  const bool events = r.prediction == Prediction::events;
+  const bool rates = r.prediction == Prediction::given_times;
+  out += std::string("time,zone,") + (events ? "event," : "") + "value," + (rates ? "rate," : "") +
+         "unit,datum,station\r\n";
+  const std::string unit = csv_field(r.unit_symbol);
+  const std::string datum = csv_field(r.current ? "" : r.datum);
+  const std::string station = csv_field(r.station_name);
+  for (const ReportRow& row : r.rows) {
+    const ClockReading reading = read_clock(r.clock, row.utc_seconds);
+    out += iso_time(reading) + "," + csv_field(reading.abbreviation) + ",";
+    if (events) out += row.kind + ",";
+    out += two_decimals(row.value) + ",";
+    if (rates) out += (row.rate ? two_decimals(*row.rate) : "") + ",";
+    out += unit + "," + datum + "," + station + "\r\n";
+  }
+  return out;
+}
+
+std::string json_string(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+      out += escape;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string json_number(const std::optional<double>& value) {
+  if (!value) return "null";
+  char text[64];
+  std::snprintf(text, sizeof text, "%.6f", *value);
+  return text;
+}
+
+std::string json_report(const Report& r) {
+  std::string out = "{\n";
+  out += "  \"station\": {\n";
+  out += "    \"name\": " + json_string(r.station_name) + ",\n";
+  out += "    \"source\": " + json_string(r.origin) + ",\n";
+  out += "    \"kind\": " + json_string(r.kind_words) + ",\n";
+  out += "    \"latitude\": " + json_number(r.latitude_deg) + ",\n";
+  out += "    \"longitude\": " + json_number(r.longitude_deg) + ",\n";
+  out += "    \"reference\": " + (r.reference_name ? json_string(*r.reference_name) : "null") + ",\n";
+  out += "    \"notes\": [";
+  for (std::size_t i = 0; i < r.notes.size(); ++i)
+    out += (i ? ", " : "") + json_string(r.notes[i]);
+  out += "]\n  },\n";
+  out += "  \"datum\": " + (r.current ? std::string("null") : json_string(r.datum)) + ",\n";
+  out += "  \"units\": " + json_string(r.units) + ",\n";
+  out += "  \"zone\": " + json_string(r.clock.description) + ",\n";
+  const bool events = r.prediction == Prediction::events;
+  out += std::string("  \"") + (events ? "events" : "values") + "\": [";
+  for (std::size_t i = 0; i < r.rows.size(); ++i) {
+    const ReportRow& row = r.rows[i];
+    const ClockReading reading = read_clock(r.clock, row.utc_seconds);
+    out += i ? ",\n    {" : "\n    {";
+    out += "\"time\": " + json_string(iso_time(reading)) + ", ";
+    out += "\"abbreviation\": " + json_string(reading.abbreviation) + ", ";
+    if (events) out += "\"kind\": " + json_string(row.kind) + ", ";
+    out += "\"value\": " + two_decimals(row.value);
+    if (row.rate) out += ", \"rate\": " + two_decimals(*row.rate);
+    out += "}";
+  }
+  out += r.rows.empty() ? "]\n" : "\n  ]\n";
+  out += "}\n";
+  return out;
+}
+
+std::string utc_stamp(std::int64_t utc_seconds) {
+  const ClockReading u = read_clock(utc_clock(), utc_seconds);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d%02dZ", u.year, u.month, u.day, u.hour,
+                u.minute, u.second);
+  return text;
+}
+
+std::string uid_part(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    out += (std::isalnum(byte) || c == '-' || c == '.') ? c : '-';
+  }
+  return out;
+}
+
+std::string icalendar_report(const Report& r) {
+  std::string out;
+  auto line = [&out](const std::string& text) { out += folded_line(text); };
+  line("BEGIN:VCALENDAR");
+  line("VERSION:2.0");
+  line("PRODID:-//velmar//veltide//EN");
+  line("CALSCALE:GREGORIAN");
+  line("X-WR-CALNAME:" + icalendar_text(what_is_predicted(r) + " at " + r.station_name));
+  const std::string stamp = utc_stamp(static_cast<std::int64_t>(std::time(nullptr)));
+  for (const ReportRow& row : r.rows) {
+    const std::string start = utc_stamp(row.utc_seconds);
+    line("BEGIN:VEVENT");
+    line("UID:" + uid_part(r.source_id) + "-" + uid_part(row.kind) + "-" + start.substr(0, 13) +
+         "@veltide");
+    line("DTSTAMP:" + stamp);
+    line("DTSTART:" + start);
+    line("DTEND:" + start);
+    std::string summary = row.kind;
+    if (!summary.empty()) summary[0] = static_cast<char>(std::toupper(summary[0]));
+    if (row.kind != "slack") summary += " " + two_decimals(row.value) + " " + r.unit_symbol;
+    line("SUMMARY:" + icalendar_text(summary));
+    line("LOCATION:" + icalendar_text(r.station_name));
+    if (r.latitude_deg && r.longitude_deg)
+      line("GEO:" + json_number(r.latitude_deg) + ";" + json_number(r.longitude_deg));
+    line("DESCRIPTION:" + icalendar_text(measured_in(r)));
+    line("TRANSP:TRANSPARENT");
+    line("END:VEVENT");
+  }
+  line("END:VCALENDAR");
+  return out;
+}
+
+}  // namespace
+
+std::string iso_time(const ClockReading& r) {
+  std::string text = date_text(r) + "T" + clock_text(r);
+  return text + offset_text(r.offset_seconds);
+}
+
+std::string icalendar_text(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\\' || c == ';' || c == ',') {
+      out += '\\';
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c != '\r') {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string folded_line(const std::string& line) {
+  std::string out;
+  std::size_t octets = 0;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(line[i]);
+    // A continuation byte of UTF-8 is never the first of a folded line.
+    const bool starts_character = (byte & 0xC0) != 0x80;
+    if (starts_character && octets >= 75) {
+      out += "\r\n ";
+      octets = 1;
+    }
+    out += line[i];
+    ++octets;
+  }
+  return out + "\r\n";
+}
+
+std::string format_report(const Report& report, OutputFormat format) {
+  switch (format) {
+    case OutputFormat::text:
+      return text_report(report);
+    case OutputFormat::csv:
+      return csv_report(report);
+    case OutputFormat::json:
+      return json_report(report);
+    case OutputFormat::icalendar:
+      return icalendar_report(report);
+  }
+  return "";
+}

@@ -1,0 +1,47 @@
+// A prediction's report and its four forms: a readable text table with a heading per day;
+// CSV (RFC 4180, a header row, ISO 8601 times with their UTC offset); one JSON object; and
+// iCalendar (RFC 5545, one event per high, low, flood, ebb and slack, times in UTC).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/veltide/output_clock.h"
+#include "tools/veltide/veltide_options.h"
+
+struct ReportRow {
+  std::int64_t utc_seconds = 0;
+  std::string kind;  // "high", "low", "flood", "ebb", "slack", ...; empty for a value
+  double value = 0;  // in the report's units above its datum
+  std::optional<double> rate;  // per hour, given times only
+};
+
+struct Report {
+  std::string station_name;
+  std::string origin;     // where the station was read: its data file or database record
+  std::string source_id;  // for identifiers
+  std::string kind_words;  // "tide", "current", "hydraulic current"
+  bool current = false;
+  std::optional<std::string> reference_name;  // a subordinate station's reference station
+  std::optional<double> latitude_deg, longitude_deg;
+  std::string datum;       // e.g. "Mean Lower Low Water"; empty at a current station
+  std::string units;       // "feet", "metres", "knots", "metres per second"
+  std::string unit_symbol;  // "ft", "m", "kn", "m/s"
+  OutputClock clock;
+  Prediction prediction = Prediction::events;
+  std::vector<std::string> notes;
+  std::vector<ReportRow> rows;
+};
+
+std::string format_report(const Report& report, OutputFormat format);
+
+// ISO 8601 local time with its UTC offset, to the minute ("2027-01-05T04:12-08:00") or, when
+// it has seconds, to the second.
+std::string iso_time(const ClockReading& reading);
+// RFC 5545 text value: backslash, semicolon, comma and line ends escaped.
+std::string icalendar_text(const std::string& text);
+// RFC 5545 content line folded at 75 octets (CR LF and a blank before each continuation),
+// never inside a UTF-8 character; with its CR LF.
+std::string folded_line(const std::string& line);

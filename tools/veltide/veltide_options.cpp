@@ -1,0 +1,246 @@
+#include "tools/veltide/veltide_options.h"
+
+#include <cctype>
+#include <optional>
+
+#include "common/number_scanner.h"
+#include "tools/veltide/output_clock.h"
+
+const char* const veltide_help_text =
+    "usage: veltide [OPTION]... STATION\n"
+    "Predicts tides and tidal currents at STATION without a dialogue: highs and lows (floods,\n"
+    "ebbs and slack water at current stations), values at a step, or values with their rate\n"
+    "at given times, on the station's own clock.\n"
+    "\n"
+    "STATION is a data file of the current directory (SEATTLE or SEATTLE.TID), a part of a\n"
+    "listed station's name, or a station of the harmonic constants database: an exact name, a\n"
+    "part naming one station, or '#record'.\n"
+    "\n"
+    "  --from DATE       first day, YYYY-MM-DD or today (default today)\n"
+    "  --to DATE         last day (default: the first day, or as --days gives)\n"
+    "  --days N          number of days from the first (1 to 36525)\n"
+    "  --step STEP       values every STEP (1m to 1d: 10m, 1h, 1h30m, 1d; a number is minutes)\n"
+    "  --at TIME         value and rate at TIME (YYYY-MM-DDTHH:MM[:SS]); may be repeated\n"
+    "  --zone ZONE       the clock: station (its zone, with daylight saving; the default),\n"
+    "                    lst (local standard time, as velmar shows it), utc, or an IANA zone\n"
+    "  --datum DATUM     station (as stored), msl, lat or hat (lowest or highest astronomical\n"
+    "                    tide over 1983-2001)\n"
+    "  --units UNITS     station, feet or metres (currents: knots or metres per second)\n"
+    "  --format FORMAT   text (the default), csv, json or ics (iCalendar, events only)\n"
+    "  -o, --output FILE write to FILE (written whole or not at all) instead of standard output\n"
+    "  --db FILE         the harmonic constants database (default: the installed xtide-data)\n"
+    "  --help            this help\n"
+    "  --version         the version\n"
+    "\n"
+    "Examples:\n"
+    "  veltide --days 7 Seattle                       next week's highs and lows\n"
+    "  veltide --from 2027-01-01 --to 2027-01-31 --format csv BOSTON\n"
+    "  veltide --from 2027-01-01 --days 365 --format ics -o tides.ics \"Port Townsend (Point\"\n"
+    "  veltide --step 1m --zone utc SANDIEGO.CUR\n"
+    "  veltide --at 2027-01-05T14:30 --datum lat Seattle\n"
+    "\n"
+    "Exit status: 0 done, 1 a station or file that cannot be read or written, 2 a usage error.\n";
+
+namespace {
+
+std::optional<int> whole_number(const std::string& text) {
+  if (text.empty() || text.size() > 9 ||
+      text.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  const auto value = scan_number(text, {.extent = NumberExtent::whole_item});
+  if (!value) return std::nullopt;
+  return static_cast<int>(*value);
+}
+
+// "YYYY-MM-DD": four digits, two, two.
+std::optional<TypedDate> iso_date(const std::string& text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  const auto year = whole_number(text.substr(0, 4));
+  const auto month = whole_number(text.substr(5, 2));
+  const auto day = whole_number(text.substr(8, 2));
+  if (!year || !month || !day || !days_since_1970(*year, *month, *day)) return std::nullopt;
+  return TypedDate{false, *year, *month, *day};
+}
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+}  // namespace
+
+TypedDate parse_typed_date(const std::string& text) {
+  if (lower(text) == "today") return TypedDate{true, 0, 0, 0};
+  if (const auto date = iso_date(text)) return *date;
+  throw UsageError("\"" + text + "\" is no date: give YYYY-MM-DD (such as 2027-01-05) or today");
+}
+
+std::int64_t parse_step_seconds(const std::string& text) {
+  const std::string bad = "\"" + text + "\" is no step: give 1m to 1d, such as 10m, 1h or 1h30m";
+  std::int64_t seconds = 0;
+  if (const auto minutes = whole_number(text)) {
+    seconds = static_cast<std::int64_t>(*minutes) * 60;
+  } else {
+    std::size_t at = 0;
+    bool any = false;
+    char last_unit = 0;
+    while (at < text.size()) {
+      std::size_t digits = at;
+      while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits])))
+        ++digits;
+      if (digits == at || digits == text.size()) throw UsageError(bad);
+      const auto count = whole_number(text.substr(at, digits - at));
+      const char unit = static_cast<char>(std::tolower(static_cast<unsigned char>(text[digits])));
+      const std::int64_t size = unit == 'd' ? 86400 : unit == 'h' ? 3600 : unit == 'm' ? 60 : 0;
+      // Units in falling order, each once: 1d, 1h30m.
+      const std::int64_t last_size =
+          last_unit == 'd' ? 86400 : last_unit == 'h' ? 3600 : last_unit == 'm' ? 60 : 0;
+      if (!count || size == 0 || (last_unit && size >= last_size)) throw UsageError(bad);
+      seconds += *count * size;
+      last_unit = unit;
+      any = true;
+      at = digits + 1;
+    }
+    if (!any) throw UsageError(bad);
+  }
+  if (seconds < 60 || seconds > 86400) throw UsageError(bad);
+  return seconds;
+}
+
+TypedTime parse_typed_time(const std::string& text) {
+  const std::string bad = "\"" + text + "\" is no time: give YYYY-MM-DDTHH:MM, such as " +
+                          "2027-01-05T14:30";
+  if (text.size() < 16 || (text[10] != 'T' && text[10] != 't' && text[10] != ' ') ||
+      text[13] != ':' || (text.size() != 16 && (text.size() != 19 || text[16] != ':')))
+    throw UsageError(bad);
+  const auto date = iso_date(text.substr(0, 10));
+  const auto hour = whole_number(text.substr(11, 2));
+  const auto minute = whole_number(text.substr(14, 2));
+  const auto second = text.size() == 19 ? whole_number(text.substr(17, 2)) : std::optional(0);
+  if (!date || !hour || !minute || !second || *hour > 23 || *minute > 59 || *second > 59)
+    throw UsageError(bad);
+  return TypedTime{date->year, date->month, date->day, *hour, *minute, *second};
+}
+
+VeltideOptions parse_veltide_options(const std::vector<std::string>& arguments) {
+  VeltideOptions o;
+  std::vector<std::string> names;
+  bool step_given = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--") {
+      names.insert(names.end(), arguments.begin() + static_cast<long>(i) + 1, arguments.end());
+      break;
+    }
+    if (argument.size() < 2 || argument[0] != '-') {
+      names.push_back(argument);
+      continue;
+    }
+    std::string name = argument;
+    std::optional<std::string> attached;
+    if (const std::size_t equals = argument.find('='); argument.starts_with("--") &&
+                                                       equals != std::string::npos) {
+      name = argument.substr(0, equals);
+      attached = argument.substr(equals + 1);
+    } else if (argument.starts_with("-o") && argument.size() > 2 && !argument.starts_with("--")) {
+      name = "-o";
+      attached = argument.substr(2);
+    }
+    auto value = [&]() -> std::string {
+      if (attached) return *attached;
+      if (i + 1 >= arguments.size()) throw UsageError(name + " needs a value");
+      return arguments[++i];
+    };
+    auto flag = [&]() {
+      if (attached) throw UsageError(name + " takes no value");
+    };
+    if (name == "--help" || name == "-h") {
+      flag();
+      o.help = true;
+    } else if (name == "--version") {
+      flag();
+      o.version = true;
+    } else if (name == "--from") {
+      o.from = parse_typed_date(value());
+    } else if (name == "--to") {
+      o.to = parse_typed_date(value());
+    } else if (name == "--days") {
+      const std::string text = value();
+      const auto days = whole_number(text);
+      if (!days || *days < 1 || *days > longest_interval_days)
+        throw UsageError("--days " + text + ": give a number of days from 1 to 36525");
+      o.days = *days;
+    } else if (name == "--step") {
+      o.step_seconds = parse_step_seconds(value());
+      step_given = true;
+    } else if (name == "--at") {
+      o.times.push_back(parse_typed_time(value()));
+    } else if (name == "--zone") {
+      o.zone = value();
+      if (o.zone.empty()) throw UsageError("--zone needs a zone");
+    } else if (name == "--datum") {
+      const std::string text = value();
+      const std::string d = lower(text);
+      if (d == "station") {
+        o.datum = DatumChoice::station;
+      } else if (d == "msl") {
+        o.datum = DatumChoice::mean_sea_level;
+      } else if (d == "lat") {
+        o.datum = DatumChoice::lowest_astronomical;
+      } else if (d == "hat") {
+        o.datum = DatumChoice::highest_astronomical;
+      } else {
+        throw UsageError("--datum " + text + ": give station, msl, lat or hat");
+      }
+    } else if (name == "--units") {
+      const std::string text = value();
+      const std::string u = lower(text);
+      if (u == "station") {
+        o.units = UnitsChoice::station;
+      } else if (u == "feet" || u == "ft" || u == "knots") {
+        o.units = UnitsChoice::imperial;
+      } else if (u == "metres" || u == "meters" || u == "m" || u == "m/s") {
+        o.units = UnitsChoice::metric;
+      } else {
+        throw UsageError("--units " + text + ": give station, feet or metres");
+      }
+    } else if (name == "--format") {
+      const std::string text = value();
+      const std::string f = lower(text);
+      if (f == "text") {
+        o.format = OutputFormat::text;
+      } else if (f == "csv") {
+        o.format = OutputFormat::csv;
+      } else if (f == "json") {
+        o.format = OutputFormat::json;
+      } else if (f == "ics" || f == "icalendar") {
+        o.format = OutputFormat::icalendar;
+      } else {
+        throw UsageError("--format " + text + ": give text, csv, json or ics");
+      }
+    } else if (name == "-o" || name == "--output") {
+      o.output = value();
+      if (o.output->empty()) throw UsageError(name + " needs a file name");
+    } else if (name == "--db") {
+      o.database = value();
+    } else {
+      throw UsageError("unknown option " + name + " (see veltide --help)");
+    }
+  }
+  if (o.help || o.version) return o;
+  if (names.empty()) throw UsageError("name a station (see veltide --help)");
+  if (names.size() > 1)
+    throw UsageError("name one station; put a name of several words in quotes: \"" + names[0] +
+                     " " + names[1] + (names.size() > 2 ? " ..." : "") + "\"");
+  o.station = names[0];
+  if (o.to && o.days) throw UsageError("give --to or --days, not both");
+  if (step_given && !o.times.empty()) throw UsageError("give --step or --at, not both");
+  o.prediction = step_given ? Prediction::series
+                 : !o.times.empty() ? Prediction::given_times
+                                    : Prediction::events;
+  if (o.format == OutputFormat::icalendar && o.prediction != Prediction::events)
+    throw UsageError("--format ics holds events: it goes with highs and lows, not --step or --at");
+  if (!o.times.empty() && (o.from || o.to || o.days))
+    throw UsageError("--at gives its own times: no --from, --to or --days with it");
+  return o;
+}

@@ -1,0 +1,59 @@
+// veltide's command line: the station, the interval, what to predict, the clock, the
+// datum, the units, the format and where the output goes, parsed GNU style (long options
+// with "--name value" or "--name=value", -o FILE, "--" ending the options).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// A bad option, date, step, zone, datum or unit: one line for standard error (status 2).
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+enum class Prediction { events, series, given_times };
+enum class OutputFormat { text, csv, json, icalendar };
+enum class DatumChoice { station, mean_sea_level, lowest_astronomical, highest_astronomical };
+enum class UnitsChoice { station, imperial, metric };
+
+// A civil date as typed ("2027-01-05" or "today").
+struct TypedDate {
+  bool today = false;
+  int year = 0, month = 0, day = 0;
+};
+// A clock time as typed with --at ("2027-01-05T14:30", "2027-01-05 14:30:15").
+struct TypedTime {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+
+struct VeltideOptions {
+  std::string station;
+  std::optional<std::string> database;
+  std::optional<TypedDate> from, to;
+  std::optional<int> days;
+  Prediction prediction = Prediction::events;
+  std::int64_t step_seconds = 0;
+  std::vector<TypedTime> times;
+  std::string zone = "station";  // "station", "lst", "utc" or an IANA zone name
+  DatumChoice datum = DatumChoice::station;
+  UnitsChoice units = UnitsChoice::station;
+  OutputFormat format = OutputFormat::text;
+  std::optional<std::string> output;
+  bool help = false, version = false;
+};
+
+inline constexpr int longest_interval_days = 36525;  // 100 years of 365.25 days
+
+// Throws UsageError.
+VeltideOptions parse_veltide_options(const std::vector<std::string>& arguments);
+
+// The pieces, for the tests: "2027-01-05" or "today"; "15m", "1h", "1h30m", "1d", "90"
+// (minutes) from one minute to a day; "2027-01-05T14:30[:SS]" (or a blank for the T).
+TypedDate parse_typed_date(const std::string& text);
+std::int64_t parse_step_seconds(const std::string& text);
+TypedTime parse_typed_time(const std::string& text);
+
+extern const char* const veltide_help_text;

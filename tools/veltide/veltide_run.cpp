@@ -1,0 +1,205 @@
+#include "tools/veltide/veltide_run.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "tools/velimport/station_conversion.h"
+#include "tools/veltide/astronomical_tide_range.h"
+#include "tools/veltide/station_predictor.h"
+
+namespace {
+
+constexpr std::int64_t seconds_per_day = 86400;
+
+std::string kind_words(StationKind kind) {
+  switch (kind) {
+    case StationKind::current:
+      return "current";
+    case StationKind::hydraulic:
+      return "hydraulic current";
+    default:
+      return "tide";
+  }
+}
+
+std::string event_word(EventKind kind) {
+  switch (kind) {
+    case EventKind::high:
+      return "high";
+    case EventKind::low:
+      return "low";
+    case EventKind::flood:
+      return "flood";
+    case EventKind::ebb:
+      return "ebb";
+    case EventKind::min_flood:
+      return "min flood";
+    case EventKind::min_ebb:
+      return "min ebb";
+    case EventKind::slack:
+      return "slack";
+  }
+  return "";
+}
+
+// The factor from station units to the units asked for, and their names.
+struct UnitsOut {
+  double factor = 1;
+  std::string name, symbol;
+};
+UnitsOut units_out(UnitsChoice choice, const StationData& station) {
+  const bool current = is_current(kind_of(station));
+  const bool stored_metric = is_metric_units(station.units_text);
+  const bool metric = choice == UnitsChoice::station ? stored_metric : choice == UnitsChoice::metric;
+  const double metres_per_unit = current ? metres_per_second_per_knot : metres_per_foot;
+  UnitsOut u;
+  if (metric != stored_metric) u.factor = metric ? metres_per_unit : 1 / metres_per_unit;
+  if (current) {
+    u.name = metric ? "metres per second" : "knots";
+    u.symbol = metric ? "m/s" : "kn";
+  } else {
+    u.name = metric ? "metres" : "feet";
+    u.symbol = metric ? "m" : "ft";
+  }
+  return u;
+}
+
+std::int64_t day_start(const OutputClock& clock, std::int64_t days) {
+  return instant_of_clock_time(clock, days * seconds_per_day);
+}
+
+std::int64_t days_of(const TypedDate& date, const OutputClock& clock, std::int64_t now) {
+  if (date.today) {
+    const ClockReading r = read_clock(clock, now);
+    return *days_since_1970(r.year, r.month, r.day);
+  }
+  return *days_since_1970(date.year, date.month, date.day);
+}
+
+// The rate of the value itself: at a hydraulic current station the harmonic sum S is the
+// signed square of the current v, so dv/dt = (dS/dt) / (2 |v|).
+double value_rate(StationKind kind, const ValueAndRate& v) {
+  if (!is_hydraulic(kind) || v.value == 0) return v.rate;
+  return v.rate / (2 * std::fabs(v.value));
+}
+
+std::int64_t rounded_to_minute(double utc_seconds) {
+  return static_cast<std::int64_t>(std::floor(utc_seconds / 60 + 0.5)) * 60;
+}
+
+}  // namespace
+
+OutputClock report_clock(const std::string& zone_choice, const FoundStation& station,
+                         double standard_offset_hours, std::vector<std::string>& notes) {
+  std::string lower = zone_choice;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower == "utc") return utc_clock();
+  if (lower == "lst") return standard_time_clock(standard_offset_hours);
+  if (lower == "station") {
+    if (!station.facts.zone.empty()) {
+      if (auto clock = zone_clock(station.facts.zone)) return *clock;
+      notes.push_back("the system has no time zone " + station.facts.zone +
+                      ": times are local standard time");
+    } else {
+      notes.push_back(station.standard_offset_hours
+                          ? "the station names no time zone: times are local standard time"
+                          : "the station names no time zone: times are the local standard "
+                            "time its constants refer to, taken as UTC+00:00 (use --zone)");
+    }
+    return standard_time_clock(standard_offset_hours);
+  }
+  if (auto clock = zone_clock(zone_choice)) return *clock;
+  throw UsageError("--zone " + zone_choice +
+                   ": no such time zone (give station, lst, utc or a zone such as Europe/Dublin)");
+}
+
+std::string run_veltide(const VeltideOptions& o, std::int64_t now_utc_seconds) {
+  const FoundStation found = find_named_station(o.station, o.database);
+  const double standard_offset = found.standard_offset_hours.value_or(0);
+  Report report;
+  report.notes = found.notes;
+  report.clock = report_clock(o.zone, found, standard_offset, report.notes);
+  report.station_name = found.name;
+  report.origin = found.origin;
+  report.source_id = found.source_id;
+  const StationKind kind = kind_of(found.station);
+  report.kind_words = kind_words(kind);
+  report.current = is_current(kind);
+  report.latitude_deg = found.facts.latitude_deg;
+  report.longitude_deg = found.facts.longitude_deg;
+  if (found.reference) report.reference_name = found.reference->name;
+  report.prediction = o.prediction;
+  const UnitsOut units = units_out(o.units, found.station);
+  report.units = units.name;
+  report.unit_symbol = units.symbol;
+
+  StationPredictor predictor = station_predictor(found, standard_offset);
+
+  // The datum: what is subtracted from a value in station units.
+  double datum_level = 0;
+  const std::string stored_datum =
+      found.facts.datum.empty() ? "the station's datum" : found.facts.datum;
+  if (report.current && o.datum != DatumChoice::station)
+    throw UsageError("--datum: a current station has no datum (heights only)");
+  switch (o.datum) {
+    case DatumChoice::station:
+      report.datum = stored_datum;
+      break;
+    case DatumChoice::mean_sea_level: {
+      datum_level = found.station.z0;
+      if (predictor.differences) {
+        const PublishedDifferences& d = *predictor.differences;
+        datum_level = predictor.harmonic.station.z0 * (d.high_ratio + d.low_ratio) / 2 +
+                      (d.high_difference + d.low_difference) / 2;
+      }
+      report.datum = "mean sea level";
+      break;
+    }
+    case DatumChoice::lowest_astronomical:
+    case DatumChoice::highest_astronomical: {
+      const AstronomicalTideRange range = astronomical_tide_range(predictor);
+      const bool lowest = o.datum == DatumChoice::lowest_astronomical;
+      datum_level = lowest ? range.lowest : range.highest;
+      char level[64];
+      std::snprintf(level, sizeof level, "%+.2f", datum_level * units.factor);
+      report.datum = std::string(lowest ? "lowest" : "highest") +
+                     " astronomical tide (1983-2001), " + level + " " + units.symbol + " on " +
+                     stored_datum;
+      break;
+    }
+  }
+  auto shown = [&](double value) { return (value - datum_level) * units.factor; };
+
+  if (o.prediction == Prediction::given_times) {
+    for (const TypedTime& t : o.times) {
+      const std::int64_t wall = *days_since_1970(t.year, t.month, t.day) * seconds_per_day +
+                                t.hour * 3600 + t.minute * 60 + t.second;
+      const std::int64_t instant = instant_of_clock_time(report.clock, wall);
+      prepare_span(predictor, instant, instant + 1);
+      const ValueAndRate v = predicted_at(predictor, instant);
+      report.rows.push_back({instant, "", shown(v.value), (predictor.differences ? v.rate : value_rate(kind, v)) * units.factor});
+    }
+    return format_report(report, o.format);
+  }
+
+  const std::int64_t first_day = o.from ? days_of(*o.from, report.clock, now_utc_seconds)
+                                        : days_of(TypedDate{true}, report.clock, now_utc_seconds);
+  std::int64_t last_day = first_day + (o.days ? *o.days - 1 : 0);
+  if (o.to) last_day = days_of(*o.to, report.clock, now_utc_seconds);
+  if (last_day < first_day) throw UsageError("--to is before --from");
+  if (last_day - first_day + 1 > longest_interval_days)
+    throw UsageError("the interval is longer than 100 years (36525 days)");
+  const std::int64_t from = day_start(report.clock, first_day);
+  const std::int64_t to = day_start(report.clock, last_day + 1);
+  prepare_span(predictor, from, to);
+
+  if (o.prediction == Prediction::events) {
+    for (const StationEvent& e : predicted_events(predictor, from, to))
+      report.rows.push_back({rounded_to_minute(e.utc_seconds), event_word(e.kind),
+                             e.kind == EventKind::slack ? 0.0 : shown(e.value), std::nullopt});
+  } else {
+    for (std::int64_t t = from; t < to; t += o.step_seconds)
+      report.rows.push_back({t, "", shown(predicted_at(predictor, t).value), std::nullopt});
+  }
+  return format_report(report, o.format);
+}

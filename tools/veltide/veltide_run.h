@@ -1,0 +1,20 @@
+// One veltide run without its shell: the station found, the clock, interval, datum and
+// units settled, the prediction made and its report formatted.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tools/veltide/report_formats.h"
+#include "tools/veltide/station_source.h"
+#include "tools/veltide/veltide_options.h"
+
+// The report's text. `now_utc_seconds` is the instant "today" is read at. Throws
+// UsageError (a bad zone, datum or interval: status 2), StationNameError (status 2) and
+// std::runtime_error (a station that cannot be read: status 1).
+std::string run_veltide(const VeltideOptions& options, std::int64_t now_utc_seconds);
+
+// The clock a report is read on: --zone station gives the station's zone when its facts
+// name one the system has, else its local standard time. Throws UsageError.
+OutputClock report_clock(const std::string& zone_choice, const FoundStation& station,
+                         double standard_offset_hours, std::vector<std::string>& notes);
