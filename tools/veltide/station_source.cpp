@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 
 #include "common/cp437.h"
 #include "common/failure.h"
@@ -147,7 +148,12 @@ FoundStation database_station(const std::string& wanted,
     throw StationNameError("no station, data file or database station is named \"" + wanted +
                                "\" (no harmonic constants database could be opened)",
                            {});
-  const std::vector<StationSummary> stations = database_stations();
+  // The database's station list, read once per database (a test asks for many stations).
+  static std::map<std::string, std::vector<StationSummary>> listed_by_database;
+  auto listed = listed_by_database.find(opened);
+  if (listed == listed_by_database.end())
+    listed = listed_by_database.emplace(opened, database_stations()).first;
+  const std::vector<StationSummary>& stations = listed->second;
   StationSummary summary;
   try {
     summary = find_station(stations, wanted, shown_station_candidates);
