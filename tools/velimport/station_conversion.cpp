@@ -80,7 +80,6 @@ bool system_has_zone(const std::string& zone) {
   return std::filesystem::is_regular_file(base / zone, error);
 }
 
-
 std::optional<double> standard_offset_hours(std::string_view time_zone, int year) {
   std::string zone(time_zone);
   if (!zone.empty() && zone.front() == ':') zone.erase(0, 1);

@@ -9,7 +9,7 @@ inline constexpr int astronomical_first_year = 1983;
 inline constexpr int astronomical_last_year = 2001;
 
 struct AstronomicalTideRange {
-  double lowest = 0;   // station units above the station's datum
+  double lowest = 0;  // station units above the station's datum
   double highest = 0;
 };
 AstronomicalTideRange astronomical_tide_range(StationPredictor& predictor);

@@ -39,8 +39,9 @@ std::vector<StationEvent> events_around(const MonthCase& month, bool current) {
   if (current)
     for (double hours : month_zero_crossings(month, from, to))
       events.push_back({utc(hours), EventKind::slack, 0});
-  std::sort(events.begin(), events.end(),
-            [](const StationEvent& a, const StationEvent& b) { return a.utc_seconds < b.utc_seconds; });
+  std::sort(events.begin(), events.end(), [](const StationEvent& a, const StationEvent& b) {
+    return a.utc_seconds < b.utc_seconds;
+  });
   return events;
 }
 
@@ -116,8 +117,9 @@ PredictionSample prediction_at_instant(MonthlyPrediction& prediction, std::int64
 PredictionSample prediction_at_time(MonthlyPrediction& prediction, double utc_seconds) {
   const auto whole = static_cast<std::int64_t>(std::floor(utc_seconds));
   const MonthCase& month = month_case_at(prediction, utc_seconds);
-  return prediction_at(month.prediction.terms,
-                       hours_in_month(month, whole) + (utc_seconds - static_cast<double>(whole)) / 3600);
+  return prediction_at(
+      month.prediction.terms,
+      hours_in_month(month, whole) + (utc_seconds - static_cast<double>(whole)) / 3600);
 }
 
 std::vector<MonthExtreme> month_extremes(const MonthCase& month, double from_hours,
@@ -220,8 +222,9 @@ std::vector<StationEvent> station_events(MonthlyPrediction& prediction, std::int
   for (const StationEvent& e : early)
     if (!has_same_event(merged, e)) lost.push_back(e);
   merged.insert(merged.end(), lost.begin(), lost.end());
-  std::sort(merged.begin(), merged.end(),
-            [](const StationEvent& a, const StationEvent& b) { return a.utc_seconds < b.utc_seconds; });
+  std::sort(merged.begin(), merged.end(), [](const StationEvent& a, const StationEvent& b) {
+    return a.utc_seconds < b.utc_seconds;
+  });
   std::erase_if(merged, [&](const StationEvent& e) {
     return e.utc_seconds < static_cast<double>(from_utc) ||
            e.utc_seconds >= static_cast<double>(to_utc);

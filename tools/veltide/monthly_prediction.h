@@ -15,10 +15,10 @@
 // One calendar month of local standard time, predicted as a case of that month.
 struct MonthCase {
   int year = 0, month = 0;
-  double start_day_number = 0;       // Julian date of 00:00 of its first day
-  double end_day_number = 0;         // of 00:00 of the day after its last
+  double start_day_number = 0;         // Julian date of 00:00 of its first day
+  double end_day_number = 0;           // of 00:00 of the day after its last
   std::int64_t start_utc_seconds = 0;  // its first 00:00 of local standard time, as UTC
-  double interval_hours = 0;         // its length
+  double interval_hours = 0;           // its length
   IntervalPrediction prediction;
 };
 

@@ -82,7 +82,8 @@ std::optional<OutputClock> zone_clock(const std::string& zone) {
 ClockReading read_clock(const OutputClock& clock, std::int64_t utc_seconds) {
   int offset = clock.offset_seconds;
   std::string abbreviation = clock.kind == ClockKind::utc ? "UTC" : "LST";
-  if (clock.kind == ClockKind::zone) offset = zone_offset_at(clock.zone, utc_seconds, &abbreviation);
+  if (clock.kind == ClockKind::zone)
+    offset = zone_offset_at(clock.zone, utc_seconds, &abbreviation);
   ClockReading reading = civil_reading(utc_seconds + offset);
   reading.offset_seconds = offset;
   reading.abbreviation = abbreviation;
@@ -97,7 +98,8 @@ std::int64_t instant_of_clock_time(const OutputClock& clock, std::int64_t wall_s
   const std::int64_t first = wall_seconds - std::max(before, after);
   const std::int64_t second = wall_seconds - std::min(before, after);
   for (const std::int64_t candidate : {first, second})
-    if (candidate + zone_offset_at(clock.zone, candidate, nullptr) == wall_seconds) return candidate;
+    if (candidate + zone_offset_at(clock.zone, candidate, nullptr) == wall_seconds)
+      return candidate;
   // Skipped: the time after the change's start by as much as the wall time is past it.
   return wall_seconds - before;
 }

@@ -26,9 +26,9 @@ std::optional<OutputClock> zone_clock(const std::string& zone);
 struct ClockReading {
   int year = 1970, month = 1, day = 1;  // the civil date
   int hour = 0, minute = 0, second = 0;
-  int weekday = 4;                     // 0 Sunday .. 6 Saturday
-  int offset_seconds = 0;              // east of Greenwich at that instant
-  std::string abbreviation;            // "PST", "PDT", "UTC", "LST", "+0530" ...
+  int weekday = 4;           // 0 Sunday .. 6 Saturday
+  int offset_seconds = 0;    // east of Greenwich at that instant
+  std::string abbreviation;  // "PST", "PDT", "UTC", "LST", "+0530" ...
 };
 ClockReading read_clock(const OutputClock& clock, std::int64_t utc_seconds);
 

@@ -150,10 +150,10 @@ std::string json_report(const Report& r) {
   out += "    \"kind\": " + json_string(r.kind_words) + ",\n";
   out += "    \"latitude\": " + json_number(r.latitude_deg) + ",\n";
   out += "    \"longitude\": " + json_number(r.longitude_deg) + ",\n";
-  out += "    \"reference\": " + (r.reference_name ? json_string(*r.reference_name) : "null") + ",\n";
+  out +=
+      "    \"reference\": " + (r.reference_name ? json_string(*r.reference_name) : "null") + ",\n";
   out += "    \"notes\": [";
-  for (std::size_t i = 0; i < r.notes.size(); ++i)
-    out += (i ? ", " : "") + json_string(r.notes[i]);
+  for (std::size_t i = 0; i < r.notes.size(); ++i) out += (i ? ", " : "") + json_string(r.notes[i]);
   out += "]\n  },\n";
   out += "  \"datum\": " + (r.current ? std::string("null") : json_string(r.datum)) + ",\n";
   out += "  \"units\": " + json_string(r.units) + ",\n";

@@ -13,21 +13,21 @@
 
 struct ReportRow {
   std::int64_t utc_seconds = 0;
-  std::string kind;  // "high", "low", "flood", "ebb", "slack", ...; empty for a value
-  double value = 0;  // in the report's units above its datum
+  std::string kind;            // "high", "low", "flood", "ebb", "slack", ...; empty for a value
+  double value = 0;            // in the report's units above its datum
   std::optional<double> rate;  // per hour, given times only
 };
 
 struct Report {
   std::string station_name;
-  std::string origin;     // where the station was read: its data file or database record
-  std::string source_id;  // for identifiers
+  std::string origin;      // where the station was read: its data file or database record
+  std::string source_id;   // for identifiers
   std::string kind_words;  // "tide", "current", "hydraulic current"
   bool current = false;
   std::optional<std::string> reference_name;  // a subordinate station's reference station
   std::optional<double> latitude_deg, longitude_deg;
-  std::string datum;       // e.g. "Mean Lower Low Water"; empty at a current station
-  std::string units;       // "feet", "metres", "knots", "metres per second"
+  std::string datum;        // e.g. "Mean Lower Low Water"; empty at a current station
+  std::string units;        // "feet", "metres", "knots", "metres per second"
   std::string unit_symbol;  // "ft", "m", "kn", "m/s"
   OutputClock clock;
   Prediction prediction = Prediction::events;

@@ -12,8 +12,9 @@ constexpr std::int64_t rate_half_width_seconds = 30;
 
 double mapped_value(StationPredictor& p, double utc_seconds) {
   const std::vector<MovedExtreme>& m = p.moved;
-  auto after = std::upper_bound(m.begin(), m.end(), utc_seconds,
-                                [](double t, const MovedExtreme& e) { return t < e.moved.utc_seconds; });
+  auto after =
+      std::upper_bound(m.begin(), m.end(), utc_seconds,
+                       [](double t, const MovedExtreme& e) { return t < e.moved.utc_seconds; });
   if (after == m.begin() || after == m.end()) return 0;  // outside the prepared span
   const MovedExtreme& a = *(after - 1);
   const MovedExtreme& b = *after;
@@ -36,8 +37,7 @@ StationEvent moved_event(const StationEvent& reference, const PublishedDifferenc
   const bool high_side = current ? reference.value > 0 : is_maximum(reference.kind);
   const bool timed_as_high = is_maximum(reference.kind);
   StationEvent moved = reference;
-  moved.utc_seconds +=
-      60 * (timed_as_high ? d.high_time_minutes : d.low_time_minutes);
+  moved.utc_seconds += 60 * (timed_as_high ? d.high_time_minutes : d.low_time_minutes);
   moved.value = reference.value * (high_side ? d.high_ratio : d.low_ratio) +
                 (high_side ? d.high_difference : d.low_difference);
   return moved;
@@ -47,7 +47,8 @@ StationPredictor station_predictor(const FoundStation& found, double standard_of
   StationPredictor p;
   p.current = is_current(kind_of(found.station));
   if (found.reference && found.facts.differences) {
-    p.harmonic = monthly_prediction(found.reference->station, found.reference->standard_offset_hours);
+    p.harmonic =
+        monthly_prediction(found.reference->station, found.reference->standard_offset_hours);
     p.differences = found.facts.differences;
   } else {
     p.harmonic = monthly_prediction(found.station, standard_offset_hours);
@@ -65,9 +66,10 @@ void prepare_span(StationPredictor& p, std::int64_t from_utc, std::int64_t to_ut
     if (e.kind == EventKind::slack) continue;
     p.moved.push_back({e, moved_event(e, *p.differences, p.current)});
   }
-  std::stable_sort(p.moved.begin(), p.moved.end(), [](const MovedExtreme& a, const MovedExtreme& b) {
-    return a.moved.utc_seconds < b.moved.utc_seconds;
-  });
+  std::stable_sort(p.moved.begin(), p.moved.end(),
+                   [](const MovedExtreme& a, const MovedExtreme& b) {
+                     return a.moved.utc_seconds < b.moved.utc_seconds;
+                   });
 }
 
 ValueAndRate predicted_at(StationPredictor& p, std::int64_t utc_seconds) {

@@ -64,8 +64,7 @@ std::optional<int> record_of_id(const std::string& id) {
 }
 
 bool open_database(const std::optional<std::string>& database_path, std::string* opened) {
-  const std::optional<std::string> path =
-      database_path ? database_path : default_database_path();
+  const std::optional<std::string> path = database_path ? database_path : default_database_path();
   if (!path || !open_harmonic_database(*path)) return false;
   if (opened) *opened = *path;
   return true;
@@ -86,8 +85,8 @@ void find_file_reference(FoundStation& found, const std::optional<std::string>& 
       return;
     }
   }
-  found.notes.push_back("its reference station " + d->reference_name + " (" +
-                        found.facts.source + " " + d->reference_id +
+  found.notes.push_back("its reference station " + d->reference_name + " (" + found.facts.source +
+                        " " + d->reference_id +
                         ") is not at hand: predicted from its own derived constants");
 }
 
@@ -106,8 +105,8 @@ std::optional<FoundStation> station_of_file(const std::string& file_name,
                    ? trimmed(cp437_to_utf8(found.station.station_title.substr(0, 40)))
                    : found.facts.name;
   found.origin = file_name;
-  found.source_id = found.facts.source.empty() ? file_name
-                                               : found.facts.source + found.facts.source_id;
+  found.source_id =
+      found.facts.source.empty() ? file_name : found.facts.source + found.facts.source_id;
   found.standard_offset_hours = facts_offset(found.facts);
   find_file_reference(found, database_path);
   return found;
@@ -220,8 +219,8 @@ FoundStation find_named_station(const std::string& wanted,
         }
         lines.push_back(s.file_name + "  " + s.name);
       }
-      throw StationNameError(std::to_string(listed.size()) + " listed stations match \"" +
-                                 wanted + "\"; name one by its data file or a longer part",
+      throw StationNameError(std::to_string(listed.size()) + " listed stations match \"" + wanted +
+                                 "\"; name one by its data file or a longer part",
                              lines);
     }
     if (listed.size() == 1) {

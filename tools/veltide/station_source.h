@@ -28,10 +28,10 @@ struct ReferenceStation {
 };
 
 struct FoundStation {
-  StationData station;  // the constants as the data file holds them (or would)
-  StationFacts facts;   // none for a file without them
-  std::string name;     // the full name when known, else the record's
-  std::string origin;   // "SEATTLE.TID", "harmonics-dwf-20191229-free.tcd #787"
+  StationData station;    // the constants as the data file holds them (or would)
+  StationFacts facts;     // none for a file without them
+  std::string name;       // the full name when known, else the record's
+  std::string origin;     // "SEATTLE.TID", "harmonics-dwf-20191229-free.tcd #787"
   std::string source_id;  // for identifiers: the source's record, else the data file name
   // The hours east of the local standard time the constants refer to; nothing when the
   // file does not say (then it is taken as UTC+0 unless a zone is known).

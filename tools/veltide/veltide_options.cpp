@@ -44,8 +44,7 @@ const char* const veltide_help_text =
 namespace {
 
 std::optional<int> whole_number(const std::string& text) {
-  if (text.empty() || text.size() > 9 ||
-      text.find_first_not_of("0123456789") != std::string::npos)
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
     return std::nullopt;
   const auto value = scan_number(text, {.extent = NumberExtent::whole_item});
   if (!value) return std::nullopt;
@@ -93,8 +92,10 @@ std::int64_t parse_step_seconds(const std::string& text) {
       const char unit = static_cast<char>(std::tolower(static_cast<unsigned char>(text[digits])));
       const std::int64_t size = unit == 'd' ? 86400 : unit == 'h' ? 3600 : unit == 'm' ? 60 : 0;
       // Units in falling order, each once: 1d, 1h30m.
-      const std::int64_t last_size =
-          last_unit == 'd' ? 86400 : last_unit == 'h' ? 3600 : last_unit == 'm' ? 60 : 0;
+      const std::int64_t last_size = last_unit == 'd'   ? 86400
+                                     : last_unit == 'h' ? 3600
+                                     : last_unit == 'm' ? 60
+                                                        : 0;
       if (!count || size == 0 || (last_unit && size >= last_size)) throw UsageError(bad);
       seconds += *count * size;
       last_unit = unit;
@@ -108,8 +109,8 @@ std::int64_t parse_step_seconds(const std::string& text) {
 }
 
 TypedTime parse_typed_time(const std::string& text) {
-  const std::string bad = "\"" + text + "\" is no time: give YYYY-MM-DDTHH:MM, such as " +
-                          "2027-01-05T14:30";
+  const std::string bad =
+      "\"" + text + "\" is no time: give YYYY-MM-DDTHH:MM, such as " + "2027-01-05T14:30";
   if (text.size() < 16 || (text[10] != 'T' && text[10] != 't' && text[10] != ' ') ||
       text[13] != ':' || (text.size() != 16 && (text.size() != 19 || text[16] != ':')))
     throw UsageError(bad);
@@ -138,8 +139,8 @@ VeltideOptions parse_veltide_options(const std::vector<std::string>& arguments) 
     }
     std::string name = argument;
     std::optional<std::string> attached;
-    if (const std::size_t equals = argument.find('='); argument.starts_with("--") &&
-                                                       equals != std::string::npos) {
+    if (const std::size_t equals = argument.find('=');
+        argument.starts_with("--") && equals != std::string::npos) {
       name = argument.substr(0, equals);
       attached = argument.substr(equals + 1);
     } else if (argument.starts_with("-o") && argument.size() > 2 && !argument.starts_with("--")) {
@@ -235,7 +236,7 @@ VeltideOptions parse_veltide_options(const std::vector<std::string>& arguments) 
   o.station = names[0];
   if (o.to && o.days) throw UsageError("give --to or --days, not both");
   if (step_given && !o.times.empty()) throw UsageError("give --step or --at, not both");
-  o.prediction = step_given ? Prediction::series
+  o.prediction = step_given         ? Prediction::series
                  : !o.times.empty() ? Prediction::given_times
                                     : Prediction::events;
   if (o.format == OutputFormat::icalendar && o.prediction != Prediction::events)

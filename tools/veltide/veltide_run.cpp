@@ -50,7 +50,8 @@ struct UnitsOut {
 UnitsOut units_out(UnitsChoice choice, const StationData& station) {
   const bool current = is_current(kind_of(station));
   const bool stored_metric = is_metric_units(station.units_text);
-  const bool metric = choice == UnitsChoice::station ? stored_metric : choice == UnitsChoice::metric;
+  const bool metric =
+      choice == UnitsChoice::station ? stored_metric : choice == UnitsChoice::metric;
   const double metres_per_unit = current ? metres_per_second_per_knot : metres_per_foot;
   UnitsOut u;
   if (metric != stored_metric) u.factor = metric ? metres_per_unit : 1 / metres_per_unit;
@@ -177,7 +178,9 @@ std::string run_veltide(const VeltideOptions& o, std::int64_t now_utc_seconds) {
       const std::int64_t instant = instant_of_clock_time(report.clock, wall);
       prepare_span(predictor, instant, instant + 1);
       const ValueAndRate v = predicted_at(predictor, instant);
-      report.rows.push_back({instant, "", shown(v.value), (predictor.differences ? v.rate : value_rate(kind, v)) * units.factor});
+      report.rows.push_back(
+          {instant, "", shown(v.value),
+           (predictor.differences ? v.rate : value_rate(kind, v)) * units.factor});
     }
     return format_report(report, o.format);
   }

@@ -13,9 +13,9 @@
 
 #include "extra/velimport/database_test_support.h"
 #include "prediction/extreme_search.h"
+#include "stationfiles/station_record.h"
 #include "support/test_support.h"
 #include "tools/velimport/harmonic_database.h"
-#include "stationfiles/station_record.h"
 #include "tools/velimport/station_conversion.h"
 #include "tools/velimport/station_import.h"
 #include "tools/veltide/monthly_prediction.h"
@@ -35,7 +35,8 @@ void set_up_case(Velmar& velmar) {
   CaseSettings& s = velmar.settings;
   s.start_day_number = parse_date(start_text, 0).parsed_day_number;
   s.end_day_number = parse_date(end_text, 0).parsed_day_number + 1;
-  s.interval_hours = static_cast<int16_t>(std::lround((s.end_day_number - s.start_day_number) * 24));
+  s.interval_hours =
+      static_cast<int16_t>(std::lround((s.end_day_number - s.start_day_number) * 24));
   s.middle_day_number = (s.start_day_number + s.end_day_number) * 0.5;
   compute_case_factors(velmar);
 }
@@ -43,8 +44,8 @@ void set_up_case(Velmar& velmar) {
 // A given time as the report reads "YYYY/MM/DD/HH:MM": hours from the start.
 double given_hours_from_start(const Velmar& velmar, int day, int hour, int minute) {
   char text[32];
-  std::snprintf(text, sizeof text, "%04d/%02d/%02d/%02d:%02d", sample_year, sample_month, day,
-                hour, minute);
+  std::snprintf(text, sizeof text, "%04d/%02d/%02d/%02d:%02d", sample_year, sample_month, day, hour,
+                minute);
   const std::string given = text;
   return (parse_date(given, 0).parsed_day_number - velmar.settings.start_day_number) * 24 +
          (date_field_value(given.substr(11, 2)) + date_field_value(given.substr(14)) / 60);
@@ -64,9 +65,9 @@ StationData as_velmar_loads_it(const DatabaseStation& station) {
   std::string record = station_record_template();
   const std::string name_and_position = record_name_and_position(station);
   record.replace(record_name_first - 1, name_and_position.size(), name_and_position);
-  write_file_bytes("STATION.TID", station_file_contents(
-                                      imported_constants(station, zone, record, false),
-                                      StationLayout::harmonic));
+  write_file_bytes("STATION.TID",
+                   station_file_contents(imported_constants(station, zone, record, false),
+                                         StationLayout::harmonic));
   return load_station("STATION.TID", 0).station;
 }
 
@@ -112,7 +113,8 @@ void compare_station(const StationSummary& summary, Tally& tally) {
   }
 
   // Highs and lows: the report's, up to the end of its interval.
-  const std::vector<TideExtreme> dialogue = find_extremes(velmar.terms, velmar.settings.interval_hours);
+  const std::vector<TideExtreme> dialogue =
+      find_extremes(velmar.terms, velmar.settings.interval_hours);
   const std::vector<StationEvent> events = station_events(
       prediction, month.start_utc_seconds,
       month.start_utc_seconds + static_cast<std::int64_t>(month.interval_hours * 3600));

@@ -60,8 +60,10 @@ TEST(OutputClock, OffsetsAndAbbreviationsAroundChangesAreZoneinfos) {
     for (int quarter = -4; quarter <= 8; ++quarter)
       instants.emplace_back(c.zone, utc_of(c.utc) + quarter * 900);
   for (const auto& [zone, t] : instants)
-    program += "d = datetime.fromtimestamp(" + std::to_string(t) + ", timezone.utc).astimezone(ZoneInfo('" +
-               zone + "'))\nprint(d.strftime('%Y-%m-%dT%H:%M'), int(d.utcoffset().total_seconds()), d.tzname())\n";
+    program += "d = datetime.fromtimestamp(" + std::to_string(t) +
+               ", timezone.utc).astimezone(ZoneInfo('" + zone +
+               "'))\nprint(d.strftime('%Y-%m-%dT%H:%M'), int(d.utcoffset().total_seconds()), "
+               "d.tzname())\n";
   std::istringstream want(python_output(program));
   int compared = 0;
   for (const auto& [zone, t] : instants) {

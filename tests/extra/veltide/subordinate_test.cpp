@@ -40,7 +40,8 @@ void check_subordinate(const StationSummary& summary, std::int64_t from, std::in
   }
   ++tally.stations;
   auto fault = [&](int& count, const std::string& what) {
-    if (++count <= 5) tally.first_faults += "\n  #" + std::to_string(summary.record_number) + " " + what;
+    if (++count <= 5)
+      tally.first_faults += "\n  #" + std::to_string(summary.record_number) + " " + what;
   };
   StationPredictor predictor = station_predictor(found, *found.standard_offset_hours);
   prepare_span(predictor, from, to);
@@ -60,15 +61,16 @@ void check_subordinate(const StationSummary& summary, std::int64_t from, std::in
   std::vector<StationEvent> want;
   for (const StationEvent& e : reference_events[sub->reference_record]) {
     if (e.kind == EventKind::slack) continue;
-    const bool maximum = e.kind == EventKind::high || e.kind == EventKind::flood ||
-                         e.kind == EventKind::min_ebb;
+    const bool maximum =
+        e.kind == EventKind::high || e.kind == EventKind::flood || e.kind == EventKind::min_ebb;
     const bool high_side = current ? e.value > 0 : maximum;
     const double ratio = high_side ? sub->high_level_multiply : sub->low_level_multiply;
     StationEvent moved = e;
     moved.utc_seconds += 60 * minutes_of(maximum ? sub->high_time_add : sub->low_time_add);
-    moved.value = e.value * (ratio == 0 ? 1 : ratio) +
-                  (high_side ? sub->high_level_add : sub->low_level_add);
-    if (moved.utc_seconds >= static_cast<double>(from) && moved.utc_seconds < static_cast<double>(to))
+    moved.value =
+        e.value * (ratio == 0 ? 1 : ratio) + (high_side ? sub->high_level_add : sub->low_level_add);
+    if (moved.utc_seconds >= static_cast<double>(from) &&
+        moved.utc_seconds < static_cast<double>(to))
       want.push_back(moved);
   }
   std::stable_sort(want.begin(), want.end(), [](const StationEvent& a, const StationEvent& b) {
@@ -76,7 +78,8 @@ void check_subordinate(const StationSummary& summary, std::int64_t from, std::in
   });
   tally.events += static_cast<int>(want.size());
   if (got.size() != want.size()) {
-    fault(tally.faults, std::to_string(got.size()) + " events, want " + std::to_string(want.size()));
+    fault(tally.faults,
+          std::to_string(got.size()) + " events, want " + std::to_string(want.size()));
     return;
   }
   for (std::size_t i = 0; i < want.size(); ++i) {

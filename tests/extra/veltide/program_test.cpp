@@ -1,0 +1,234 @@
+// veltide run as a user runs it: the station found by its data file, a listed name or the
+// database; every bad option one line on standard error with status 2 and nothing written;
+// -o FILE written whole; and the formats read by independent parsers (Python's csv and json
+// modules, and the icalendar package).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "extra/velimport/database_test_support.h"
+#include "extra/veltide/veltide_run_support.h"
+#include "stationfiles/station_file.h"
+#include "support/test_support.h"
+
+namespace {
+
+std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+TEST(VeltideProgram, BadCommandLinesAreOneLineWithStatus2AndWriteNothing) {
+  const bool database = open_default_database();
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;  // the start of the line after "veltide: "
+    bool needs_database = false;
+    std::size_t candidates = 0;  // the lines after it
+  };
+  const std::vector<Case> cases = {
+      {{"--frum", "2027-01-01", "SEATTLE"}, "unknown option --frum"},
+      {{"--from", "2027-02-30", "SEATTLE"}, "\"2027-02-30\" is no date"},
+      {{"--from", "27-01-05", "SEATTLE"}, "\"27-01-05\" is no date"},
+      {{"--step", "30s", "SEATTLE"}, "\"30s\" is no step"},
+      {{"--step", "25h", "SEATTLE"}, "\"25h\" is no step"},
+      {{"--step", "0", "SEATTLE"}, "\"0\" is no step"},
+      {{"--at", "2027-01-05 25:00", "SEATTLE"}, "\"2027-01-05 25:00\" is no time"},
+      {{"--zone", "Mars/Olympus_Mons", "SEATTLE"}, "--zone Mars/Olympus_Mons: no such time zone"},
+      {{"--datum", "mllw", "SEATTLE"}, "--datum mllw: give station, msl, lat or hat"},
+      {{"--datum", "lat", "SANDIEGO"}, "--datum: a current station has no datum"},
+      {{"--units", "fathoms", "SEATTLE"}, "--units fathoms"},
+      {{"--format", "xml", "SEATTLE"}, "--format xml"},
+      {{"--format", "ics", "--step", "1h", "SEATTLE"}, "--format ics holds events"},
+      {{"--from", "2027-01-05", "--to", "2027-01-04", "SEATTLE"}, "--to is before --from"},
+      {{"--from", "2000-01-01", "--to", "2100-01-01", "SEATTLE"}, "the interval is longer"},
+      {{"--days", "36526", "SEATTLE"}, "--days 36526"},
+      {{"--days", "2", "--to", "2027-01-05", "SEATTLE"}, "give --to or --days, not both"},
+      {{"Port", "Townsend"}, "name one station"},
+      {{}, "name a station"},
+      // The example list: every listed name holds an "a".
+      {{"a"}, "8 listed stations match \"a\"", false, 8},
+      {{"Atlantis Harbour"}, "no station's name contains \"Atlantis Harbour\"", true},
+      {{"Port Townsend"}, "3 reference stations match \"Port Townsend\"", true, 3},
+      // More candidates than shown: 20 lines, then how many more.
+      {{"Creek"}, "", true, 21},
+  };
+  for (const Case& c : cases) {
+    if (c.needs_database && !database) continue;
+    ScratchDirectory scratch;
+    copy_example_stations();
+    write_file_bytes("out.txt", "kept");
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.begin(), {"-o", "out.txt"});
+    const ProgramRun run = veltide(arguments);
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(first_line(run.err).starts_with("veltide: " + c.message)) << run.err;
+    EXPECT_EQ(output_lines(run.err).size(), 1 + c.candidates) << run.err;
+    EXPECT_EQ(read_file_bytes("out.txt"), "kept");
+  }
+}
+
+TEST(VeltideProgram, TheStationByDataFileListedNameOrDatabase) {
+  struct Case {
+    const char* name;
+    const char* origin;  // the second line of the text report
+    bool needs_database = false;
+  };
+  const bool database = open_default_database();
+  for (const Case& c : {Case{"SEATTLE", "  tide station, SEATTLE.TID"},
+                        Case{"seattle.tid", "  tide station, SEATTLE.TID"},
+                        Case{"puget", "  tide station, SEATTLE.TID"},
+                        Case{"hell gate", "  hydraulic current station, HELLGATE.CUR"},
+                        Case{"#787", "  tide station, harmonics-dwf-20191229-free.tcd #787", true},
+                        Case{"Port Townsend (Point",
+                             "  tide station, harmonics-dwf-20191229-free.tcd #777", true}}) {
+    if (c.needs_database && !database) continue;
+    ScratchDirectory scratch;
+    copy_example_stations();
+    const ProgramRun run = veltide({"--from", "2027-01-05", c.name});
+    EXPECT_EQ(run.status, 0) << c.name << run.err;
+    const auto lines = output_lines(run.out);
+    ASSERT_GT(lines.size(), 8u) << c.name;
+    EXPECT_EQ(lines[1], c.origin) << c.name;
+  }
+}
+
+TEST(VeltideProgram, AFileWithoutFactsIsInLocalStandardTimeAndSaysSo) {
+  ScratchDirectory scratch;
+  copy_example_stations();
+  // The station as velcon would have typed it: its 41 lines only.
+  const std::string with = read_file_bytes("SEATTLE.TID");
+  write_file_bytes("TYPED.TID",
+                   station_file_contents(parse_station_file(with, 0), StationLayout::harmonic));
+  const ProgramRun run = veltide({"--from", "2027-07-01", "TYPED"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("note: the station names no time zone"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(" LST "), std::string::npos) << run.out;
+  // The same predictions as the file with its facts shown in local standard time.
+  const ProgramRun lst =
+      veltide({"--from", "2027-07-01", "--zone", "lst", "--format", "csv", "SEATTLE"});
+  const ProgramRun typed = veltide({"--from", "2027-07-01", "--format", "csv", "TYPED"});
+  // The clock digits, events and values agree; the typed file's offset is unknown (+00:00).
+  const auto want = output_lines(lst.out), got = output_lines(typed.out);
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 1; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].substr(0, 16), want[i].substr(0, 16));
+    EXPECT_EQ(got[i].substr(22, 15), want[i].substr(22, 15));
+  }
+}
+
+TEST(VeltideProgram, OutputFileIsWrittenWhole) {
+  ScratchDirectory scratch;
+  copy_example_stations();
+  write_file_bytes("week.csv", "old");
+  const ProgramRun run = veltide(
+      {"--from", "2027-01-05", "--days", "7", "--format", "csv", "-o", "week.csv", "SEATTLE"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(read_file_bytes("week.csv"),
+            veltide({"--from", "2027-01-05", "--days", "7", "--format", "csv", "SEATTLE"}).out);
+  // A directory that does not exist: status 1, nothing left behind.
+  const ProgramRun missing = veltide({"-o", "no/such/dir/x.csv", "SEATTLE"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(output_lines(missing.err).size(), 1u) << missing.err;
+}
+
+TEST(VeltideFormats, CsvReadByPythonsCsvModule) {
+  ScratchDirectory scratch;
+  copy_example_stations();
+  const ProgramRun run = veltide(
+      {"--from", "2027-03-13", "--days", "3", "--format", "csv", "-o", "t.csv", "SANDIEGO"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const ProgramRun check = python(R"(
+import csv, sys
+from datetime import datetime
+rows = list(csv.reader(open(sys.argv[1], newline='')))
+assert rows[0] == ['time', 'zone', 'event', 'value', 'unit', 'datum', 'station'], rows[0]
+offsets = set()
+last = None
+for r in rows[1:]:
+    assert len(r) == 7, r
+    t = datetime.fromisoformat(r[0])
+    assert last is None or t > last, r
+    last = t
+    offsets.add((r[1], t.utcoffset().total_seconds()))
+    assert r[2] in ('flood', 'ebb', 'slack', 'min flood', 'min ebb'), r
+    float(r[3])
+    assert r[4] == 'kn' and r[5] == '' and r[6] == 'San Diego Bay entrance, California Current', r
+assert offsets == {('PST', -28800.0), ('PDT', -25200.0)}, offsets
+print(len(rows) - 1)
+)",
+                                  "t.csv");
+  EXPECT_EQ(check.status, 0) << check.err;
+  EXPECT_GT(std::stoi(check.out), 20);
+}
+
+TEST(VeltideFormats, JsonReadByAJsonParserAgainstItsDocumentedFields) {
+  ScratchDirectory scratch;
+  copy_example_stations();
+  ASSERT_EQ(veltide({"--from", "2027-01-05", "--format", "json", "-o", "e.json", "SEATTLE"}).status,
+            0);
+  ASSERT_EQ(veltide({"--from", "2027-01-05", "--step", "6h", "--units", "metres", "--format",
+                     "json", "-o", "v.json", "SEATTLE"})
+                .status,
+            0);
+  ASSERT_EQ(
+      veltide({"--at", "2027-01-05T14:30", "--format", "json", "-o", "a.json", "SEATTLE"}).status,
+      0);
+  const ProgramRun check = python(R"(
+import json
+from datetime import datetime
+e = json.load(open('e.json'))
+assert set(e) == {'station', 'datum', 'units', 'zone', 'events'}, e.keys()
+s = e['station']
+assert s['name'] == 'Seattle, Puget Sound, Washington' and s['kind'] == 'tide', s
+assert abs(s['latitude'] - 47.60264) < 1e-6 and s['reference'] is None, s
+assert e['datum'] == 'Mean Lower Low Water' and e['units'] == 'feet', e
+assert e['zone'] == 'America/Los_Angeles'
+assert [x['kind'] for x in e['events']] == ['high', 'low', 'high', 'low'], e['events']
+for x in e['events']:
+    assert datetime.fromisoformat(x['time']).utcoffset().total_seconds() == -28800
+    assert x['abbreviation'] == 'PST' and isinstance(x['value'], float)
+v = json.load(open('v.json'))
+assert v['units'] == 'metres' and len(v['values']) == 4, v
+assert [x['time'][11:16] for x in v['values']] == ['00:00', '06:00', '12:00', '18:00']
+a = json.load(open('a.json'))
+assert len(a['values']) == 1 and 'rate' in a['values'][0], a
+print('ok')
+)");
+  EXPECT_EQ(check.status, 0) << check.err;
+  EXPECT_EQ(check.out, "ok\n");
+}
+
+TEST(VeltideFormats, IcalendarReadByTheIcalendarPackage) {
+  ScratchDirectory scratch;
+  copy_example_stations();
+  const ProgramRun run = veltide(
+      {"--from", "2027-01-01", "--days", "31", "--format", "ics", "-o", "t.ics", "SEATTLE"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const ProgramRun csv =
+      veltide({"--from", "2027-01-01", "--days", "31", "--format", "csv", "SEATTLE"});
+  const ProgramRun check = python(R"(
+import sys
+from datetime import datetime, timezone
+import icalendar
+raw = open('t.ics', 'rb').read()
+assert all(len(l) <= 75 for l in raw.split(b'\r\n')), 'a line longer than 75 octets'
+cal = icalendar.Calendar.from_ical(raw)
+assert cal['VERSION'] == '2.0' and 'PRODID' in cal
+events = list(cal.walk('VEVENT'))
+uids = set()
+for ev in events:
+    start = ev.decoded('DTSTART')
+    assert start.tzinfo is not None and start.utcoffset().total_seconds() == 0, start
+    assert str(ev['LOCATION']) == 'Seattle, Puget Sound, Washington', ev['LOCATION']
+    assert str(ev['SUMMARY']).split()[0] in ('High', 'Low'), ev['SUMMARY']
+    uids.add(str(ev['UID']))
+    assert 'DTSTAMP' in ev
+assert len(uids) == len(events), 'UIDs repeat'
+print(len(events))
+)");
+  ASSERT_EQ(check.status, 0) << check.err;
+  EXPECT_EQ(std::stoul(check.out), output_lines(csv.out).size() - 1);
+}
+
+}  // namespace
