@@ -34,6 +34,7 @@ std::vector<std::string> expected_installed_files() {
       "bin/velimport",
       "bin/velmar",
       "bin/velprint",
+      "bin/veltide",
       "share/doc/velmar/README.md",
       "share/doc/velmar/changelog.gz",
       "share/doc/velmar/copyright",

@@ -25,10 +25,8 @@ struct Program {
 };
 
 const std::vector<Program> programs = {
-    {"velmar", VELMAR_BINARY},
-    {"velcon", VELCON_BINARY},
-    {"velimport", VELIMPORT_BINARY},
-    {"velprint", VELPRINT_BINARY},
+    {"velmar", VELMAR_BINARY},     {"velcon", VELCON_BINARY},   {"velimport", VELIMPORT_BINARY},
+    {"velprint", VELPRINT_BINARY}, {"veltide", VELTIDE_BINARY},
 };
 
 fs::path page_source(const Program& program) {

@@ -2,14 +2,14 @@
 // the shell in a station directory of one's own.
 //
 // Which lines are examples: every line of README.md that is indented by four blanks or
-// stands in a ``` fence and whose first word is `velimport` or `velprint` (the first word
-// after any leading blanks). Such a line runs through `sh -c` as it stands, comment and
-// quotes included, with the built programs first on PATH, in a scratch directory that
-// holds a copy of stations/ and the printer files LPT1.PRN and out.prn (printouts of a
-// plot and of hourly currents). The lines run in the order of the README, all in the same
-// directory, so that an example may use what an earlier one made; each must end with
-// status 0 and nothing on standard error. An example that is meant to fail, or that needs
-// another file, does not fit this rule: write it in running text instead.
+// stands in a ``` fence and whose first word is `veltide`, `velimport` or `velprint` (the first
+// word after any leading blanks). Such a line runs through `sh -c` as it stands, comment and quotes
+// included, with the built programs first on PATH, in a scratch directory that holds a copy of
+// stations/ and the printer files LPT1.PRN and out.prn (printouts of a plot and of hourly
+// currents). The lines run in the order of the README, all in the same directory, so that an
+// example may use what an earlier one made; each must end with status 0 and nothing on standard
+// error. An example that is meant to fail, or that needs another file, does not fit this rule:
+// write it in running text instead.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -37,7 +37,8 @@ std::vector<std::string> readme_examples() {
     const std::size_t start = line.find_first_not_of(' ');
     if (start == std::string::npos) continue;
     const std::string command = line.substr(start);
-    if (command.starts_with("velimport ") || command.starts_with("velprint "))
+    if (command.starts_with("velimport ") || command.starts_with("velprint ") ||
+        command.starts_with("veltide "))
       examples.push_back(command);
   }
   return examples;
@@ -56,11 +57,15 @@ TEST(ReadmeExamples, RunAsWrittenInAStationDirectory) {
   const std::vector<std::string> examples = readme_examples();
   int velimport_examples = 0;
   int velprint_examples = 0;
+  int veltide_examples = 0;
   for (const std::string& example : examples)
-    ++(example.starts_with("velimport") ? velimport_examples : velprint_examples);
-  // The README shows both tools at work; an extraction that finds none has gone wrong.
+    ++(example.starts_with("velimport") ? velimport_examples
+       : example.starts_with("veltide") ? veltide_examples
+                                        : velprint_examples);
+  // The README shows the tools at work; an extraction that finds none has gone wrong.
   ASSERT_GE(velimport_examples, 3);
   ASSERT_GE(velprint_examples, 3);
+  ASSERT_GE(veltide_examples, 4);
   if (!have_station_database())
     GTEST_SKIP() << "no harmonic constants database in /usr/share/xtide (xtide-data)";
 
@@ -69,7 +74,8 @@ TEST(ReadmeExamples, RunAsWrittenInAStationDirectory) {
   fs::copy_file(fs::path(VELMAR_FIXTURES) / "velprint/tide_plot.prn", "LPT1.PRN");
   fs::copy_file(fs::path(VELMAR_FIXTURES) / "velprint/current_hourly.prn", "out.prn");
   const std::string path = fs::path(VELIMPORT_BINARY).parent_path().string() + ":" +
-                           fs::path(VELPRINT_BINARY).parent_path().string();
+                           fs::path(VELPRINT_BINARY).parent_path().string() + ":" +
+                           fs::path(VELTIDE_BINARY).parent_path().string();
   for (const std::string& example : examples) {
     const ProgramRun run = run_program_headless(
         {"/bin/sh", "-c", "PATH=\"$1:$PATH\"; eval \"$2\"", "sh", path, example}, "");
@@ -84,6 +90,7 @@ TEST(ReadmeExamples, RunAsWrittenInAStationDirectory) {
   EXPECT_TRUE(fs::exists("PORTTOWN.TID"));
   EXPECT_TRUE(fs::exists("PTOWN.TID"));
   EXPECT_TRUE(read_file_bytes("report.pdf").starts_with("%PDF-"));
+  EXPECT_TRUE(read_file_bytes("boston.ics").starts_with("BEGIN:VCALENDAR\r\n"));
 }
 
 }  // namespace
