@@ -10,7 +10,9 @@
 
 #include "common/failure.h"
 #include "common/stop_signals.h"
+#include "stationfiles/station_file.h"
 #include "tools/velimport/great_circle.h"
+#include "tools/velimport/neaps_agreement.h"
 #include "tools/velimport/station_conversion.h"
 
 namespace {
@@ -127,6 +129,40 @@ void report_facts(const NeapsImport& done) {
   std::cout << "\n  attribution: " << f.attribution << "\n";
 }
 
+// velmar's predictions from the file just stored against the database's own predictor, with
+// all the station's constituents and with the 37 only (for a reference station whose file
+// holds the database's units: metres, or knots without --metric).
+void report_predictor_agreement(const NeapsStation& station, const NeapsImport& done, bool metric,
+                                std::optional<NeapsPredictor>& predictor) {
+  if (!done.reference || (done.station_kind != 0 && metric)) return;
+  const LoadedStation loaded = load_station_file(done.reference->file_name, 0);
+  if (loaded.outcome != LoadOutcome::loaded) return;
+  try {
+    if (!predictor) predictor.emplace();
+    const double zone = done.reference->local_zone_hours;
+    const PredictionAgreement all =
+        measure_agreement(station, loaded.station, zone, false, *predictor);
+    const PredictionAgreement ours =
+        measure_agreement(station, loaded.station, zone, true, *predictor);
+    const std::string unit = done.station_kind == 0 ? " m" : " kn";
+    auto line = [&](const char* what, const PredictionAgreement& a) {
+      std::cout << "    " << what << ": level median " << fixed(a.median_value, 3) << ", largest "
+                << fixed(a.largest_value, 3) << unit;
+      if (done.station_kind == 0)
+        std::cout << "; highs and lows median " << fixed(a.median_minutes, 1) << " min and "
+                  << fixed(a.median_height, 3) << unit << ", largest "
+                  << fixed(a.largest_minutes, 1) << " min and " << fixed(a.largest_height, 3)
+                  << unit;
+      std::cout << "\n";
+    };
+    std::cout << "  against @neaps/tide-predictor (Schureman), January 2026, six-minute values:\n";
+    line(("all " + std::to_string(station.constituents.size()) + " constituents").c_str(), all);
+    line("the 37 only", ours);
+  } catch (const std::runtime_error& error) {
+    std::cout << "  (not compared with @neaps/tide-predictor: " << error.what() << ")\n";
+  }
+}
+
 void report_neaps_import(const NeapsImport& done, bool metric) {
   const std::string unit =
       metric ? (done.station_kind == 0 ? "m" : "m/s") : (done.station_kind == 0 ? "m" : "kn");
@@ -240,12 +276,14 @@ int run_neaps(const NeapsRequest& request) {
     std::cerr << "velimport: no file changed\n";
     return 1;
   }
+  std::optional<NeapsPredictor> predictor;
   for (const std::size_t index : chosen) {
     throw_if_stop_signal();
     try {
-      report_neaps_import(
-          import_neaps_station(stations, names, index, request.as_name, request.metric),
-          request.metric);
+      const NeapsImport done =
+          import_neaps_station(stations, names, index, request.as_name, request.metric);
+      report_neaps_import(done, request.metric);
+      report_predictor_agreement(stations[index], done, request.metric, predictor);
     } catch (const ImportError& error) {
       std::cerr << "velimport: " << error.what() << "\n";
       return 1;

@@ -85,6 +85,7 @@ void check_control_fields(const fs::path& package) {
                                       "libncursesw6", "libstdc++6", "libtcd0", "libtinfo6"}))
       << field(package, "Depends");
   EXPECT_EQ(field(package, "Recommends"), "xtide-data, fonts-dejavu-core");
+  EXPECT_EQ(field(package, "Suggests"), "nodejs, npm");
 }
 
 void check_copyright(const fs::path& package) {

@@ -3,6 +3,7 @@
 // and the example stations are the checkout's byte for byte.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -68,6 +69,29 @@ TEST(Install, VelmarRunsOnACopyOfTheInstalledStations) {
       run_program_headless({(prefix / "bin/velprint").string(), "out.prn"}, "", stations);
   EXPECT_EQ(text.status, 0) << text.err;
   EXPECT_NE(text.out.find("SEATTLE"), std::string::npos) << text.out;
+}
+
+// The installed velimport reads the world tide database where scripts/install-packages (or
+// the README's one command) put it, as the built one does.
+TEST(Install, InstalledVelimportImportsFromTheWorldTideDatabase) {
+  const char* named = std::getenv("VELMAR_NEAPS_DIR");
+  const fs::path neaps = named && *named ? named : "/usr/local/share/velmar/neaps";
+  if (!fs::is_directory(neaps / "node_modules/@neaps/tide-database"))
+    GTEST_SKIP() << "@neaps/tide-database is not installed in " << neaps;
+  ScratchDirectory scratch;
+  const fs::path prefix = scratch.path() / "prefix";
+  ASSERT_EQ(
+      run_program_headless(
+          {CMAKE_COMMAND_PATH, "--install", VELMAR_BINARY_DIR, "--prefix", prefix.string()}, "")
+          .status,
+      0);
+  const fs::path stations = scratch.path() / "stations";
+  fs::create_directory(stations);
+  const ProgramRun run = run_program_headless(
+      {(prefix / "bin/velimport").string(), "--db", "neaps", "Brest"}, "", stations);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("stored in BREST.TID"), std::string::npos) << run.out;
+  EXPECT_TRUE(fs::is_regular_file(stations / "BREST.TID"));
 }
 
 }  // namespace

@@ -117,6 +117,11 @@ TEST(NeapsStations, FiveNamedPortsImportByNameAndVelmarPredictsThemWithinTheMeas
   EXPECT_TRUE(contains(run.out, "Z0 3.781 m above LAT")) << run.out;
   EXPECT_TRUE(contains(run.out, "Z0 0.906 m above NLLW")) << run.out;
   EXPECT_TRUE(contains(run.out, "licence cc-by-4.0")) << run.out;
+  EXPECT_TRUE(contains(run.out,
+                       "against @neaps/tide-predictor (Schureman), January 2026, "
+                       "six-minute values:\n    all 50 constituents: level median "))
+      << run.out;
+  EXPECT_TRUE(contains(run.out, "\n    the 37 only: level median ")) << run.out;
   EXPECT_TRUE(contains(run.out, "attribution: Neaps tide database")) << run.out;
   EXPECT_TRUE(contains(run.out, "left out 16 constituent(s) outside the 37, largest 2MK5 0.024"))
       << run.out;
