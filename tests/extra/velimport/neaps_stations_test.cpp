@@ -8,6 +8,7 @@
 #include <map>
 #include <random>
 
+#include "extra/velimport/printed_highs_and_lows.h"
 #include "extra/velimport/velimport_run.h"
 #include "stationfiles/station_facts.h"
 #include "stationfiles/station_file.h"
@@ -127,6 +128,36 @@ TEST(NeapsStations, FiveNamedPortsImportByNameAndVelmarPredictsThemWithinTheMeas
       << run.out;
 }
 
+// velmar itself, run on the imported Brest: its printed highs and lows of 2026/01/01 (Paris
+// standard time) lie within 15 minutes of the database's predictor's with all constituents.
+TEST(NeapsStations, VelmarPrintsBrestsHighsAndLowsWhereTheDatabasesPredictorHasThem) {
+  SKIP_WITHOUT_NEAPS();
+  ScratchDirectory scratch;
+  ASSERT_EQ(velimport({"--db", "neaps", "Brest"}).status, 0);
+  std::string printed;
+  ASSERT_NO_FATAL_FAILURE(print_highs_and_lows(scratch.path(), "BREST.TID", "2026/01/01",
+                                               "2026/01/01", "2026/01/02", printed));
+  // The day's line: "2026/01/01" then entries of 16 characters, "     HH:MM  VVVV".
+  const std::size_t at = printed.find("\r\n2026/01/01");
+  ASSERT_NE(at, std::string::npos) << printed;
+  const std::string line = printed.substr(at + 12, printed.find("\r\n", at + 2) - at - 12);
+  std::vector<double> listed_hours;
+  for (std::size_t e = 0; e + 16 <= line.size(); e += 16)
+    listed_hours.push_back(std::stod(line.substr(e + 5, 2)) +
+                           std::stod(line.substr(e + 8, 2)) / 60);
+  ASSERT_EQ(listed_hours.size(), 4u) << line;
+  const NeapsStation* brest = nullptr;
+  for (const auto& s : neaps_stations())
+    if (s.id == "ticon/brest-822-fra-uhslc_fd") brest = &s;
+  ASSERT_NE(brest, nullptr);
+  NeapsPredictor predictor;
+  // 2026/01/01 00:00 at UTC+1 is 2025/12/31 23:00 UTC: 1767222000000 ms.
+  const auto answer = predictor.predict(brest->constituents, 1767222000000.0, 1);
+  ASSERT_EQ(answer.extremes.size(), 4u);
+  for (std::size_t k = 0; k < 4; ++k)
+    EXPECT_NEAR(listed_hours[k], answer.extremes[k].hours, 0.25) << "extreme " << k;
+}
+
 TEST(NeapsStations, FactsKeepTheSourceLicenceAttributionDatumAndDifferences) {
   SKIP_WITHOUT_NEAPS();
   ScratchDirectory scratch;
@@ -148,6 +179,22 @@ TEST(NeapsStations, FactsKeepTheSourceLicenceAttributionDatumAndDifferences) {
   EXPECT_EQ(sub.differences->low_time_minutes, -11);
   EXPECT_NEAR(sub.differences->high_ratio, 0.77, 1e-6);
   EXPECT_EQ(sub.datum, "MLLW");
+}
+
+TEST(NeapsStations, MetricAndAsStoreACurrentInMetresPerSecondUnderTheGivenName) {
+  SKIP_WITHOUT_NEAPS();
+  ScratchDirectory scratch;
+  // Pollock Rip Channel: M2 1.818 knots, mean flow 0.15 knots, flood 37 and ebb 217 degrees.
+  const ProgramRun run = velimport({"--db", "neaps", "--metric", "--as", "PR", "noaa/ACT1616"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(contains(run.out, "permanent current Z0 0.077 m/s")) << run.out;
+  EXPECT_TRUE(contains(run.out, "stored in PR.CUR; added to STALIST.T&C")) << run.out;
+  const auto lines = lines_of(read_file_bytes(scratch.path() / "PR.CUR"));
+  ASSERT_GT(lines.size(), 41u);
+  EXPECT_EQ(lines[0], "  37.0     217.0    \r");
+  EXPECT_EQ(lines[1], " 0.077       1.0\r");
+  EXPECT_TRUE(lines[2].starts_with(" 0.935 ")) << lines[2];  // 1.818 x 1852/3600
+  EXPECT_EQ(lines[40], "METRIC\r");
 }
 
 TEST(NeapsStations, NearTheNamedPortsListsThemWithin50Km) {
