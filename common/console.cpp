@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/number_scanner.h"
+#include "common/screen_review.h"
 
 namespace {
 
@@ -101,12 +102,20 @@ std::optional<Key> console_poll_key(Console& console) {
   return console.io.poll_key();
 }
 
+Key console_wait_key_looking_back(Console& console) {
+  for (;;) {
+    const Key key = console_wait_key(console);
+    if (!screen_review_key(console.screen, key)) return key;
+  }
+}
+
 void console_wait_any_key(Console& console) { (void)console_wait_key(console); }
 
-std::string console_read_line(Console& console, AnswerEnd end) {
+std::string console_read_line(Console& console, AnswerEnd end, Scrollback scrollback) {
   std::string line;
   for (;;) {
-    Key key = console_wait_key(console);
+    Key key = scrollback == Scrollback::on ? console_wait_key_looking_back(console)
+                                           : console_wait_key(console);
     if (key.extended) continue;
     if (key.code == key_code::enter) break;
     if (key.code == key_code::backspace) {
@@ -160,7 +169,7 @@ std::string ask_text(Console& console, std::string_view prompt, AskStyle style) 
   std::string item = prompt_item(prompt, style);
   for (;;) {
     console_print(console, item);
-    std::string line = console_read_line(console, style.end);
+    std::string line = console_read_line(console, style.end, style.scrollback);
     if (auto answer = answer_text_item(line)) return *answer;
     refuse_answer(console);
   }
@@ -170,7 +179,7 @@ double ask_number(Console& console, std::string_view prompt, AskStyle style) {
   std::string item = prompt_item(prompt, style);
   for (;;) {
     console_print(console, item);
-    std::string line = console_read_line(console, style.end);
+    std::string line = console_read_line(console, style.end, style.scrollback);
     if (auto value = answer_number(line)) return *value;
     refuse_answer(console);
   }

@@ -49,6 +49,14 @@ void console_set_colours(Console& console, uint8_t foreground, uint8_t backgroun
 
 // Keys: refreshes the front, then waits for one key, not echoed.
 Key console_wait_key(Console& console);
+// Whether a wait lets a person look back through the rows that scrolled off the screen
+// (PgUp, PgDn, Home, End; common/screen_review.h) before it takes a key as it always does.
+enum class Scrollback { off, on };
+// As console_wait_key, but the review keys move the shown rows and the wait goes on; the
+// first other key is returned, with the live screen shown again. The review keys are
+// taken as review keys even when no row has scrolled off (they then move nothing), so
+// that they never leave a wait that has nothing to show yet.
+Key console_wait_key_looking_back(Console& console);
 // A pending key or nothing, without waiting (reports' quit key).
 std::optional<Key> console_poll_key(Console& console);
 // "HIT ANY KEY TO CONTINUE." style wait: any key, extended keys included, is discarded.
@@ -63,12 +71,16 @@ enum class AnswerEnd {
 struct AskStyle {
   bool add_question_mark = false;  // print "? " after the prompt
   AnswerEnd end = AnswerEnd::next_row;
+  Scrollback scrollback = Scrollback::off;
 };
 
 // Reads one line with echo: Backspace removes the last typed character, Enter ends, at most
 // 255 characters (further ones ignored), other control and extended keys ignored.
-// The raw line, CP437; the cursor follows `end`.
-std::string console_read_line(Console& console, AnswerEnd end);
+// The raw line, CP437; the cursor follows `end`. With Scrollback::on the review keys look
+// back at any moment, also in the middle of a typed line, which is kept as typed: the
+// first other key brings back the live screen and is then taken as always.
+std::string console_read_line(Console& console, AnswerEnd end,
+                              Scrollback scrollback = Scrollback::off);
 
 // Prompt and text answer: the prompt is printed as an item (plus "? " if asked), the line
 // read; a comma outside double quotes refuses it ("?Redo from start", a line end, the prompt

@@ -19,8 +19,26 @@ int next_column(const Screen& screen) {
   return screen.wrap_pending ? screen_columns + 1 : screen.column;
 }
 
-// Rows 1..24 move up by one; row 24 becomes blank in the current colours; row 25 stays.
+void keep_row(KeptRows& kept, const ScreenRow& row) {
+  if (kept.rows.size() < kept_rows_limit) {
+    kept.rows.push_back(row);
+    return;
+  }
+  kept.rows[kept.oldest] = row;
+  kept.oldest = (kept.oldest + 1) % kept_rows_limit;
+}
+
+// UTF-8 text of 80 bytes with trailing blanks removed.
+std::string trimmed_text(const std::string& bytes) {
+  std::string text = cp437_to_utf8(bytes);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// Rows 1..24 move up by one, row 1 into the kept rows; row 24 becomes blank in the current
+// colours; row 25 stays.
 void scroll_up(Screen& screen) {
+  keep_row(screen.kept, screen.cells[0]);
   for (int row = 1; row < scroll_rows; ++row) {
     screen.cells[static_cast<size_t>(row - 1)] = screen.cells[static_cast<size_t>(row)];
   }
@@ -38,6 +56,9 @@ void screen_set_colours(Screen& screen, uint8_t foreground, uint8_t background, 
 
 void screen_clear(Screen& screen) {
   for (auto& row : screen.cells) row.fill(blank_cell(screen));
+  screen.kept.rows.clear();
+  screen.kept.oldest = 0;
+  screen.rows_back = 0;
   screen.row = 1;
   screen.column = 1;
   screen.wrap_pending = false;
@@ -138,7 +159,47 @@ std::string screen_row_bytes(const Screen& screen, int row) {
 }
 
 std::string screen_row_text(const Screen& screen, int row) {
-  std::string text = cp437_to_utf8(screen_row_bytes(screen, row));
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
+  return trimmed_text(screen_row_bytes(screen, row));
+}
+
+std::size_t screen_kept_row_count(const Screen& screen) { return screen.kept.rows.size(); }
+
+const ScreenRow& screen_kept_row(const Screen& screen, std::size_t index) {
+  const KeptRows& kept = screen.kept;
+  return kept.rows[(kept.oldest + index) % kept.rows.size()];
+}
+
+void screen_show_rows_back(Screen& screen, std::size_t rows_back) {
+  const std::size_t clamped = std::min(rows_back, screen_kept_row_count(screen));
+  if (clamped == screen.rows_back) return;
+  screen.rows_back = clamped;
+  ++screen.revision;
+}
+
+const ScreenCell& screen_shown_cell(const Screen& screen, int row, int column) {
+  static const ScreenCell outside{};
+  if (row < 1 || row > screen_rows || column < 1 || column > screen_columns) return outside;
+  const auto column_index = static_cast<size_t>(column - 1);
+  if (row > scroll_rows || screen.rows_back == 0) {
+    return screen.cells[static_cast<size_t>(row - 1)][column_index];
+  }
+  // The kept rows followed by the live rows 1..24 make one sequence; the shown rows are
+  // the 24 that end `rows_back` rows before its end.
+  const std::size_t kept = screen_kept_row_count(screen);
+  const std::size_t position = kept - screen.rows_back + static_cast<size_t>(row - 1);
+  if (position < kept) return screen_kept_row(screen, position)[column_index];
+  return screen.cells[position - kept][column_index];
+}
+
+std::string screen_shown_row_text(const Screen& screen, int row) {
+  std::string bytes(screen_columns, ' ');
+  for (int column = 1; column <= screen_columns; ++column) {
+    bytes[static_cast<size_t>(column - 1)] =
+        static_cast<char>(screen_shown_cell(screen, row, column).ch);
+  }
+  return trimmed_text(bytes);
+}
+
+bool screen_shows_cursor(const Screen& screen) {
+  return screen.cursor_visible && screen.rows_back == 0;
 }

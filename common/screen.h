@@ -5,9 +5,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/print_zone.h"
 
@@ -28,10 +30,22 @@ struct ScreenCell {
   uint8_t background = 0;
 };
 
+using ScreenRow = std::array<ScreenCell, screen_columns>;
+
+// The most rows kept of those that scrolled off the top; the oldest go first beyond it.
+inline constexpr std::size_t kept_rows_limit = 10000;
+
+// The rows that scrolled off the top of rows 1..24 since the screen was last cleared,
+// so that a person can look back at them. Once the limit is reached it is a ring.
+struct KeptRows {
+  std::vector<ScreenRow> rows;
+  std::size_t oldest = 0;  // index in `rows` of the oldest row
+};
+
 struct Screen {
-  std::array<std::array<ScreenCell, screen_columns>, screen_rows> cells{};  // [row-1][column-1]
-  int row = 1;                                                              // cursor row, 1..25
-  int column = 1;                                                           // cursor column, 1..80
+  std::array<ScreenRow, screen_rows> cells{};  // [row-1][column-1]
+  int row = 1;                                 // cursor row, 1..25
+  int column = 1;                              // cursor column, 1..80
   // Set after a character went into column 80: the cursor waits at the end of the row,
   // and the next character or line end moves it to column 1 of the next row.
   bool wrap_pending = false;
@@ -40,10 +54,15 @@ struct Screen {
   uint8_t background = 0;
   uint8_t border = 0;
   uint64_t revision = 0;  // grows with every change, so a front can refresh lazily
+  KeptRows kept;
+  // How many rows back from the live rows 1..24 the shown rows 1..24 stand: 0 shows the
+  // live screen. Only a person looking back sets it; writing never depends on it.
+  std::size_t rows_back = 0;
 };
 
 void screen_set_colours(Screen& screen, uint8_t foreground, uint8_t background, uint8_t border);
-// Fills every cell with a blank in the current colours; cursor to row 1, column 1.
+// Fills every cell with a blank in the current colours; cursor to row 1, column 1. The
+// kept rows are dropped (a cleared screen begins anew) and the live screen is shown.
 void screen_clear(Screen& screen);
 // Places the cursor; row 1..25, column 1..80 (out-of-range values are clamped).
 void screen_locate(Screen& screen, int row, int column);
@@ -56,7 +75,8 @@ void screen_put_char(Screen& screen, uint8_t ch);
 // characters are written one by one with screen_put_char.
 void screen_print(Screen& screen, std::string_view item);
 // Line end: column 1 of the next row; past row 24 (or on row 25) rows 1..24 scroll up
-// and the cursor stands at column 1 of row 24. Row 25 keeps its text.
+// and the cursor stands at column 1 of row 24. Row 25 keeps its text. The row that
+// leaves the top is kept (at most kept_rows_limit of them).
 void screen_newline(Screen& screen);
 // The comma between printed items: the next print zone, at least one column further on;
 // past the last zone, column 1 of the next row.
@@ -75,3 +95,17 @@ std::string screen_row_bytes(const Screen& screen, int row);
 // A row as UTF-8 text with trailing blanks removed (what tests compare and headless
 // runs print).
 std::string screen_row_text(const Screen& screen, int row);
+
+// The kept rows: how many, and one of them by index, 0 the oldest.
+std::size_t screen_kept_row_count(const Screen& screen);
+const ScreenRow& screen_kept_row(const Screen& screen, std::size_t index);
+
+// Shows rows 1..24 as they stood `rows_back` rows before the live ones (clamped to the
+// kept rows); 0 shows the live screen again. Row 25 always shows its live text.
+void screen_show_rows_back(Screen& screen, std::size_t rows_back);
+// What is shown at a row and column: a kept row or a live one while looking back.
+const ScreenCell& screen_shown_cell(const Screen& screen, int row, int column);
+// A shown row as UTF-8 text with trailing blanks removed.
+std::string screen_shown_row_text(const Screen& screen, int row);
+// The cursor is drawn only on the live screen.
+bool screen_shows_cursor(const Screen& screen);

@@ -95,7 +95,8 @@ void draw(TerminalFront& front, const Screen& screen) {
         put_cell(y, x, U' ', border);
         continue;
       }
-      const ScreenCell& cell = screen.cells[y][x];
+      // What is shown: the live cells, or kept rows while a person looks back.
+      const ScreenCell& cell = screen_shown_cell(screen, y + 1, x + 1);
       char32_t code_point = cp437_to_unicode(cell.ch);
       // Control pictures below the blank have no width on some terminals; a cell always
       // holds one printable character.
@@ -104,7 +105,7 @@ void draw(TerminalFront& front, const Screen& screen) {
     }
   }
   attrset(A_NORMAL);
-  if (screen.cursor_visible) {
+  if (screen_shows_cursor(screen)) {
     curs_set(1);
     move(screen_cursor_row(screen) - 1, screen_cursor_column(screen) - 1);
   } else {

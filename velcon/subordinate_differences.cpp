@@ -11,7 +11,7 @@
 #include "prediction/station_kind.h"
 #include "prediction/subordinate_derivation.h"
 #include "stationfiles/station_file_writer.h"
-#include "stationfiles/station_list.h"
+#include "stationfiles/station_list_screen.h"
 #include "stationfiles/station_record.h"
 #include "velcon/entered_station_store.h"
 #include "velcon/time_difference.h"
@@ -19,22 +19,24 @@
 
 namespace {
 
+// A list that cannot be read is reported and shown as missing; the reference station can
+// still be named.
 void show_station_list(Console& console, VelconRun& run) {
   try {
-    if (!for_each_station_title(location::differences_list, [&console](const std::string& title) {
-          console_print_line(console, title);
-        }))
-      console_print_line(console, "STALIST.T&C FILE MISSING");
+    (void)show_station_list_rows(console, location::differences_list);
   } catch (const Failure& failure) {
     report_recovered_failure(console, run, failure);
-    console_print_line(console, "STALIST.T&C FILE MISSING");
+    console_print_line(console, station_list_missing_message);
   }
 }
 
 // Asks for the reference file until one can be read; returns its name as typed.
 std::string read_reference(Console& console, VelconRun& run, StationConstants& station) {
   for (;;) {
-    std::string name = ask_text(console, "REFERENCE STATION DATA FILE NAME = ");
+    // Below a long list, the review keys look back at the rows that scrolled off, also
+    // halfway through typing the name.
+    std::string name =
+        ask_text(console, "REFERENCE STATION DATA FILE NAME = ", {.scrollback = Scrollback::on});
     try {
       station = read_reference_station(name, location::reference_file_open);
       return name;

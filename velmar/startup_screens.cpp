@@ -7,6 +7,7 @@
 #include "common/cp437.h"
 #include "common/screen.h"
 #include "common/version.h"
+#include "velmar/hit_any_key.h"
 
 namespace {
 constexpr uint8_t frame_top_left = 201;      // ╔
@@ -45,8 +46,6 @@ constexpr std::array<std::string_view, 2> disclaimer_rows = {
 constexpr int disclaimer_first_row = 22;
 constexpr int disclaimer_indent = 5;
 
-constexpr std::string_view hit_any_key = "HIT ANY KEY TO CONTINUE.";
-constexpr int hit_any_key_row = 25;
 constexpr int hit_any_key_column = 28;
 
 constexpr int notice_title_row = 2;
@@ -87,11 +86,6 @@ void draw_frame(Console& console) {
                              static_cast<char>(frame_bottom_right));
 }
 
-void hit_any_key_to_continue(Console& console) {
-  console_locate(console, hit_any_key_row, hit_any_key_column);
-  console_print(console, hit_any_key);
-  console_wait_any_key(console);
-}
 }  // namespace
 
 void show_startup_screen(Console& console) {
@@ -110,7 +104,7 @@ void show_startup_screen(Console& console) {
     console_print_line(console,
                        std::string(disclaimer_indent, ' ') + std::string(disclaimer_rows[i]));
   }
-  hit_any_key_to_continue(console);
+  hit_any_key_to_continue(console, hit_any_key_column, Scrollback::off);
 }
 
 void show_notice_screen(Console& console) {
@@ -121,5 +115,5 @@ void show_notice_screen(Console& console) {
     console_locate(console, notice_first_text_row + static_cast<int>(i), 1);
     console_print_line(console, notice_rows[i]);
   }
-  hit_any_key_to_continue(console);
+  hit_any_key_to_continue(console, hit_any_key_column, Scrollback::off);
 }

@@ -5,7 +5,7 @@
 #include "common/console.h"
 #include "common/locations.h"
 #include "prediction/station_data.h"
-#include "stationfiles/station_list.h"
+#include "stationfiles/station_list_screen.h"
 
 namespace {
 
@@ -36,7 +36,9 @@ struct NameAnswer {
 NameAnswer ask_data_file_name(Console& console) {
   for (;;) {
     console_print(console, data_file_name_prompt);
-    const std::string line = console_read_line(console, AnswerEnd::next_row);
+    // A list longer than the screen has scrolled its first rows off: the review keys look
+    // back at them while the name is asked for, also halfway through typing it.
+    const std::string line = console_read_line(console, AnswerEnd::next_row, Scrollback::on);
     const int rows = rows_taken(data_file_name_prompt.size() + line.size());
     std::optional<std::string> item = answer_text_item(line);
     if (item) return {*item, screen_cursor_row(console.screen) - rows};
@@ -99,14 +101,8 @@ void show_station_list(Velmar& velmar) {
   console_print_line(console, "DATA FILE NAME");
   console_newline(console);
 
-  // Each record is shown as it is read: a long list is never held whole.
-  if (!for_each_station_title(location::station_list_read, [&console](const std::string& title) {
-        console_print_line(console, title);
-      })) {
-    console_print_line(console, "STALIST.T&C FILE MISSING");
-    return;
-  }
-  console_newline(console);
+  // A missing list has no empty row under its message.
+  if (show_station_list_rows(console, location::station_list_read)) console_newline(console);
 }
 
 void choose_station(Velmar& velmar) {

@@ -56,6 +56,5 @@ void show_factor_report(Velmar& velmar) {
   // The page stays open: the driver ends it with a form feed.
   if (printing) printer_flush(velmar.printer);
 
-  show_hint(velmar, continue_hint);
-  console_wait_any_key(console);
+  wait_at_report_end(velmar);
 }

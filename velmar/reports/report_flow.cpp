@@ -1,5 +1,7 @@
 #include "velmar/reports/report_flow.h"
 
+#include "velmar/hit_any_key.h"
+
 bool is_current_station(const Velmar& velmar) { return is_current(kind_of(velmar.station)); }
 
 bool ask_print_report(Velmar& velmar, std::string_view prompt) {
@@ -10,6 +12,10 @@ bool ask_print_report(Velmar& velmar, std::string_view prompt) {
 void show_hint(Velmar& velmar, std::string_view hint) {
   console_locate(velmar.console, hint_row, hint_column);
   console_print(velmar.console, hint);
+}
+
+void wait_at_report_end(Velmar& velmar) {
+  hit_any_key_to_continue(velmar.console, hint_column, Scrollback::on);
 }
 
 bool quit_key_pressed(Velmar& velmar) {

@@ -7,7 +7,6 @@
 #include "velmar/velmar_state.h"
 
 inline constexpr std::string_view quit_hint = "TYPE 'Q' TO QUIT.";
-inline constexpr std::string_view continue_hint = "HIT ANY KEY TO CONTINUE.";
 inline constexpr int hint_row = 25;
 inline constexpr int hint_column = 27;
 
@@ -21,6 +20,10 @@ bool ask_print_report(Velmar& velmar, std::string_view prompt);
 
 // Writes a hint at row 25, column 27, without a line end (row 25 never scrolls).
 void show_hint(Velmar& velmar, std::string_view hint);
+
+// The end of a report's screen: "HIT ANY KEY TO CONTINUE." at row 25, column 27 (over the
+// quit hint), and the wait for a key, the keys that look back at the scrolled rows first.
+void wait_at_report_end(Velmar& velmar);
 
 // Takes one pending key without waiting; quit_report becomes 1 for "Q" or "q", else 0 (any
 // other key is dropped). True when the user asked to quit.

@@ -86,6 +86,5 @@ void report_hourly(Velmar& velmar) {
   }
 
   eject_report_page(velmar);
-  show_hint(velmar, continue_hint);
-  console_wait_any_key(console);
+  wait_at_report_end(velmar);
 }

@@ -123,8 +123,7 @@ void report_plot(Velmar& velmar) {
   }
 
   output_line(out, bottom_frame_line(axis));
-  show_hint(velmar, continue_hint);
-  console_wait_any_key(console);
+  wait_at_report_end(velmar);
   // The plot's page is ejected after the closing key, where the other reports eject it
   // before the message.
   eject_report_page(velmar);
