@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -213,6 +214,73 @@ TEST(ConsoleReadLine, EchoWrapsAndBackspaceReturnsAcrossTheWrap) {
   EXPECT_EQ(console_read_line(console, AnswerEnd::next_row), "AZ");
   expect_screen_rows(console.screen, {repeat('P', 78) + "AZ"});
   expect_cursor(console.screen, {2, 1});  // 80 characters and Enter take one row
+}
+
+TEST(ConsoleReadLine, ReviewKeysLookBackWhileALineIsTyped) {
+  struct Case {
+    const char* name;
+    Scrollback scrollback;
+    std::vector<Key> keys;
+    std::optional<std::string> line;  // nothing: the input ends while the line is read
+    std::string shown_row1;
+  };
+  auto k = [](char c) { return Key{static_cast<uint8_t>(c), false}; };
+  const Key page_up = extended_key(scan_code::page_up);
+  const Key home = extended_key(scan_code::home);
+  const std::vector<Case> cases = {
+      {"PgUp looks a page back halfway through the line",
+       Scrollback::on,
+       {k('A'), page_up},
+       std::nullopt,
+       "LINE 27"},
+      {"Home looks at the oldest kept row", Scrollback::on, {home}, std::nullopt, "LINE 1"},
+      {"the next typed key brings back the live rows and is typed",
+       Scrollback::on,
+       {k('A'), page_up, home, k('B'), k('\r')},
+       "AB",
+       "LINE 51"},
+      {"Backspace after looking back takes back the typed character",
+       Scrollback::on,
+       {k('A'), home, Key{key_code::backspace, false}, k('C'), k('\r')},
+       "C",
+       "LINE 51"},
+      {"without scrollback the keys are ignored",
+       Scrollback::off,
+       {k('A'), page_up, home},
+       std::nullopt,
+       "LINE 51"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedKeys keys;
+    for (const Key& key : c.keys) keys.keys.push_back(key);
+    Console console = scripted_console(keys);
+    // 73 lines: 50 have scrolled off, rows 1..23 hold lines 51 to 73.
+    for (int n = 1; n <= 73; ++n) console_print_line(console, "LINE " + std::to_string(n));
+    console_print(console, "> ");
+    if (c.line) {
+      EXPECT_EQ(console_read_line(console, AnswerEnd::stay_on_line, c.scrollback), *c.line);
+      EXPECT_EQ(screen_row_text(console.screen, 24), "> " + *c.line);
+    } else {
+      EXPECT_THROW(console_read_line(console, AnswerEnd::stay_on_line, c.scrollback), InputEnded);
+    }
+    EXPECT_EQ(screen_shown_row_text(console.screen, 1), c.shown_row1);
+  }
+}
+
+TEST(ConsoleKeys, WaitLookingBackReturnsTheFirstOtherKeyOnTheLiveScreen) {
+  ScriptedKeys keys;
+  for (uint8_t scan : {scan_code::page_up, scan_code::page_up, scan_code::page_down,
+                       scan_code::home, scan_code::end, scan_code::home, scan_code::f1}) {
+    keys.keys.push_back(extended_key(scan));
+  }
+  Console console = scripted_console(keys);
+  for (int n = 1; n <= 73; ++n) console_print_line(console, "LINE " + std::to_string(n));
+  const Key key = console_wait_key_looking_back(console);
+  EXPECT_TRUE(key.extended);
+  EXPECT_EQ(key.code, scan_code::f1);
+  EXPECT_EQ(console.screen.rows_back, 0u);
+  EXPECT_EQ(keys.shows, 7) << "the front is shown before every key";
 }
 
 TEST(ConsoleReadLine, AtMost255Characters) {

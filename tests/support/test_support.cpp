@@ -48,6 +48,12 @@ std::vector<std::string> screen_text_rows(const Screen& screen) {
   return rows;
 }
 
+std::vector<std::string> shown_text_rows(const Screen& screen) {
+  std::vector<std::string> rows;
+  for (int row = 1; row <= screen_rows; ++row) rows.push_back(screen_shown_row_text(screen, row));
+  return rows;
+}
+
 std::string screen_row_full(const Screen& screen, int row) {
   return cp437_to_utf8(screen_row_bytes(screen, row));
 }

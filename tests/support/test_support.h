@@ -35,6 +35,8 @@ Console scripted_console(ScriptedKeys& script);
 
 // The 25 rows of the screen as UTF-8 text with trailing blanks removed.
 std::vector<std::string> screen_text_rows(const Screen& screen);
+// The 25 rows as they are shown: kept rows while the screen looks back, else the live ones.
+std::vector<std::string> shown_text_rows(const Screen& screen);
 // One row (1-based) as UTF-8 without trimming (80 characters).
 std::string screen_row_full(const Screen& screen, int row);
 

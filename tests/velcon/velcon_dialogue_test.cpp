@@ -299,6 +299,69 @@ TEST(VelconDialogue, ReferenceFileRetypedOnTheSameRow) {
                 "TIME DIFFERENCE FOR HIGH/FLOOD (\u00B1H:MM) = ?", "", ""}));
 }
 
+TEST(VelconDialogue, BelowALongListTheScrollKeysLookBackAtTheReferencePrompt) {
+  // 7 heading rows, 40 records, two empty rows and the prompt: 26 rows scrolled off.
+  const std::string position = " __\u00B0__._'N ___\u00B0__._'W";
+  std::string list;
+  std::vector<std::string> all = {
+      title_row, "",
+      "",        "TIDAL CONSTANTS HAVE BEEN STORED FOR THE FOLLOWING STATIONS.",
+      "",        row_of({{1, "STATION"}, {65, "DATA FILE NAME"}}),
+      ""};
+  for (int i = 1; i <= 40; ++i) {
+    const std::string name = "STATION " + std::to_string(i);
+    const std::string file = "S" + std::to_string(i) + ".TID";
+    list += stored_record(name, file) + "\r\n";
+    std::string shown = name;
+    shown.resize(40, '-');
+    std::string field = file;
+    field.resize(12, ' ');
+    all.push_back(shown + position + "--(" + field + ")");
+  }
+  all.insert(all.end(), {"", "", "REFERENCE STATION DATA FILE NAME = SEA"});
+  auto rows_from = [&all](std::size_t first) {
+    return std::vector<std::string>(all.begin() + static_cast<long>(first),
+                                    all.begin() + static_cast<long>(first) + 24);
+  };
+  const struct {
+    const char* name;
+    std::vector<uint8_t> scans;
+    std::size_t first_row_shown;  // index in `all`
+  } cases[] = {
+      {"PgUp shows the 24 rows above", {scan_code::page_up}, 2},
+      {"Home shows the title and the first stations", {scan_code::home}, 0},
+      {"End shows the last rows", {scan_code::home, scan_code::end}, 26},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Velcon v;
+    write_file_bytes(v.scratch.path() / "STALIST.T&C", list + "\x1A");
+    type_text(v.keys, "SUBPORT\r");
+    v.lines({"SUBPORT", "", "D"});
+    type_text(v.keys, "SEA");
+    for (uint8_t scan : c.scans) v.keys.keys.push_back(extended_key(scan));
+    EXPECT_THROW(v.run(), InputEnded);
+    EXPECT_EQ(shown_text_rows(v.console.screen), concat(rows_from(c.first_row_shown), {""}));
+  }
+
+  // The name goes on where it was left, and the reference station is read.
+  Velcon v;
+  v.copy_fixture("SEAPORT.TID");
+  write_file_bytes(v.scratch.path() / "STALIST.T&C", list + "\x1A");
+  type_text(v.keys, "SUBPORT\r");
+  v.lines({"SUBPORT", "", "D"});
+  type_text(v.keys, "SEA");
+  v.keys.keys.push_back(extended_key(scan_code::home));
+  type_text(v.keys, "PORT.TID\r");
+  EXPECT_THROW(v.run(), InputEnded);
+  const std::vector<std::string> shown = shown_text_rows(v.console.screen);
+  EXPECT_EQ(shown, screen_text_rows(v.console.screen));
+  EXPECT_NE(std::find(shown.begin(), shown.end(),
+                      row_of({{1, "DATA STORED IN FILE"}, {29, "SUBPORT.TID"}})),
+            shown.end())
+      << screen_dump(v.console.screen);
+}
+
 TEST(VelconDialogue, MissingStationListAndUnitsWarning) {
   Velcon v;
   v.copy_fixture("INFER.TID");  // METRIC

@@ -172,6 +172,35 @@ TEST_F(CaseFactorsTest, FactorReportScrollsToItsLastLinesAndWaitsForAKey) {
   EXPECT_EQ(velmar.settings.print_factors, 0);
 }
 
+TEST_F(CaseFactorsTest, AtTheEndOfTheFactorTableHomeShowsItsHeadingAndAnyOtherKeyLeaves) {
+  // The 45 rows of the table (7 heading rows, 37 lines, the empty row under them): 21
+  // scrolled off, and Home shows the first 24 with the hint below.
+  std::vector<std::string> first_rows = {title_row, ""};
+  first_rows.insert(first_rows.end(), std::begin(factor_heading_rows),
+                    std::end(factor_heading_rows));
+  first_rows.insert(first_rows.end(), factor_lines.begin(), factor_lines.begin() + 17);
+  first_rows.push_back(std::string(26, ' ') + "HIT ANY KEY TO CONTINUE.");
+  type_line(keys, "N");
+  type_line(keys, "N");
+  keys.keys.push_back(extended_key(scan_code::page_up));
+  keys.keys.push_back(extended_key(scan_code::page_down));
+  keys.keys.push_back(extended_key(scan_code::home));
+  EXPECT_THROW(compute_case_factors(velmar), InputEnded);
+  expect_screen_rows(shown_text_rows(console.screen), first_rows);
+
+  std::vector<std::string> last_rows(factor_lines.begin() + 14, factor_lines.end());
+  last_rows.push_back("");
+  last_rows.push_back(first_rows.back());
+  keys.keys.clear();
+  type_line(keys, "N");
+  type_line(keys, "N");
+  keys.keys.push_back(extended_key(scan_code::home));
+  type_text(keys, "\r");  // Enter leaves, as any key
+  compute_case_factors(velmar);
+  EXPECT_TRUE(keys.keys.empty());
+  expect_screen_rows(shown_text_rows(console.screen), last_rows);
+}
+
 TEST_F(CaseFactorsTest, FactorTableGoesToThePrinterOnlyForTheWholeAnswerY) {
   std::string table = title_row + "\r\n\r\n";
   for (const std::string& row : factor_heading_rows) table += row + "\r\n";

@@ -157,6 +157,66 @@ TEST(ReportExtremes, ScreenRowsWhileRunningAndQuitAfterTheFirstExtreme) {
   }
 }
 
+TEST(ReportExtremes, AtItsEndTheScrollKeysLookBackToTheHeading) {
+  // Extremes at 05:00, 11:00, 17:00 and 23:00 every day for 62 days, and the first one after
+  // the end: a heading of 10 rows and 63 date lines, of which the last 24 rows stay.
+  const TestStation s = single_wave(12, 5);
+  std::vector<std::string> all = {
+      title_at_20(), "", "TEST HARBOUR, OAHU", "", "HIGHS AND LOWS IN FEET.", "",
+      local_time,    "", tide_heading,         ""};
+  for (long d = 0; d < 62; ++d) {
+    all.push_back(date_text(may_1993, d) + entry(5, 0, 1.0) + entry(11, 0, -1.0) +
+                  entry(17, 0, 1.0) + entry(23, 0, -1.0));
+  }
+  all.push_back(date_text(may_1993, 62) + entry(5, 0, 1.0));
+  const std::size_t kept = all.size() - 24;  // 49
+  // The rows shown from a row of `all` on, and the hint on row 25.
+  auto screen_from = [&all](std::size_t first) {
+    std::vector<std::string> rows(all.begin() + static_cast<long>(first),
+                                  all.begin() + static_cast<long>(first) + 24);
+    rows.push_back(hint_row("HIT ANY KEY TO CONTINUE."));
+    return rows;
+  };
+  const Key page_up = extended_key(scan_code::page_up);
+  const Key page_down = extended_key(scan_code::page_down);
+  const Key home = extended_key(scan_code::home);
+  const Key end = extended_key(scan_code::end);
+  struct Case {
+    const char* name;
+    std::vector<Key> keys;
+    std::size_t first_row_shown;  // index in `all`
+  };
+  const std::vector<Case> cases = {
+      {"PgUp shows the 24 rows above", {page_up}, kept - 24},
+      {"PgUp twice", {page_up, page_up}, kept - 48},
+      {"PgUp three times stops at the title", {page_up, page_up, page_up}, 0},
+      {"Home shows the title and the heading", {home}, 0},
+      {"PgDn after Home", {home, page_down}, 24},
+      {"End shows the last rows", {home, end}, kept},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedVelmar v;
+    load_station(v.velmar, s);
+    set_case(v.velmar, may_1993, 62);
+    type_line(v.keys, "N");
+    for (const Key& key : c.keys) v.keys.keys.push_back(key);
+    // The input ends while the report still waits at its end.
+    EXPECT_THROW(report_extremes(v.velmar), InputEnded);
+    expect_screen_rows(shown_text_rows(v.console.screen), screen_from(c.first_row_shown));
+    expect_screen_rows(v.console.screen, screen_from(kept));
+  }
+  // Any other key brings back the last rows and ends the report.
+  ScriptedVelmar v;
+  load_station(v.velmar, s);
+  set_case(v.velmar, may_1993, 62);
+  type_line(v.keys, "N");
+  v.keys.keys.insert(v.keys.keys.end(), {home, page_down, Key{'x', false}});
+  report_extremes(v.velmar);
+  EXPECT_TRUE(v.keys.keys.empty());
+  expect_screen_rows(shown_text_rows(v.console.screen), screen_from(kept));
+}
+
 TEST(ReportExtremes, QuitKeyIsTakenOnePollPerExtremeAndEjectsThePage) {
   ScriptedVelmar v;
   const TestStation s = single_wave(12, 5);

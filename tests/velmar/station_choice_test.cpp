@@ -168,6 +168,54 @@ TEST(StationChoice, LongListScrollsAndTheMessageFollowsThePrompt) {
   EXPECT_EQ(screen_cursor_row(v.console.screen), 24);
 }
 
+TEST(StationChoice, BelowALongListTheScrollKeysLookBackWhileTheNameIsTyped) {
+  // 6 heading rows, 60 records, an empty row and the prompt: 44 rows scrolled off.
+  std::string list;
+  std::vector<std::string> all = heading_rows();
+  for (int i = 1; i <= 60; ++i) {
+    const std::string name = "STATION " + std::to_string(i);
+    const std::string file = "S" + std::to_string(i) + ".TID";
+    list += record(name, file) + "\r\n";
+    all.push_back(shown(name, file));
+  }
+  all.insert(all.end(), {"", "DATA FILE NAME = HONO"});
+  auto rows_from = [&all](std::size_t first) {
+    return std::vector<std::string>(all.begin() + static_cast<long>(first),
+                                    all.begin() + static_cast<long>(first) + 24);
+  };
+  const struct {
+    const char* name;
+    std::vector<uint8_t> scans;
+    std::size_t first_row_shown;  // index in `all`
+  } cases[] = {
+      {"PgUp shows the 24 rows above", {scan_code::page_up}, 20},
+      {"Home shows the title and the first stations", {scan_code::home}, 0},
+      {"PgDn after Home", {scan_code::home, scan_code::page_down}, 24},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedVelmar v;
+    v.write("STALIST.T&C", list + "\x1A");
+    type_text(v.keys, "HONO");
+    for (uint8_t scan : c.scans) v.keys.keys.push_back(extended_key(scan));
+    EXPECT_THROW(choose_station(v.velmar), InputEnded);
+    expect_screen_rows(shown_text_rows(v.console.screen), rows_from(c.first_row_shown));
+  }
+
+  // The name goes on where it was left: the next key brings back the live rows and is typed.
+  ScriptedVelmar v;
+  v.write("STALIST.T&C", list + "\x1A");
+  v.write("HONOLULU.TID", station_file());
+  type_text(v.keys, "HONO");
+  v.keys.keys.push_back(extended_key(scan_code::home));
+  type_line(v.keys, "LULU.TID");
+  choose_station(v.velmar);
+  EXPECT_EQ(v.velmar.station.data_file_name, "HONOLULU.TID");
+  all.back() = "DATA FILE NAME = HONOLULU.TID";
+  all.push_back("");
+  expect_screen_rows(shown_text_rows(v.console.screen), rows_from(all.size() - 24));
+}
+
 TEST(StationChoice, FileOf143BytesIsTooShortAndTheChoiceStartsAgain) {
   ScriptedVelmar v;
   v.write("STALIST.T&C", station_list({honolulu}));
