@@ -21,6 +21,10 @@ int next_column(const Screen& screen) {
 
 void keep_row(KeptRows& kept, const ScreenRow& row) {
   if (kept.rows.size() < kept_rows_limit) {
+    // Grown by doubling, but never beyond the limit.
+    if (kept.rows.size() == kept.rows.capacity()) {
+      kept.rows.reserve(std::min(kept_rows_limit, std::max<std::size_t>(64, 2 * kept.rows.size())));
+    }
     kept.rows.push_back(row);
     return;
   }
