@@ -70,6 +70,9 @@ MeasuredRun measured(const std::vector<std::string>& argv, const std::string& in
 }
 
 TEST(GigabyteList, VelmarListsItAndVelimportStoresIntoItInLittleMemory) {
+  // AddressSanitizer keeps freed memory in quarantine (256 MiB): its resident sizes say
+  // nothing of what the programs hold.
+  if (VELMAR_SANITIZED) GTEST_SKIP() << "peak memory is measured in the plain build only";
   SKIP_WITHOUT_DATABASE();
   ScratchDirectory scratch;
   const std::uint64_t room = fs::space(scratch.path()).available;
