@@ -1,13 +1,16 @@
 // The printer: a byte stream in code page 437 with CR LF line ends, form feeds and ESC/P
-// sequences, sent unconverted to a file or device (default LPT1.PRN, appended to).
+// sequences, sent unconverted to a file or device (appended to).
 #pragma once
 
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+// Where printed output goes when no --printer is given: a file in the current directory.
+inline constexpr std::string_view default_printer_path = "LPT1.PRN";
+
 struct Printer {
-  std::string path = "LPT1.PRN";
+  std::string path{default_printer_path};
   std::FILE* stream = nullptr;  // opened at first use
   int column = 1;               // column the next character goes to, for the 80-column item rule
   // The step now using the printer: every open or write failure is reported as a Failure

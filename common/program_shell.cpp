@@ -23,7 +23,7 @@ namespace {
 struct CommandLine {
   bool help = false;
   bool version = false;
-  std::string printer_path = "LPT1.PRN";
+  std::string printer_path{default_printer_path};
 };
 
 std::string usage_line(const ProgramInfo& info) {
@@ -63,7 +63,9 @@ void print_help(const ProgramInfo& info) {
       usage_line(info) + "\n" + info.summary +
       "\n\n"
       "  --printer PATH  where printed output goes: a file (appended to) or a device;\n"
-      "                  the default is the file LPT1.PRN in the current directory\n"
+      "                  the default is the file " +
+      std::string(default_printer_path) +
+      " in the current directory\n"
       "  --help          show this help and end\n"
       "  --version       show the version and end\n\n"
       "Station files are read and written in the current directory. When standard input\n"
@@ -118,7 +120,7 @@ Ending run_body(Console& console, Printer& printer, const char* program_name,
     ending.status = exit_status::input_ended;
     ending.diagnostic = "input ended";
   } catch (const Interrupted& interrupted) {
-    ending.status = 128 + interrupted.signal_number;
+    ending.status = exit_status::stopped_by_signal(interrupted.signal_number);
   } catch (const Failure& failure) {
     // A failure the program's own handler did not take: still a failure, never a crash.
     ending.status = exit_status::failure_report;

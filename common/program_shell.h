@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/console.h"
+#include "common/exit_status.h"
 #include "common/printer.h"
 
 struct ProgramInfo {
@@ -19,14 +20,6 @@ struct ProgramOutcome {
   int status = 0;          // 0 normal end, 1 after a failure report
   std::string diagnostic;  // after a failure report: one line naming it in words, for stderr
 };
-
-// Exit statuses.
-namespace exit_status {
-inline constexpr int normal = 0;
-inline constexpr int failure_report = 1;
-inline constexpr int usage = 2;  // usage error or terminal too small
-inline constexpr int input_ended = 3;
-}  // namespace exit_status
 
 // Runs `body` with a console on the terminal (standard input a terminal) or headless, and
 // the printer at --printer PATH. Returns the exit status for main(). After a failure report

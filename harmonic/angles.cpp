@@ -7,7 +7,6 @@ double reduce_degrees(double x_degrees) {
 }
 
 double reduce_radians(double x_radians) {
-  const double two_pi = 2.0 * pi;
   return x_radians - std::floor(x_radians / two_pi) * two_pi;
 }
 

@@ -5,6 +5,7 @@
 #include <numbers>
 
 inline constexpr double pi = std::numbers::pi;
+inline constexpr double two_pi = 2.0 * pi;        // radians in a full turn
 inline constexpr double deg_to_rad = pi / 180.0;  // radians per degree
 
 // x - floor(x/360)*360: in [0, 360) also for negative x.

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr double two_pi = 2.0 * pi;
 constexpr double two_over_pi = 2.0 / pi;
 
 // pi/2 in three parts: the first two have 33 significant bits, so that their products with

@@ -3,3 +3,4 @@
 #pragma once
 
 inline constexpr double hours_per_day = 24.0;
+inline constexpr double minutes_per_hour = 60.0;

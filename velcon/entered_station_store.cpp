@@ -1,5 +1,6 @@
 #include "velcon/entered_station_store.h"
 
+#include "stationfiles/station_record.h"
 #include "velcon/velcon_screen.h"
 
 namespace {
@@ -10,6 +11,16 @@ void report_list_missing(Console& console, VelconRun& run, const Failure& failur
 }
 
 }  // namespace
+
+std::string name_data_file(Console& console, EntryCase& entry, StationKind kind) {
+  const std::string file_name = entry.data_file_name + std::string(data_file_extension(kind));
+  console_newline(console);
+  console_print(console, "DATA STORED IN FILE ");
+  console_next_zone(console);
+  console_print_line(console, file_name);
+  set_record_file_name(entry.station_record, file_name);
+  return file_name;
+}
 
 bool station_list_opens(Console& console, VelconRun& run, int location) {
   try {

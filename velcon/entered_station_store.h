@@ -1,13 +1,19 @@
-// velcon's side of the store transaction: the list checked where the dialogue reports a
-// list that cannot be opened, and the station stored (data file, then its record) at the
-// end of the entry.
+// velcon's side of the store transaction: the data file named, the list checked where the
+// dialogue reports a list that cannot be opened, and the station stored (data file, then its
+// record) at the end of the entry.
 #pragma once
 
 #include <string>
 
 #include "common/console.h"
 #include "common/station_store.h"
+#include "prediction/station_kind.h"
 #include "velcon/entry_case.h"
+
+// The data file's name: the case's data file name with the extension of `kind`. Shown after
+// an empty row as "DATA STORED IN FILE " with the name in the next print zone, and written
+// into the file-name field of the case's station record.
+std::string name_data_file(Console& console, EntryCase& entry, StationKind kind);
 
 // True when the station list can be appended to. Otherwise the failure is reported as
 // a list that cannot be opened ("STALIST.T&C FILE MISSING", after the failure report line

@@ -29,13 +29,8 @@ void enter_harmonic_constants(Console& console, VelconRun& run, EntryCase& entry
   std::string answer = ask_text(console, "CONSTANTS FOR TIDES OR CURRENTS (T/C) ? ");
   station.station_kind = (!answer.empty() && (answer[0] == 'C' || answer[0] == 'c')) ? 1 : 0;
 
-  std::string file_name = entry.data_file_name +
-                          std::string(data_file_extension(station_kind_of(station.station_kind)));
-  console_newline(console);
-  console_print(console, "DATA STORED IN FILE ");
-  console_next_zone(console);
-  console_print_line(console, file_name);
-  set_record_file_name(entry.station_record, file_name);
+  const std::string file_name =
+      name_data_file(console, entry, station_kind_of(station.station_kind));
 
   // The data file is created here, so that a name that cannot be created fails at this
   // step; it replaces a stored file of that name only once it is complete.

@@ -176,12 +176,7 @@ void enter_differences(Console& console, VelconRun& run, EntryCase& entry) {
   std::string reference_file_name = read_reference(console, run, station);
 
   const StationKind kind = station_kind_of(station.station_kind);
-  std::string file_name = entry.data_file_name + std::string(data_file_extension(kind));
-  console_newline(console);
-  console_print(console, "DATA STORED IN FILE ");
-  console_next_zone(console);
-  console_print_line(console, file_name);
-  set_record_file_name(entry.station_record, file_name);
+  const std::string file_name = name_data_file(console, entry, kind);
   warn_about_reference_units(console, reference_file_name, entry.units_text);
 
   const std::string plus_minus(1, static_cast<char>(cp437_plus_minus));

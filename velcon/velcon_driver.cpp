@@ -63,12 +63,6 @@ bool run_first_page(Console& console, VelconRun& run, EntryCase& entry) {
 
 }  // namespace
 
-std::string velcon_today_text(const CivilDate& today) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", today.year, today.month, today.day);
-  return text;
-}
-
 void run_entry_case(Console& console, VelconRun& run) {
   EntryCase entry;
   try {
@@ -88,7 +82,7 @@ void run_entry_case(Console& console, VelconRun& run) {
 
 ProgramOutcome run_velcon(Console& console, Printer&, const CivilDate& today) {
   VelconRun run;
-  run.today_text = velcon_today_text(today);
+  run.today_text = date_text_of(today);
   std::string answer = "Y";
   ProgramOutcome outcome;
   try {

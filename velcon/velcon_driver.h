@@ -9,9 +9,6 @@
 #include "common/system_date.h"
 #include "velcon/entry_case.h"
 
-// The system date as velcon shows it: "YYYY-MM-DD".
-std::string velcon_today_text(const CivilDate& today);
-
 // One case: the first page (editor, data file name, units, H/D), then harmonic constants
 // entry or differences. A failure without a recovery of its own prints the failure report
 // line and abandons the case; nothing already stored is touched.

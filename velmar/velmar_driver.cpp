@@ -45,12 +45,6 @@ bool ask_case_yes_no(Velmar& velmar, std::string_view prompt, AskStyle style = {
   return answer_is_yes(velmar.settings.answer);
 }
 
-std::string today_text_of(const CivilDate& today) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", today.year, today.month, today.day);
-  return text;
-}
-
 void ask_dates(Velmar& velmar) {
   Console& console = velmar.console;
   CaseSettings& settings = velmar.settings;
@@ -121,7 +115,7 @@ bool run_case(Velmar& velmar) {
 
 ProgramOutcome run_velmar(Console& console, Printer& printer, const CivilDate& today) {
   Velmar velmar{console, printer, {}, {}, {}, {}, {}, {}, {}, {}};
-  velmar.tables.today_text = today_text_of(today);
+  velmar.tables.today_text = date_text_of(today);
   try {
     velmar_console_setup(velmar);
     show_startup_screen(console);

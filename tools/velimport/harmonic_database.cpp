@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+
+#include "common/number_scanner.h"
 
 std::optional<std::string> default_database_path() {
   std::vector<std::string> found;
@@ -58,9 +61,10 @@ namespace {
 // A value the database holds as a single-precision float, as the decimal it was published
 // as (a ratio 0.9 is held as 0.899999976; 7 significant digits give back 0.9).
 double published_decimal(float value) {
+  if (!std::isfinite(value)) return static_cast<double>(value);
   char text[32];
   std::snprintf(text, sizeof text, "%.7g", static_cast<double>(value));
-  return std::strtod(text, nullptr);
+  return scan_number(text, {}).value_or(static_cast<double>(value));
 }
 
 // The database's level unit names ("feet", "meters", "knots", "knots^2").

@@ -16,7 +16,9 @@
 
 #include "common/console.h"
 #include "common/exit_guard.h"
+#include "common/exit_status.h"
 #include "common/failure.h"
+#include "common/number_scanner.h"
 #include "common/standard_descriptors.h"
 #include "common/standard_output.h"
 #include "common/stop_signals.h"
@@ -24,10 +26,12 @@
 #include "tools/velimport/database_check.h"
 #include "tools/velimport/great_circle.h"
 #include "tools/velimport/harmonic_database.h"
+#include "tools/velimport/lower_case.h"
 #include "tools/velimport/neaps_import.h"
 #include "tools/velimport/station_conversion.h"
 #include "tools/velimport/station_import.h"
 #include "tools/velimport/subordinate_import.h"
+#include "tools/velimport/time_offset.h"
 
 namespace {
 
@@ -48,7 +52,7 @@ constexpr const char* usage_text =
 
 int usage_error(const std::string& message) {
   std::cerr << "velimport: " << message << "\n" << usage_text;
-  return 2;
+  return exit_status::usage;
 }
 
 std::string record_label(int record_number) { return "#" + std::to_string(record_number); }
@@ -67,13 +71,10 @@ std::string plural(std::size_t n, const char* one, const char* many) {
 int list_stations(const std::string& text) {
   std::vector<const StationSummary*> shown;
   const auto stations = database_stations();
-  std::string key = text;
-  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string key = lower_case(text);
   std::size_t derived = 0;
   for (const auto& s : stations) {
-    std::string name = s.name_utf8;
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (name.find(key) != std::string::npos) {
+    if (lower_case(s.name_utf8).find(key) != std::string::npos) {
       shown.push_back(&s);
       if (s.subordinate) ++derived;
     }
@@ -104,7 +105,7 @@ int list_stations(const std::string& text) {
     std::cout
         << " Import one into the current directory with: velimport \"NAME\" or velimport '#RECORD'";
   std::cout << "\n";
-  return 0;
+  return exit_status::normal;
 }
 
 // A position "LAT,LON" in degrees; nothing when it is not two numbers in range.
@@ -112,10 +113,8 @@ std::optional<std::pair<double, double>> parse_position(const std::string& text)
   const std::size_t comma = text.find(',');
   if (comma == std::string::npos) return std::nullopt;
   auto number = [](const std::string& part) -> std::optional<double> {
-    if (part.empty()) return std::nullopt;
-    char* end = nullptr;
-    const double value = std::strtod(part.c_str(), &end);
-    if (end != part.c_str() + part.size() || !std::isfinite(value)) return std::nullopt;
+    const std::optional<double> value = scan_number(part, {});
+    if (!value || !std::isfinite(*value)) return std::nullopt;
     return value;
   };
   const auto latitude = number(text.substr(0, comma));
@@ -155,7 +154,7 @@ int list_nearest(double latitude, double longitude, int count) {
                   s.subordinate ? "yes" : "no", s.name_utf8.c_str());
     std::cout << line << "\n";
   }
-  return 0;
+  return exit_status::normal;
 }
 
 std::string units_description(const std::string& level_units, bool metric) {
@@ -163,6 +162,19 @@ std::string units_description(const std::string& level_units, bool metric) {
   const auto kind = station_kind_of_units(level_units).value_or(0);
   return std::string(kind == 0 ? "metres" : "metres per second") + " (METRIC, from " + level_units +
          ")";
+}
+
+// The lines of an import's report that say which local time the epochs now refer to and
+// where the station was stored.
+void report_zone_and_store(const std::string& time_zone, const ImportOutcome& outcome) {
+  std::string zone = time_zone;
+  if (!zone.empty() && zone.front() == ':') zone.erase(0, 1);
+  std::cout << "  times in local standard time of " << zone << ", UTC"
+            << (outcome.local_zone_hours < 0 ? "" : "+") << fixed(outcome.local_zone_hours, 2)
+            << "\n";
+  std::cout << "  stored in " << outcome.file_name << "; "
+            << (outcome.record_added ? "added to STALIST.T&C" : "already listed in STALIST.T&C")
+            << "\n";
 }
 
 void report_import(const DatabaseStation& station, const ImportOutcome& outcome, bool metric) {
@@ -182,27 +194,13 @@ void report_import(const DatabaseStation& station, const ImportOutcome& outcome,
     std::cout << ", flood " << station.flood_direction_deg << " deg, ebb "
               << station.ebb_direction_deg << " deg";
   }
-  std::string zone = station.time_zone;
-  if (!zone.empty() && zone.front() == ':') zone.erase(0, 1);
-  std::cout << "\n  times in local standard time of " << zone << ", UTC"
-            << (outcome.local_zone_hours < 0 ? "" : "+") << fixed(outcome.local_zone_hours, 2)
-            << "\n";
-  std::cout << "  stored in " << outcome.file_name << "; "
-            << (outcome.record_added ? "added to STALIST.T&C" : "already listed in STALIST.T&C")
-            << "\n";
+  std::cout << "\n";
+  report_zone_and_store(station.time_zone, outcome);
   for (const auto& note : outcome.notes) std::cout << "  note: " << note << "\n";
 }
 
 std::string signed_fixed(double value, int decimals) {
   return (value < 0 ? "" : "+") + fixed(value, decimals);
-}
-
-std::string hours_text(double hours) {
-  const long minutes = std::lround(std::fabs(hours) * 60);
-  char text[32];
-  std::snprintf(text, sizeof text, "%c%ld:%02ld", hours < 0 ? '-' : '+', minutes / 60,
-                minutes % 60);
-  return text;
 }
 
 void report_subordinate(const DatabaseSubordinate& sub, const SubordinateOutcome& outcome,
@@ -213,9 +211,9 @@ void report_subordinate(const DatabaseSubordinate& sub, const SubordinateOutcome
   std::cout << "  " << kind_words(outcome.station_kind) << " station derived from "
             << outcome.reference_name_utf8 << " (" << record_label(outcome.reference_record)
             << "), " << units_description(reference_units, metric) << "\n";
-  std::cout << "  time differences " << hours_text(d.high_time_difference_hours)
+  std::cout << "  time differences " << signed_hours_text(d.high_time_difference_hours)
             << (outcome.station_kind == 0 ? " high, " : " flood, ")
-            << hours_text(d.low_time_difference_hours)
+            << signed_hours_text(d.low_time_difference_hours)
             << (outcome.station_kind == 0 ? " low" : " ebb") << " (standard times of both)\n";
   const std::string unit = metric ? (outcome.station_kind == 0 ? "m" : "m/s")
                                   : (outcome.station_kind == 0 ? "ft" : "kn");
@@ -236,15 +234,7 @@ void report_subordinate(const DatabaseSubordinate& sub, const SubordinateOutcome
               << fixed(d.reference_flood_speed, 3) << " and " << fixed(d.reference_ebb_speed, 3)
               << ")\n";
   }
-  std::string zone = sub.time_zone;
-  if (!zone.empty() && zone.front() == ':') zone.erase(0, 1);
-  std::cout << "  times in local standard time of " << zone << ", UTC"
-            << (outcome.import.local_zone_hours < 0 ? "" : "+")
-            << fixed(outcome.import.local_zone_hours, 2) << "\n";
-  std::cout << "  stored in " << outcome.import.file_name << "; "
-            << (outcome.import.record_added ? "added to STALIST.T&C"
-                                            : "already listed in STALIST.T&C")
-            << "\n";
+  report_zone_and_store(sub.time_zone, outcome.import);
   const Agreement& a = outcome.agreement;
   const std::string what = outcome.station_kind == 0 ? "height" : "speed";
   std::cout << "  against the reference's extremes moved by the differences, January 2000: "
@@ -273,14 +263,14 @@ int main(int argc, char** argv) {
   // closed pipe status 1 alone.
   StandardOutputBuffer output;
   std::streambuf* const terminal_output = std::cout.rdbuf(&output);
-  int status = 1;
+  int status = exit_status::failure_report;
   try {
     status = run(argc, argv);
   } catch (const Interrupted& interrupted) {
-    status = 128 + interrupted.signal_number;
+    status = exit_status::stopped_by_signal(interrupted.signal_number);
   }
   if (const int signal_number = pending_stop_signal(); signal_number != 0)
-    status = 128 + signal_number;
+    status = exit_status::stopped_by_signal(signal_number);
   std::cout.flush();
   std::cout.rdbuf(terminal_output);
   return finish_standard_output("velimport", status);
@@ -305,10 +295,10 @@ int run(int argc, char** argv) {
     };
     if (arg == "--help") {
       std::cout << usage_text;
-      return 0;
+      return exit_status::normal;
     } else if (arg == "--version") {
       std::cout << "velimport " << program_version << "\n";
-      return 0;
+      return exit_status::normal;
     } else if (arg == "--list") {
       list = true;
       if (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) list_text = argv[++i];
@@ -355,18 +345,18 @@ int run(int argc, char** argv) {
   if (!database) {
     std::cerr << "velimport: no harmonic constants database in " << database_directory
               << " (install the Debian package xtide-data, or name one with --db FILE)\n";
-    return 1;
+    return exit_status::failure_report;
   }
   const DatabaseCheck check = check_harmonic_database(*database);
   if (check == DatabaseCheck::damaged) {
     std::cerr << "velimport: " << *database
               << " is damaged: its records cannot be read (the file is cut short or altered;"
                  " reinstall it, or name another with --db FILE)\n";
-    return 1;
+    return exit_status::failure_report;
   }
   if (check == DatabaseCheck::not_tcd || !open_harmonic_database(*database)) {
     std::cerr << "velimport: cannot read " << *database << " as a harmonic constants database\n";
-    return 1;
+    return exit_status::failure_report;
   }
   if (list) return list_stations(list_text.value_or(""));
   if (near_position) return list_nearest(near_position->first, near_position->second, near_count);
@@ -418,7 +408,7 @@ int run(int argc, char** argv) {
       }
     }
     std::cerr << "velimport: no file changed\n";
-    return 1;
+    return exit_status::failure_report;
   }
   for (const auto& c : chosen) {
     throw_if_stop_signal();
@@ -434,13 +424,13 @@ int run(int argc, char** argv) {
       }
     } catch (const ImportError& error) {
       std::cerr << "velimport: " << error.what() << "\n";
-      return 1;
+      return exit_status::failure_report;
     } catch (const Failure& failure) {
       std::cerr << failure_diagnostic("velimport: " + name, failure) << "\n";
-      return 1;
+      return exit_status::failure_report;
     }
   }
-  return 0;
+  return exit_status::normal;
 }
 
 }  // namespace

@@ -25,8 +25,6 @@ std::string units_word_of(std::string_view level_units) {
   return level_units == "meters" ? "METRIC" : "ENGLISH";
 }
 
-std::string data_file_extension(int station_kind) { return station_kind == 0 ? ".TID" : ".CUR"; }
-
 std::string kind_words(int station_kind) {
   switch (station_kind) {
     case 0:

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "harmonic/constituent_table.h"
+#include "prediction/station_kind.h"
 #include "stationfiles/station_file.h"
 #include "tools/velimport/database_station.h"
 
@@ -23,8 +24,6 @@ extern const std::array<std::string_view, constituent_count> database_constituen
 std::optional<int> station_kind_of_units(std::string_view level_units);
 // "METRIC" for metres, "ENGLISH" for feet and knots.
 std::string units_word_of(std::string_view level_units);
-// ".TID" for a tide station, ".CUR" for a current station.
-std::string data_file_extension(int station_kind);
 // "tide", "current" or "hydraulic current".
 std::string kind_words(int station_kind);
 

@@ -16,14 +16,10 @@
 #include "stationfiles/station_list.h"
 #include "stationfiles/station_record.h"
 #include "tools/velimport/imported_facts.h"
+#include "tools/velimport/lower_case.h"
 #include "tools/velimport/station_conversion.h"
 
 namespace {
-
-std::string lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 std::string candidate_lines(const std::vector<const StationSummary*>& candidates, int most) {
   std::string lines;
@@ -59,11 +55,11 @@ StationSummary find_station(const std::vector<StationSummary>& stations, const s
     }
     throw ImportError("no station has record number " + wanted);
   }
-  const std::string key = lower(wanted);
+  const std::string key = lower_case(wanted);
   std::vector<const StationSummary*> containing, references_containing;
   const StationSummary* exact = nullptr;
   for (const auto& s : stations) {
-    const std::string name = lower(s.name_utf8);
+    const std::string name = lower_case(s.name_utf8);
     // An exact name of a reference station wins over a subordinate's of the same name.
     if (name == key && (!exact || (exact->subordinate && !s.subordinate))) exact = &s;
     if (!key.empty() && name.find(key) != std::string::npos) {
@@ -150,22 +146,22 @@ ImportTarget choose_import_target(const StoreLock& /*held*/, const std::string& 
                                   int station_kind, const std::string& station_name_utf8,
                                   const std::optional<std::string>& as_name) {
   ImportTarget target;
-  const std::string extension = data_file_extension(station_kind);
+  const std::string extension(data_file_extension(station_kind_of(station_kind)));
   // The list is read record by record; only what the choice needs is kept: the first
   // listed owner of each file name this import could take, the file of this station's
   // first listing, and this station's titles.
   const std::string base = file_name_base(station_name_utf8);
   auto could_take = [&](const std::string& file_name) {
-    const std::string name = lower(file_name);
-    if (as_name) return name == lower(*as_name + extension);
-    if (!name.ends_with(lower(extension))) return false;
+    const std::string name = lower_case(file_name);
+    if (as_name) return name == lower_case(*as_name + extension);
+    if (!name.ends_with(lower_case(extension))) return false;
     const std::string stem = name.substr(0, name.size() - extension.size());
-    if (stem == lower(base)) return true;
+    if (stem == lower_case(base)) return true;
     // base, or its first letters and a number n >= 2 (the base may end in digits itself).
     const std::size_t run = stem.size() - (stem.find_last_not_of("0123456789") + 1);
     for (std::size_t d = 1; d <= std::min<std::size_t>(run, 7); ++d) {
       const std::string number = stem.substr(stem.size() - d);
-      if (number[0] != '0' && stem == lower(file_name_candidate(base, std::stoi(number))))
+      if (number[0] != '0' && stem == lower_case(file_name_candidate(base, std::stoi(number))))
         return true;
     }
     return false;
@@ -175,15 +171,15 @@ ImportTarget choose_import_target(const StoreLock& /*held*/, const std::string& 
   std::set<std::string> own_titles;
   for_each_station_title(location::import_list_read, [&](const std::string& title) {
     ListedStation l = listed_station_of(title);
-    if (could_take(l.file_name)) owners.emplace(lower(l.file_name), l.name_and_position);
+    if (could_take(l.file_name)) owners.emplace(lower_case(l.file_name), l.name_and_position);
     if (l.name_and_position == name_and_position) {
-      if (!earlier_file && lower(l.file_name).ends_with(lower(extension)))
+      if (!earlier_file && lower_case(l.file_name).ends_with(lower_case(extension)))
         earlier_file = l.file_name;
       own_titles.insert(title);
     }
   });
   auto owner_of = [&](const std::string& file_name) -> const std::string* {
-    const auto found = owners.find(lower(file_name));
+    const auto found = owners.find(lower_case(file_name));
     return found == owners.end() ? nullptr : &found->second;
   };
 

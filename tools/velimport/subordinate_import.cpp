@@ -17,11 +17,7 @@ namespace {
 
 // "+1:05" for 105, "-0:30" for -30.
 std::string offset_text(int hours_and_minutes) {
-  const int magnitude = std::abs(hours_and_minutes);
-  char text[32];
-  std::snprintf(text, sizeof text, "%c%d:%02d", hours_and_minutes < 0 ? '-' : '+', magnitude / 100,
-                magnitude % 100);
-  return text;
+  return signed_hours_text(database_offset_hours(hours_and_minutes));
 }
 
 // High and low (flood and ebb) time differences this far apart or more are refused: the M4
@@ -45,10 +41,6 @@ double median_of(std::vector<double> values) {
 }
 
 }  // namespace
-
-double database_offset_hours(int hours_and_minutes) {
-  return hours_and_minutes / 100 + (hours_and_minutes % 100) / 60.0;
-}
 
 std::vector<PredictedExtreme> predicted_extremes(const StationConstants& station,
                                                  double start_day_number, double days) {

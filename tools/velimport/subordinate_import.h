@@ -13,10 +13,7 @@
 #include "tools/velimport/database_station.h"
 #include "tools/velimport/harmonic_database.h"
 #include "tools/velimport/station_import.h"
-
-// Hours of a database time offset, hours x 100 + minutes with the sign applying to both
-// (-130 is -1.5 hours).
-double database_offset_hours(int hours_and_minutes);
+#include "tools/velimport/time_offset.h"
 
 // The year whose predicted extremes give a reference station's mean high and low water (or
 // average maximum flood and ebb): fixed, so that an import is reproducible.

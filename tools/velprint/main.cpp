@@ -9,7 +9,9 @@
 #include <string_view>
 #include <system_error>
 
+#include "common/exit_status.h"
 #include "common/file_system.h"
+#include "common/printer.h"
 #include "common/standard_descriptors.h"
 #include "common/standard_output.h"
 #include "common/version.h"
@@ -19,12 +21,6 @@
 #include "tools/velprint/text_rendering.h"
 
 namespace {
-
-namespace status {
-inline constexpr int ok = 0;
-inline constexpr int file_error = 1;
-inline constexpr int usage = 2;
-}  // namespace status
 
 constexpr std::string_view usage_line =
     "usage: velprint FILE [-o OUT.pdf [--paper a4|letter] [--margin LENGTH]]";
@@ -110,7 +106,9 @@ void show_help() {
   write_standard_output(
       std::string(usage_line) +
       "\n"
-      "Shows a printer stream written by velmar (velmar --printer PATH; LPT1.PRN by default).\n"
+      "Shows a printer stream written by velmar (velmar --printer PATH; " +
+      std::string(default_printer_path) +
+      " by default).\n"
       "  velprint FILE             the printed pages as UTF-8 text on standard output; each\n"
       "                            form feed is a line holding only a form-feed character\n"
       "  velprint FILE -o OUT.pdf  the printed pages as a PDF file, 80 columns by 66 lines a\n"
@@ -131,7 +129,7 @@ bool same_file(const std::string& a, const std::string& b) {
 // finish_standard_output at the end of main.
 int write_text(const PrintedDocument& document) {
   write_standard_output(document_text(document));
-  return status::ok;
+  return exit_status::normal;
 }
 
 int run(const Options& options) {
@@ -140,7 +138,7 @@ int run(const Options& options) {
     bytes = read_input_file(options.input);
   } catch (const FileError& error) {
     std::fprintf(stderr, "velprint: %s\n", error.what());
-    return status::file_error;
+    return exit_status::failure_report;
   }
   const PrintedDocument document = read_printer_stream(bytes);
   for (const std::string& warning : document.warnings) {
@@ -150,23 +148,23 @@ int run(const Options& options) {
   // printer file, and an empty PDF or text would hide that.
   if (!has_printed_line(document)) {
     std::fprintf(stderr, "velprint: %s: nothing is printed in it\n", options.input.c_str());
-    return status::file_error;
+    return exit_status::failure_report;
   }
   if (!options.output) return write_text(document);
 
   if (same_file(options.input, *options.output)) {
     std::fprintf(stderr, "velprint: the PDF %s would replace the printer stream it is made from\n",
                  options.output->c_str());
-    return status::usage;
+    return exit_status::usage;
   }
   try {
     const std::string title = std::filesystem::path(options.input).filename().string();
     replace_file(*options.output, render_pdf(document, options.paper, options.margin_pt, title));
   } catch (const std::exception& error) {
     std::fprintf(stderr, "velprint: %s\n", error.what());
-    return status::file_error;
+    return exit_status::failure_report;
   }
-  return status::ok;
+  return exit_status::normal;
 }
 
 }  // namespace
@@ -182,15 +180,15 @@ int main(int argc, char** argv) {
   } catch (const UsageError& error) {
     std::fprintf(stderr, "velprint: %s\n%.*s\n", error.message.c_str(),
                  static_cast<int>(usage_line.size()), usage_line.data());
-    return status::usage;
+    return exit_status::usage;
   }
   if (options.help) {
     show_help();
-    return finish_standard_output("velprint", status::ok);
+    return finish_standard_output("velprint", exit_status::normal);
   }
   if (options.version) {
     write_standard_output("velprint " + std::string(program_version) + "\n");
-    return finish_standard_output("velprint", status::ok);
+    return finish_standard_output("velprint", exit_status::normal);
   }
   return finish_standard_output("velprint", run(options));
 }

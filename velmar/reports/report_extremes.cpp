@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr double minutes_per_hour = 60;
 // Added to the time of day before it is cut to whole minutes, so that it rounds to the
 // nearest minute (0.00833 hours, a shade under half a minute).
 constexpr double rounding_hours = 0.00833;

@@ -17,7 +17,6 @@ namespace {
 
 // A typed date may lie this many days from the middle of the interval, either way.
 constexpr double date_limit_days = 200;
-constexpr double minutes_per_hour = 60;
 
 constexpr int value_column = 36;
 constexpr int rate_column = 44;

@@ -30,7 +30,7 @@ TEST(StationKind, FromTheDatabasesLevelUnits) {
     EXPECT_EQ(station_kind_of_units(c.units), c.kind) << c.units;
     EXPECT_EQ(units_word_of(c.units), c.word) << c.units;
     if (c.kind) {
-      EXPECT_EQ(data_file_extension(*c.kind), c.extension) << c.units;
+      EXPECT_EQ(data_file_extension(station_kind_of(*c.kind)), c.extension) << c.units;
     }
   }
 }

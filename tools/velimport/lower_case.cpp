@@ -1,0 +1,9 @@
+#include "tools/velimport/lower_case.h"
+
+#include <cctype>
+
+std::string lower_case(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
