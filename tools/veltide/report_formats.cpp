@@ -41,6 +41,8 @@ std::string what_is_predicted(const Report& r) {
       return r.current ? "Currents" : "Heights";
     case Prediction::given_times:
       return r.current ? "Currents and their rates" : "Heights and their rates";
+    case Prediction::windows:
+      return "Windows of " + r.window_rule;
   }
   return "";
 }
@@ -50,6 +52,54 @@ std::string measured_in(const Report& r) {
   if (!r.current) text += " above " + r.datum;
   if (r.current) text += ", flood positive";
   return text;
+}
+
+// "4h28m", "45m", "2d3h00m".
+std::string duration_text(std::int64_t seconds) {
+  const std::int64_t minutes = (seconds + 30) / 60;
+  char text[48];
+  if (minutes >= 1440) {
+    std::snprintf(text, sizeof text, "%lldd%lldh%02lldm", static_cast<long long>(minutes / 1440),
+                  static_cast<long long>(minutes % 1440 / 60),
+                  static_cast<long long>(minutes % 60));
+  } else if (minutes >= 60) {
+    std::snprintf(text, sizeof text, "%lldh%02lldm", static_cast<long long>(minutes / 60),
+                  static_cast<long long>(minutes % 60));
+  } else {
+    std::snprintf(text, sizeof text, "%lldm", static_cast<long long>(minutes));
+  }
+  return text;
+}
+
+std::string clipped_words(const ReportWindow& w) {
+  if (w.clipped_start && w.clipped_end) return "both";
+  if (w.clipped_start) return "start";
+  if (w.clipped_end) return "end";
+  return "";
+}
+
+// The windows under a heading per day of their start: start, end (its date when another
+// day's), duration, and where the interval cuts them.
+std::string text_windows(const Report& r) {
+  std::string out;
+  std::string day;
+  for (const ReportWindow& w : r.windows) {
+    const ClockReading start = read_clock(r.clock, w.start_utc);
+    const ClockReading end = read_clock(r.clock, w.end_utc);
+    const std::string this_day = date_text(start);
+    if (this_day != day) {
+      out += "\n" + std::string(weekday_names[start.weekday]) + " " + this_day + "\n";
+      day = this_day;
+    }
+    std::string end_text = clock_text(end) + " " + end.abbreviation;
+    if (date_text(end) != this_day) end_text = date_text(end) + " " + end_text;
+    out += "  " + clock_text(start) + " " + start.abbreviation + " to " + end_text + "  " +
+           duration_text(w.end_utc - w.start_utc);
+    if (w.clipped_start) out += "  (cut by the interval's start)";
+    if (w.clipped_end) out += "  (cut by the interval's end)";
+    out += "\n";
+  }
+  return out;
 }
 
 std::string text_report(const Report& r) {
@@ -71,7 +121,9 @@ std::string text_report(const Report& r) {
     }
     char line[160];
     const std::string time = clock_text(reading) + " " + reading.abbreviation;
-    if (r.prediction == Prediction::events) {
+    if (r.prediction == Prediction::events && !row.has_value) {
+      std::snprintf(line, sizeof line, "  %-13s %s\n", time.c_str(), row.kind.c_str());
+    } else if (r.prediction == Prediction::events) {
       std::snprintf(line, sizeof line, "  %-13s %-10s %9s %s\n", time.c_str(), row.kind.c_str(),
                     two_decimals(row.value).c_str(), r.unit_symbol.c_str());
     } else if (row.rate) {
@@ -84,7 +136,8 @@ std::string text_report(const Report& r) {
     }
     out += line;
   }
-  if (r.rows.empty()) out += "\n(none in this interval)\n";
+  if (r.prediction == Prediction::windows) out += text_windows(r);
+  if (r.rows.empty() && r.windows.empty()) out += "\n(none in this interval)\n";
   return out;
 }
 
@@ -97,7 +150,19 @@ std::string csv_field(const std::string& text) {
   return quoted + "\"";
 }
 
+std::string csv_windows(const Report& r) {
+  std::string out = "start,end,duration_minutes,clipped,condition,station\r\n";
+  for (const ReportWindow& w : r.windows) {
+    out += iso_time(read_clock(r.clock, w.start_utc)) + "," +
+           iso_time(read_clock(r.clock, w.end_utc)) + "," +
+           std::to_string((w.end_utc - w.start_utc + 30) / 60) + "," + clipped_words(w) + "," +
+           csv_field(r.window_rule) + "," + csv_field(r.station_name) + "\r\n";
+  }
+  return out;
+}
+
 std::string csv_report(const Report& r) {
+  if (r.prediction == Prediction::windows) return csv_windows(r);
   std::string out;
   const bool events = r.prediction == Prediction::events;
   const bool rates = r.prediction == Prediction::given_times;
@@ -109,8 +174,8 @@ std::string csv_report(const Report& r) {
   for (const ReportRow& row : r.rows) {
     const ClockReading reading = read_clock(r.clock, row.utc_seconds);
     out += iso_time(reading) + "," + csv_field(reading.abbreviation) + ",";
-    if (events) out += row.kind + ",";
-    out += two_decimals(row.value) + ",";
+    if (events) out += csv_field(row.kind) + ",";
+    out += (row.has_value ? two_decimals(row.value) : "") + ",";
     if (rates) out += (row.rate ? two_decimals(*row.rate) : "") + ",";
     out += unit + "," + datum + "," + station + "\r\n";
   }
@@ -158,6 +223,20 @@ std::string json_report(const Report& r) {
   out += "  \"datum\": " + (r.current ? std::string("null") : json_string(r.datum)) + ",\n";
   out += "  \"units\": " + json_string(r.units) + ",\n";
   out += "  \"zone\": " + json_string(r.clock.description) + ",\n";
+  if (r.prediction == Prediction::windows) {
+    out += "  \"condition\": " + json_string(r.window_rule) + ",\n  \"windows\": [";
+    for (std::size_t i = 0; i < r.windows.size(); ++i) {
+      const ReportWindow& w = r.windows[i];
+      out += i ? ",\n    {" : "\n    {";
+      out += "\"start\": " + json_string(iso_time(read_clock(r.clock, w.start_utc))) + ", ";
+      out += "\"end\": " + json_string(iso_time(read_clock(r.clock, w.end_utc))) + ", ";
+      out += "\"duration_minutes\": " + std::to_string((w.end_utc - w.start_utc + 30) / 60) + ", ";
+      out += std::string("\"clipped_start\": ") + (w.clipped_start ? "true" : "false") + ", ";
+      out += std::string("\"clipped_end\": ") + (w.clipped_end ? "true" : "false") + "}";
+    }
+    out += r.windows.empty() ? "]\n}\n" : "\n  ]\n}\n";
+    return out;
+  }
   const bool events = r.prediction == Prediction::events;
   out += std::string("  \"") + (events ? "events" : "values") + "\": [";
   for (std::size_t i = 0; i < r.rows.size(); ++i) {
@@ -167,7 +246,7 @@ std::string json_report(const Report& r) {
     out += "\"time\": " + json_string(iso_time(reading)) + ", ";
     out += "\"abbreviation\": " + json_string(reading.abbreviation) + ", ";
     if (events) out += "\"kind\": " + json_string(row.kind) + ", ";
-    out += "\"value\": " + two_decimals(row.value);
+    out += "\"value\": " + (row.has_value ? two_decimals(row.value) : std::string("null"));
     if (row.rate) out += ", \"rate\": " + two_decimals(*row.rate);
     out += "}";
   }
@@ -202,6 +281,24 @@ std::string icalendar_report(const Report& r) {
   line("CALSCALE:GREGORIAN");
   line("X-WR-CALNAME:" + icalendar_text(what_is_predicted(r) + " at " + r.station_name));
   const std::string stamp = utc_stamp(static_cast<std::int64_t>(std::time(nullptr)));
+  for (const ReportWindow& w : r.windows) {
+    const std::string start = utc_stamp(w.start_utc);
+    line("BEGIN:VEVENT");
+    line("UID:" + uid_part(r.source_id) + "-window-" + start.substr(0, 13) + "@veltide");
+    line("DTSTAMP:" + stamp);
+    line("DTSTART:" + start);
+    line("DTEND:" + utc_stamp(w.end_utc));
+    std::string summary = r.window_rule;
+    if (!summary.empty()) summary[0] = static_cast<char>(std::toupper(summary[0]));
+    if (!clipped_words(w).empty())
+      summary += " (cut by the interval's " + std::string(w.clipped_start ? "start" : "end") + ")";
+    line("SUMMARY:" + icalendar_text(summary));
+    line("LOCATION:" + icalendar_text(r.station_name));
+    if (r.latitude_deg && r.longitude_deg)
+      line("GEO:" + json_number(r.latitude_deg) + ";" + json_number(r.longitude_deg));
+    line("TRANSP:TRANSPARENT");
+    line("END:VEVENT");
+  }
   for (const ReportRow& row : r.rows) {
     const std::string start = utc_stamp(row.utc_seconds);
     line("BEGIN:VEVENT");
@@ -212,7 +309,8 @@ std::string icalendar_report(const Report& r) {
     line("DTEND:" + start);
     std::string summary = row.kind;
     if (!summary.empty()) summary[0] = static_cast<char>(std::toupper(summary[0]));
-    if (row.kind != "slack") summary += " " + two_decimals(row.value) + " " + r.unit_symbol;
+    if (row.kind != "slack" && row.has_value)
+      summary += " " + two_decimals(row.value) + " " + r.unit_symbol;
     line("SUMMARY:" + icalendar_text(summary));
     line("LOCATION:" + icalendar_text(r.station_name));
     if (r.latitude_deg && r.longitude_deg)

@@ -16,6 +16,13 @@ struct ReportRow {
   std::string kind;            // "high", "low", "flood", "ebb", "slack", ...; empty for a value
   double value = 0;            // in the report's units above its datum
   std::optional<double> rate;  // per hour, given times only
+  bool has_value = true;       // false for the sun's and the moon's events and the day notes
+};
+
+// A window: where the condition holds; clipped where the interval's start or end cuts it.
+struct ReportWindow {
+  std::int64_t start_utc = 0, end_utc = 0;
+  bool clipped_start = false, clipped_end = false;
 };
 
 struct Report {
@@ -33,6 +40,8 @@ struct Report {
   Prediction prediction = Prediction::events;
   std::vector<std::string> notes;
   std::vector<ReportRow> rows;
+  std::string window_rule;  // "height above 8.00 ft, in daylight, at least 1h00m"
+  std::vector<ReportWindow> windows;
 };
 
 std::string format_report(const Report& report, OutputFormat format);

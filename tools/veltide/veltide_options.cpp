@@ -28,6 +28,19 @@ const char* const veltide_help_text =
     "  --units UNITS     station, feet or metres (currents: knots or metres per second)\n"
     "  --format FORMAT   text (the default), csv, json or ics (iCalendar, events only)\n"
     "  -o, --output FILE write to FILE (written whole or not at all) instead of standard output\n"
+    "  --sun-moon        list sunrise, sunset, moonrise, moonset and the moon's phases too\n"
+    "  --twilight        list civil dawn and dusk too; daylight is then dawn to dusk\n"
+    "  --above H, --below H\n"
+    "                    the windows when the height is above (below) H, in the datum and\n"
+    "                    units asked for, instead of highs and lows\n"
+    "  --under SPEED     the windows when a current's speed (flood or ebb) is under SPEED\n"
+    "  --daylight        windows only in daylight (sunrise to sunset, or with --twilight)\n"
+    "  --min DURATION    windows only when at least DURATION long (as --step: 30m, 1h30m)\n"
+    "  --svg FILE, --png FILE\n"
+    "                    also draw the interval's graph (at most 62 days) to FILE\n"
+    "  --size WxH        the graph's size in pixels (default 1000x420)\n"
+    "  --html FILE       also write a month calendar of the interval's months to FILE\n"
+    "  --paper PAPER     the calendar's printed paper: a4 or letter (default: the browser's)\n"
     "  --db FILE         the harmonic constants database (default: the installed xtide-data)\n"
     "  --help            this help\n"
     "  --version         the version\n"
@@ -38,6 +51,9 @@ const char* const veltide_help_text =
     "  veltide --from 2027-01-01 --days 365 --format ics -o tides.ics \"Port Townsend (Point\"\n"
     "  veltide --step 1m --zone utc SANDIEGO.CUR\n"
     "  veltide --at 2027-01-05T14:30 --datum lat Seattle\n"
+    "  veltide --days 7 --sun-moon Seattle            with the sun and the moon\n"
+    "  veltide --days 7 --above 10 --daylight --min 1h Seattle\n"
+    "  veltide --days 3 --svg seattle.svg --png seattle.png Seattle\n"
     "\n"
     "Exit status: 0 done, 1 a station or file that cannot be read or written, 2 a usage error.\n";
 
@@ -224,6 +240,7 @@ VeltideOptions parse_veltide_options(const std::vector<std::string>& arguments) 
       if (o.output->empty()) throw UsageError(name + " needs a file name");
     } else if (name == "--db") {
       o.database = value();
+    } else if (parse_sky_option(name, value, flag, o.sky)) {
     } else {
       throw UsageError("unknown option " + name + " (see veltide --help)");
     }
@@ -236,10 +253,18 @@ VeltideOptions parse_veltide_options(const std::vector<std::string>& arguments) 
   o.station = names[0];
   if (o.to && o.days) throw UsageError("give --to or --days, not both");
   if (step_given && !o.times.empty()) throw UsageError("give --step or --at, not both");
-  o.prediction = step_given         ? Prediction::series
-                 : !o.times.empty() ? Prediction::given_times
-                                    : Prediction::events;
-  if (o.format == OutputFormat::icalendar && o.prediction != Prediction::events)
+  o.prediction = step_given               ? Prediction::series
+                 : !o.times.empty()       ? Prediction::given_times
+                 : o.sky.window_condition ? Prediction::windows
+                                          : Prediction::events;
+  if (o.sky.window_condition && (step_given || !o.times.empty()))
+    throw UsageError("--above, --below and --under give windows: not with --step or --at");
+  if ((o.sky.daylight_only || o.sky.minimum_seconds) && !o.sky.window_condition)
+    throw UsageError("--daylight and --min go with --above, --below or --under");
+  if ((o.sky.graphs() || o.sky.html) && !o.times.empty())
+    throw UsageError("--svg, --png and --html draw an interval: not with --at");
+  if (o.format == OutputFormat::icalendar && o.prediction != Prediction::events &&
+      o.prediction != Prediction::windows)
     throw UsageError("--format ics holds events: it goes with highs and lows, not --step or --at");
   if (!o.times.empty() && (o.from || o.to || o.days))
     throw UsageError("--at gives its own times: no --from, --to or --days with it");

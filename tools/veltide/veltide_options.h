@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "tools/veltide/sky_options.h"
+
 // A bad option, date, step, zone, datum or unit: one line for standard error (status 2).
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-enum class Prediction { events, series, given_times };
+enum class Prediction { events, series, given_times, windows };
 enum class OutputFormat { text, csv, json, icalendar };
 enum class DatumChoice { station, mean_sea_level, lowest_astronomical, highest_astronomical };
 enum class UnitsChoice { station, imperial, metric };
@@ -42,6 +44,7 @@ struct VeltideOptions {
   UnitsChoice units = UnitsChoice::station;
   OutputFormat format = OutputFormat::text;
   std::optional<std::string> output;
+  SkyOptions sky;
   bool help = false, version = false;
 };
 

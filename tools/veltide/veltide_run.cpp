@@ -1,10 +1,13 @@
 #include "tools/veltide/veltide_run.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "tools/velimport/station_conversion.h"
 #include "tools/veltide/astronomical_tide_range.h"
+#include "tools/veltide/sky_report.h"
+#include "tools/veltide/station_position.h"
 #include "tools/veltide/station_predictor.h"
 
 namespace {
@@ -194,15 +197,81 @@ std::string run_veltide(const VeltideOptions& o, std::int64_t now_utc_seconds) {
     throw UsageError("the interval is longer than 100 years (36525 days)");
   const std::int64_t from = day_start(report.clock, first_day);
   const std::int64_t to = day_start(report.clock, last_day + 1);
-  prepare_span(predictor, from, to);
+
+  // The calendar's months: those of the interval's first and last days.
+  const ClockReading first_reading = read_clock(report.clock, from);
+  const ClockReading last_reading = read_clock(report.clock, to - 1);
+  const int calendar_months =
+      (last_reading.year - first_reading.year) * 12 + last_reading.month - first_reading.month + 1;
+  std::int64_t span_from = from, span_to = to;
+  if (o.sky.html) {
+    if (calendar_months > 24) throw UsageError("--html writes at most 24 months");
+    span_from = std::min(
+        from, instant_of_clock_time(
+                  report.clock,
+                  *days_since_1970(first_reading.year, first_reading.month, 1) * seconds_per_day));
+    const int next_year = last_reading.year + last_reading.month / 12;
+    const int next_month = last_reading.month % 12 + 1;
+    span_to = std::max(
+        to, instant_of_clock_time(report.clock,
+                                  *days_since_1970(next_year, next_month, 1) * seconds_per_day));
+  }
+  prepare_span(predictor, span_from, span_to);
+
+  std::optional<Observer> observer;
+  if (o.sky.needs_position()) {
+    observer = station_position(found);
+    if (!observer && (o.sky.sun_moon || o.sky.twilight || o.sky.daylight_only))
+      throw UsageError(
+          "the station has no position (neither in its facts nor in its record): "
+          "the sun and the moon need it");
+  }
+
+  // The curve as shown (datum and units), with its rate, at any instant.
+  const auto shown_at = [&](double utc_seconds) {
+    const ValueAndRate v = predicted_at(predictor, std::llround(utc_seconds));
+    return CurveSample{shown(v.value),
+                       (predictor.differences ? v.rate : value_rate(kind, v)) * units.factor};
+  };
+  const auto curve_of = [&](std::int64_t a, std::int64_t b) {
+    CurveSource curve;
+    curve.value_at = [&shown_at](double utc_seconds) { return shown_at(utc_seconds).value; };
+    for (const StationEvent& e : predicted_events(predictor, a, b)) {
+      if (e.kind == EventKind::min_flood || e.kind == EventKind::min_ebb) continue;
+      const CurveEventKind k = e.kind == EventKind::high    ? CurveEventKind::high
+                               : e.kind == EventKind::low   ? CurveEventKind::low
+                               : e.kind == EventKind::flood ? CurveEventKind::flood
+                               : e.kind == EventKind::ebb   ? CurveEventKind::ebb
+                                                            : CurveEventKind::slack;
+      curve.events.push_back({e.utc_seconds, e.kind == EventKind::slack ? 0.0 : shown(e.value), k});
+    }
+    return curve;
+  };
 
   if (o.prediction == Prediction::events) {
     for (const StationEvent& e : predicted_events(predictor, from, to))
       report.rows.push_back({rounded_to_minute(e.utc_seconds), event_word(e.kind),
                              e.kind == EventKind::slack ? 0.0 : shown(e.value), std::nullopt});
+    if (observer && (o.sky.sun_moon || o.sky.twilight)) {
+      for (ReportRow& row : sky_rows(*observer, report.clock, from, to, o.sky.twilight))
+        report.rows.push_back(std::move(row));
+      std::stable_sort(
+          report.rows.begin(), report.rows.end(),
+          [](const ReportRow& a, const ReportRow& b) { return a.utc_seconds < b.utc_seconds; });
+    }
+  } else if (o.prediction == Prediction::windows) {
+    std::vector<double> turns;
+    for (const StationEvent& e : predicted_events(predictor, from, to))
+      if (e.kind != EventKind::slack) turns.push_back(e.utc_seconds);
+    report.window_rule = window_rule_words(o.sky, report.current, units.symbol);
+    report.windows = report_windows(shown_at, turns, from, to, o.sky, observer);
   } else {
     for (std::int64_t t = from; t < to; t += o.step_seconds)
       report.rows.push_back({t, "", shown(predicted_at(predictor, t).value), std::nullopt});
   }
+  if (o.sky.graphs()) write_pictures(o.sky, report, curve_of(from, to), from, to, observer);
+  if (o.sky.html)
+    write_calendar(o.sky, report, curve_of(span_from, span_to), first_reading.year,
+                   first_reading.month, calendar_months, observer);
   return format_report(report, o.format);
 }

@@ -1,0 +1,302 @@
+// veltide's sun and moon, windows and pictures, run as a user runs them: the sky's events in
+// every format against the sky library at the station's position, polar days said, the
+// windows against a one-minute scan of veltide's own values, the graph and calendar files,
+// and the bad command lines of these options.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <sstream>
+
+#include "extra/graphs/graph_test_support.h"
+#include "extra/veltide/veltide_run_support.h"
+#include "sky/sun_moon_events.h"
+#include "stationfiles/station_file.h"
+#include "support/test_support.h"
+
+namespace {
+
+std::vector<std::vector<std::string>> csv_rows(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> fields;
+    std::string field;
+    bool quoted = false;
+    for (char c : line) {
+      if (c == '"') {
+        quoted = !quoted;
+      } else if (c == ',' && !quoted) {
+        fields.push_back(field);
+        field.clear();
+      } else {
+        field += c;
+      }
+    }
+    fields.push_back(field);
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+// "2024-06-10T05:12-07:00" (or with seconds) as seconds since 1970.
+double iso_utc(const std::string& text) {
+  int y, mo, d, h, mi, oh, om;
+  double s = 0;
+  char sign;
+  if (std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%lf%c%d:%d", &y, &mo, &d, &h, &mi, &s, &sign, &oh,
+                  &om) != 9) {
+    s = 0;
+    std::sscanf(text.c_str(), "%d-%d-%dT%d:%d%c%d:%d", &y, &mo, &d, &h, &mi, &sign, &oh, &om);
+  }
+  const int days = [&] {
+    const int yy = y - (mo <= 2);
+    const int era = (yy >= 0 ? yy : yy - 399) / 400;
+    const int yoe = yy - era * 400;
+    const int doy = (153 * (mo + (mo > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+  }();
+  const double offset = (sign == '-' ? -1 : 1) * (oh * 3600.0 + om * 60.0);
+  return days * 86400.0 + h * 3600.0 + mi * 60.0 + s - offset;
+}
+
+const Observer seattle{47.60264, -122.33931};  // the POSITION of SEATTLE.TID's facts
+
+TEST(VeltideSky, SunAndMoonEventsInEveryFormatAtTheStationsPosition) {
+  ScratchDirectory scratch;
+  copy_example_stations();
+  const std::vector<std::string> args = {"--from", "2024-06-10", "--days", "2", "--sun-moon"};
+  auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> a = args;
+    a.insert(a.end(), more.begin(), more.end());
+    a.push_back("SEATTLE");
+    const ProgramRun run = veltide(a);
+    EXPECT_EQ(run.status, 0) << run.err;
+    return run.out;
+  };
+  // 2024-06-10 00:00 PDT is 07:00 UTC.
+  const double from = 1717977600.0 + 7 * 3600.0;
+  std::map<std::string, std::vector<double>> want;
+  const char* names[] = {"", "sunrise", "sunset", "", "moonrise", "moonset"};
+  for (const auto& e : sky_events(seattle, from, from + 2 * 86400.0)) {
+    const int k = static_cast<int>(e.kind);
+    if (k >= 1 && k <= 5 && names[k][0]) want[names[k]].push_back(e.utc_seconds);
+  }
+  ASSERT_EQ(want["sunrise"].size(), 2u);
+  ASSERT_GE(want["moonrise"].size(), 1u);
+
+  const auto rows = csv_rows(with({"--format", "csv"}));
+  std::map<std::string, std::vector<double>> got;
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    if (want.count(rows[i][2])) {
+      got[rows[i][2]].push_back(iso_utc(rows[i][0]));
+      EXPECT_EQ(rows[i][3], "") << "a sky event has no value";
+    }
+  }
+  for (const auto& [kind, times] : want) {
+    ASSERT_EQ(got[kind].size(), times.size()) << kind;
+    for (std::size_t i = 0; i < times.size(); ++i)
+      EXPECT_NEAR(got[kind][i], times[i], 30.0) << kind;
+  }
+  const std::string text = with({});
+  EXPECT_NE(text.find("  05:12 PDT     sunrise\n"), std::string::npos) << text;
+  const std::string json = with({"--format", "json"});
+  EXPECT_NE(json.find("\"kind\": \"sunset\", \"value\": null"), std::string::npos) << json;
+  const std::string ics = with({"--format", "ics"});
+  EXPECT_NE(ics.find("SUMMARY:Moonrise\r\n"), std::string::npos) << ics;
+}
+
+// A station whose facts put it at 78 N: the sun neither rises nor sets at midsummer, which
+// each day of the report says; one whose record still holds the template is a usage error.
+TEST(VeltideSky, PolarDaysAreSaidAndATemplatePositionIsAUsageError) {
+  ScratchDirectory scratch;
+  copy_example_stations();
+  std::string seattle_file = read_file_bytes("SEATTLE.TID");
+  const std::size_t position = seattle_file.find("POSITION 47.60264 -122.33931");
+  ASSERT_NE(position, std::string::npos);
+  write_file_bytes("POLAR.TID", seattle_file.substr(0, position) + "POSITION 78.22 15.63" +
+                                    seattle_file.substr(position + 28));
+  const ProgramRun polar =
+      veltide({"--from", "2024-06-20", "--days", "2", "--sun-moon", "--zone", "utc", "POLAR"});
+  ASSERT_EQ(polar.status, 0) << polar.err;
+  EXPECT_NE(polar.out.find("Thursday 2024-06-20\n  00:00 UTC     sun up all day\n"),
+            std::string::npos)
+      << polar.out;
+  EXPECT_NE(polar.out.find("Friday 2024-06-21\n  00:00 UTC     sun up all day\n"),
+            std::string::npos)
+      << polar.out;
+  EXPECT_EQ(polar.out.find("sunrise"), std::string::npos);
+
+  // The station as velcon stores it: its 41 lines, the record's position typed over the
+  // template, or not.
+  StationConstants typed = parse_station_file(seattle_file, 0);
+  write_file_bytes("TYPED.TID", station_file_contents(typed, StationLayout::harmonic));
+  const ProgramRun from_record =
+      veltide({"--from", "2024-06-10", "--sun-moon", "--zone", "utc", "TYPED"});
+  ASSERT_EQ(from_record.status, 0) << from_record.err;
+  EXPECT_NE(from_record.out.find("sunrise"), std::string::npos) << from_record.out;
+  std::string unfilled = station_file_contents(typed, StationLayout::harmonic);
+  const std::size_t at = unfilled.find(
+      "47\xF8"
+      "36.2'N 122\xF8"
+      "20.4'W");
+  ASSERT_NE(at, std::string::npos);
+  unfilled.replace(at, 20, "__\xF8__._'N ___\xF8__._'W");
+  write_file_bytes("NEW.TID", unfilled);
+  const ProgramRun template_run = veltide({"--sun-moon", "NEW"});
+  EXPECT_EQ(template_run.status, 2);
+  EXPECT_NE(template_run.err.find("the station's position is still the template"),
+            std::string::npos)
+      << template_run.err;
+  EXPECT_EQ(template_run.out, "");
+}
+
+struct WindowCase {
+  std::vector<std::string> options;
+  const char* station;
+  double threshold;
+  int condition;  // 0 above, 1 below, 2 speed under
+  bool daylight;
+  int minimum_minutes;
+};
+
+// The windows veltide lists against a scan of its own values at a one-minute step, the
+// daylight from its own sunrise and sunset.
+TEST(VeltideWindows, AgreeWithAScanOfItsOwnMinuteValues) {
+  ScratchDirectory scratch;
+  copy_example_stations();
+  const WindowCase cases[] = {
+      {{"--above", "9"}, "SEATTLE", 9.0, 0, false, 0},
+      {{"--below", "2.5", "--daylight", "--min", "1h"}, "SEATTLE", 2.5, 1, true, 60},
+      {{"--under", "0.5", "--daylight"}, "SANDIEGO", 0.5, 2, true, 0},
+      {{"--above", "1.2", "--datum", "msl", "--units", "metres"}, "BOSTON", 1.2, 0, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.station + std::string(" ") + c.options[0]);
+    const std::vector<std::string> interval = {"--from", "2024-06-10", "--days", "2"};
+    auto run = [&](std::vector<std::string> more) {
+      std::vector<std::string> a = interval;
+      a.insert(a.end(), more.begin(), more.end());
+      a.push_back(c.station);
+      const ProgramRun r = veltide(a);
+      EXPECT_EQ(r.status, 0) << r.err;
+      return csv_rows(r.out);
+    };
+    std::vector<std::string> opts = c.options;
+    const double threshold = c.threshold;  // in the datum and units of the run
+    opts.insert(opts.end(), {"--format", "csv"});
+    const auto windows = run(opts);
+    std::vector<std::string> value_options = {"--step", "1m", "--format", "csv"};
+    for (std::size_t i = 2; i < c.options.size(); ++i) {
+      if (c.options[i] == "--datum" || c.options[i] == "--units") {
+        value_options.push_back(c.options[i]);
+        value_options.push_back(c.options[i + 1]);
+      }
+    }
+    const auto values = run(value_options);
+    std::vector<std::pair<double, double>> daylight;
+    if (c.daylight) {
+      double rise = 0;
+      for (const auto& r : run({"--sun-moon", "--format", "csv"})) {
+        if (r.size() > 2 && r[2] == "sunrise") rise = iso_utc(r[0]);
+        if (r.size() > 2 && r[2] == "sunset") daylight.emplace_back(rise, iso_utc(r[0]));
+      }
+      ASSERT_EQ(daylight.size(), 2u);
+    }
+    // Runs of minutes whose value meets the condition (and lie in daylight). The values are
+    // printed to 0.01, so minutes within 0.005 of the threshold could go either way: an edge
+    // among such minutes may lie anywhere among them.
+    std::vector<std::pair<double, double>> want;
+    std::vector<double> unsure_minutes;  // times whose printed value is that close
+    bool inside = false;
+    for (std::size_t i = 1; i < values.size(); ++i) {
+      const double t = iso_utc(values[i][0]);
+      const double v = std::stod(values[i][2]);
+      if (std::fabs(std::fabs(v) - threshold) <= 0.0051) unsure_minutes.push_back(t);
+      bool holds = c.condition == 0   ? v > threshold
+                   : c.condition == 1 ? v < threshold
+                                      : std::fabs(v) < threshold;
+      if (c.daylight) {
+        bool lit = false;
+        for (const auto& [a, b] : daylight) lit = lit || (t >= a && t < b);
+        holds = holds && lit;
+      }
+      if (holds && !inside) want.emplace_back(t, t);
+      if (holds) want.back().second = t + 60;
+      inside = holds;
+    }
+    std::erase_if(
+        want, [&](const auto& w) { return w.second - w.first < c.minimum_minutes * 60.0 - 60.0; });
+    ASSERT_FALSE(want.empty());
+    ASSERT_EQ(windows.size() - 1, want.size());
+    // How far an edge may be from the scan's: a minute, and every unsure minute next to it.
+    const auto tolerance = [&](double edge) {
+      double reach = 61.0;
+      for (bool more = true; more;) {
+        more = false;
+        for (double u : unsure_minutes) {
+          if (std::fabs(u - edge) <= reach && std::fabs(u - edge) > reach - 61.0) {
+            reach += 60.0;
+            more = true;
+          }
+        }
+      }
+      return reach;
+    };
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      EXPECT_NEAR(iso_utc(windows[i + 1][0]), want[i].first, tolerance(want[i].first))
+          << windows[i + 1][0];
+      EXPECT_NEAR(iso_utc(windows[i + 1][1]), want[i].second, tolerance(want[i].second))
+          << windows[i + 1][1];
+      EXPECT_EQ(std::stoi(windows[i + 1][2]),
+                std::lround((iso_utc(windows[i + 1][1]) - iso_utc(windows[i + 1][0])) / 60.0));
+    }
+  }
+}
+
+TEST(VeltidePictures, GraphAndCalendarFilesBesideTheReport) {
+  ScratchDirectory scratch;
+  copy_example_stations();
+  const ProgramRun run =
+      veltide({"--from", "2024-06-10", "--days", "3", "--svg", "g.svg", "--png", "g.png", "--size",
+               "1200x500", "--html", "c.html", "--format", "csv", "SEATTLE"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto report = csv_rows(run.out);
+  ParsedDocument svg(read_file_bytes("g.svg"));
+  EXPECT_EQ(ParsedDocument::attribute(svg.nodes("/s:svg").at(0), "width"), "1200.00");
+  EXPECT_EQ(ParsedDocument::text(svg.nodes("//s:text[@class='title']").at(0)),
+            "Seattle, Puget Sound, Washington \u2014 Mean Lower Low Water");
+  // Every high and low of the report is marked at its minute.
+  const auto marks = svg.nodes("//s:circle[@data-kind='high' or @data-kind='low']");
+  ASSERT_EQ(marks.size(), report.size() - 1);
+  for (std::size_t i = 0; i < marks.size(); ++i) {
+    EXPECT_EQ(ParsedDocument::attribute(marks[i], "data-kind"), report[i + 1][2]);
+    EXPECT_NEAR(ParsedDocument::number(marks[i], "data-utc"), iso_utc(report[i + 1][0]), 30.0);
+  }
+  EXPECT_EQ(svg.nodes("//s:rect[@class='night']").size(), 4u);
+  EXPECT_EQ(read_file_bytes("g.png").substr(1, 3), "PNG");
+  ParsedDocument calendar(read_file_bytes("c.html"), true);
+  EXPECT_EQ(calendar.nodes("//td[@class='day']").size(), 30u);
+
+  // Bad values of these options: one line, status 2.
+  const std::vector<std::vector<std::string>> bad = {
+      {"--above", "high", "SEATTLE"},
+      {"--under", "0", "SANDIEGO"},
+      {"--daylight", "SEATTLE"},
+      {"--size", "10x10", "--svg", "x.svg", "SEATTLE"},
+      {"--paper", "a3", "SEATTLE"},
+      {"--above", "1", "--step", "1h", "SEATTLE"},
+      {"--days", "90", "--svg", "x.svg", "SEATTLE"},
+      {"--above", "1", "--below", "2", "SEATTLE"},
+  };
+  for (const auto& args : bad) {
+    const ProgramRun r = veltide(args);
+    EXPECT_EQ(r.status, 2) << args[0] << " " << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists("x.svg"));
+}
+
+}  // namespace
