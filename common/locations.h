@@ -56,4 +56,7 @@ inline constexpr int mean_level_correction = 460;
 inline constexpr int import_list_read = 500;
 inline constexpr int import_write_file = 501;
 inline constexpr int import_append_list = 502;
+
+// veltide (tools/veltide/)
+inline constexpr int veltide_station_read = 600;
 }  // namespace location

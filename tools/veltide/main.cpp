@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/failure.h"
 #include "common/file_system.h"
 #include "common/program_shell.h"
 #include "common/standard_descriptors.h"
@@ -41,6 +42,10 @@ int run(const std::vector<std::string>& arguments) {
     std::cerr << "veltide: " << error.what() << "\n";
     for (const std::string& line : error.candidates) std::cerr << "  " << line << "\n";
     return exit_status::usage;
+  } catch (const Failure& failure) {
+    // A station whose values overflow, or a file that cannot be read as it is read.
+    std::cerr << failure_diagnostic("veltide: " + options.station, failure) << "\n";
+    return exit_status::failure_report;
   } catch (const std::exception& error) {
     std::cerr << "veltide: " << error.what() << "\n";
     return exit_status::failure_report;

@@ -7,6 +7,7 @@
 #include "common/cp437.h"
 #include "common/failure.h"
 #include "common/file_system.h"
+#include "common/locations.h"
 #include "stationfiles/station_list.h"
 #include "stationfiles/station_record.h"
 #include "tools/velimport/harmonic_database.h"
@@ -17,9 +18,7 @@
 
 namespace {
 
-// Failures while reading a station for veltide are reported by their text; the location
-// numbers of velimport's list read serve.
-constexpr int read_location = 500;
+constexpr int read_location = location::veltide_station_read;
 
 std::string lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -116,6 +116,31 @@ TEST(VeltideProgram, AFileWithoutFactsIsInLocalStandardTimeAndSaysSo) {
   }
 }
 
+TEST(VeltideProgram, StationFilesThatCannotBePredictedFromAreStatus1) {
+  struct Case {
+    const char* why;
+    std::string bytes;
+  };
+  ScratchDirectory scratch;
+  copy_example_stations();
+  const std::string seattle = read_file_bytes("SEATTLE.TID");
+  StationConstants huge = parse_station_file(seattle, 0);
+  huge.amplitude[0] = 1e308;  // with S2 beside it the sum passes the largest double
+  huge.amplitude[1] = 1e308;
+  for (const Case& c : {Case{"shorter than 144 bytes", seattle.substr(0, 100)},
+                        Case{"ending before its items", seattle.substr(0, 400)},
+                        Case{"values beyond a double's range",
+                             station_file_contents(huge, StationLayout::derived)}}) {
+    write_file_bytes("BAD.TID", c.bytes);
+    write_file_bytes("out.txt", "kept");
+    const ProgramRun run = veltide({"-o", "out.txt", "--from", "2027-01-05", "BAD"});
+    EXPECT_EQ(run.status, 1) << c.why << run.err;
+    EXPECT_EQ(output_lines(run.err).size(), 1u) << c.why << run.err;
+    EXPECT_TRUE(run.err.starts_with("veltide: ")) << c.why << run.err;
+    EXPECT_EQ(read_file_bytes("out.txt"), "kept") << c.why;
+  }
+}
+
 TEST(VeltideProgram, OutputFileIsWrittenWhole) {
   ScratchDirectory scratch;
   copy_example_stations();
