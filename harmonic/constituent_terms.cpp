@@ -167,6 +167,8 @@ ConstituentTerms constituent_terms(const PredictionTerms& terms, double hours_fr
   return result;
 }
 
+bool constituent_terms_wider_loop() { return terms_of_constituents != terms_portable; }
+
 ConstituentTerms constituent_terms_portable(const PredictionTerms& terms, double hours_from_start) {
   ConstituentTerms result;
   terms_portable(terms.speed.data(), terms.phase.data(), terms.amplitude_factor.data(),

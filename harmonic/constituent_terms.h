@@ -21,6 +21,9 @@ struct ConstituentTerms {
   std::array<double, constituent_count> acceleration_term;
 };
 ConstituentTerms constituent_terms(const PredictionTerms& terms, double hours_from_start);
+// Whether constituent_terms runs a wider loop than the portable one on this processor (AVX2
+// on x86-64).
+bool constituent_terms_wider_loop();
 // The same by the loop that processors without AVX2 run (chosen at start-up on x86-64), for
 // the tests that compare the two: they must give the same doubles.
 ConstituentTerms constituent_terms_portable(const PredictionTerms& terms, double hours_from_start);

@@ -7,9 +7,9 @@
 # resident set, /usr/bin/time) and whether the two printed byte-identical output.
 #   scripts/bench-compare.sh OLD_VELMAR NEW_VELMAR [RUNS]     (RUNS defaults to 11)
 # For example, today's program against an earlier commit built in a scratch worktree:
-#   git worktree add /tmp/velmar-old COMMIT && cmake -S /tmp/velmar-old -B /tmp/velmar-old/build \
-#     && cmake --build /tmp/velmar-old/build --target velmar
-#   scripts/bench-compare.sh /tmp/velmar-old/build/velmar/velmar build/velmar/velmar 21
+#   git worktree add ../velmar-old COMMIT && cmake -S ../velmar-old -B ../velmar-old/build \
+#     && cmake --build ../velmar-old/build --target velmar
+#   scripts/bench-compare.sh ../velmar-old/build/velmar/velmar build/velmar/velmar 21
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 if [ $# -lt 2 ]; then
@@ -20,7 +20,7 @@ old="$(realpath "$1")"
 new="$(realpath "$2")"
 runs="${3:-11}"
 
-work="$(mktemp -d /tmp/velmar-compare-XXXXXX)"
+work="$(mktemp -d -t velmar-compare-XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 cp "$root/stations/SEATTLE.TID" .

@@ -14,7 +14,7 @@ runs="${1:-11}"
 VELMAR_BUILD_DIR="$build_dir" "$root/scripts/build" velmar >/dev/null
 velmar="$build_dir/velmar/velmar"
 
-work="$(mktemp -d /tmp/velmar-whole-run-XXXXXX)"
+work="$(mktemp -d -t velmar-whole-run-XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 

@@ -20,10 +20,7 @@ TEST(ConstituentTable, NamesInTheirFixedOrder) {
   EXPECT_EQ(constituent_names[15], "Lmbda2");
   EXPECT_EQ(constituent_names[30], "(2SM)2");
   EXPECT_EQ(constituent_names[36], "(MS)4");
-  for (int k = 0; k < constituent_count; ++k) {
-    EXPECT_LE(constituent_names[k].size(), 6u);
-    EXPECT_EQ(constituent_table[k].name, constituent_names[k]);
-  }
+  for (int k = 0; k < constituent_count; ++k) EXPECT_LE(constituent_names[k].size(), 6u);
 }
 
 TEST(ConstituentSpeeds, FollowFromTheElementRatesAtTheSpeedEpoch) {

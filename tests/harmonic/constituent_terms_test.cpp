@@ -75,6 +75,8 @@ TEST(ConstituentTerms, AgreeWithTheFormulasTermByTerm) {
 // The loop chosen at start-up and the one for any processor (SSE2, another floor, another
 // vector width) give the same doubles, so printed digits do not depend on the machine.
 TEST(ConstituentTerms, EqualOnEveryVectorWidth) {
+  if (!constituent_terms_wider_loop())
+    GTEST_SKIP() << "this processor runs only the portable loop: no wider one to compare with";
   PredictionTerms terms;
   std::mt19937_64 random(1990);
   std::uniform_real_distribution<double> speed(0.0, 1.2), phase(-30.0, 30.0), hours(-1e5, 1e5);

@@ -121,45 +121,49 @@ SeriesErrors compare_series(const std::filesystem::path& csv, const PredictionTe
   return errors;
 }
 
-TEST(GroundTruthAccuracy, HonoluluSixMinuteHeightsInMetres) {
-  if (!have_groundtruth()) SKIP_OR_FAIL_IN_CI("no ground truth at " << groundtruth_root);
-  // 2023-08-29 and 08-30, GMT, MLLW; Greenwich phases; MLLW lies 0.251 m below MSL.
-  const auto dir = groundtruth_root / "1612340_honolulu";
-  const Constants c =
-      read_constants(dir / "constituents_2025-12-21.csv", Phase::greenwich, Unit::metres);
-  const double start_day = 2460185.5;  // 2023-08-29
-  const PredictionTerms terms = case_terms(c, 0.251, start_day, 2460186.5);
-  const SeriesErrors errors = compare_series(
-      dir / "predictions.csv", terms, start_day,
-      [](const std::string& line, int& y, int& mo, int& d, int& h, int& mi, double& value) {
-        return std::sscanf(line.c_str(), "%d-%d-%d %d:%d,%lf", &y, &mo, &d, &h, &mi, &value) == 6;
-      });
-  ASSERT_EQ(errors.count, 480);
-  std::printf("Honolulu: %d heights, worst %.4f m, rms %.4f m\n", errors.count, errors.worst,
-              errors.rms);
-  EXPECT_LT(errors.worst, 0.006) << "metres";
-  EXPECT_LT(errors.rms, 0.003) << "metres";
-}
+// NOAA's 6-minute heights at two stations, each over its own span.
+struct SeriesCase {
+  const char* station;
+  const char* note;
+  const char* constants;
+  const char* predictions;
+  const char* line_format;  // sscanf: year, month, day, hour, minute, height
+  double z0;                // metres
+  double start_day, end_day;
+  int count;
+  double worst_limit, rms_limit;  // metres
+};
 
-TEST(GroundTruthAccuracy, MayportMonthOfSixMinuteHeightsInMetres) {
+TEST(GroundTruthAccuracy, SixMinuteHeightsInMetres) {
   if (!have_groundtruth()) SKIP_OR_FAIL_IN_CI("no ground truth at " << groundtruth_root);
-  // 2019-08-15 to 09-15, GMT, on mean sea level; a station with large Sa and Ssa and
-  // shallow-water constituents.
-  const auto dir = groundtruth_root / "8720218_mayport";
-  const Constants c =
-      read_constants(dir / "constituents_2019-11-13.csv", Phase::greenwich, Unit::metres);
-  const double start_day = 2458710.5;  // 2019-08-15
-  const PredictionTerms terms = case_terms(c, 0.0, start_day, 2458741.5);
-  const SeriesErrors errors = compare_series(
-      dir / "CO-OPS_8720218_wl.csv", terms, start_day,
-      [](const std::string& line, int& y, int& mo, int& d, int& h, int& mi, double& value) {
-        return std::sscanf(line.c_str(), "%d/%d/%d,%d:%d,%lf", &y, &mo, &d, &h, &mi, &value) == 6;
-      });
-  ASSERT_EQ(errors.count, 7680);
-  std::printf("Mayport: %d heights, worst %.4f m, rms %.4f m\n", errors.count, errors.worst,
-              errors.rms);
-  EXPECT_LT(errors.worst, 0.008) << "metres";
-  EXPECT_LT(errors.rms, 0.005) << "metres";
+  const SeriesCase cases[] = {
+      {"1612340_honolulu",
+       "2023-08-29 and 08-30, GMT, MLLW; Greenwich phases; MLLW lies 0.251 m below MSL",
+       "constituents_2025-12-21.csv", "predictions.csv", "%d-%d-%d %d:%d,%lf", 0.251,
+       2460185.5 /* 2023-08-29 */, 2460186.5, 480, 0.006, 0.003},
+      {"8720218_mayport",
+       "2019-08-15 to 09-15, GMT, on mean sea level; a station with large Sa and Ssa and "
+       "shallow-water constituents",
+       "constituents_2019-11-13.csv", "CO-OPS_8720218_wl.csv", "%d/%d/%d,%d:%d,%lf", 0.0,
+       2458710.5 /* 2019-08-15 */, 2458741.5, 7680, 0.008, 0.005},
+  };
+  for (const SeriesCase& c : cases) {
+    SCOPED_TRACE(std::string(c.station) + ": " + c.note);
+    const auto dir = groundtruth_root / c.station;
+    const Constants constants = read_constants(dir / c.constants, Phase::greenwich, Unit::metres);
+    const PredictionTerms terms = case_terms(constants, c.z0, c.start_day, c.end_day);
+    const char* format = c.line_format;
+    const SeriesErrors errors = compare_series(
+        dir / c.predictions, terms, c.start_day,
+        [format](const std::string& line, int& y, int& mo, int& d, int& h, int& mi, double& value) {
+          return std::sscanf(line.c_str(), format, &y, &mo, &d, &h, &mi, &value) == 6;
+        });
+    ASSERT_EQ(errors.count, c.count);
+    std::printf("%s: %d heights, worst %.4f m, rms %.4f m\n", c.station, errors.count, errors.worst,
+                errors.rms);
+    EXPECT_LT(errors.worst, c.worst_limit) << "metres";
+    EXPECT_LT(errors.rms, c.rms_limit) << "metres";
+  }
 }
 
 TEST(GroundTruthAccuracy, SandyHookHighsAndLowsInFeetLocalStandardTime) {

@@ -88,44 +88,56 @@ TEST(StationChoice, EmptyOrMissingListStillAsksForAName) {
 
 TEST(StationChoice, RefusedNamesKeepThePromptOnItsRow) {
   // An empty name, long names and a name without its extension are all not found; each
-  // time the prompt comes back on row 10 with the message below it, and nothing of the
+  // time the prompt comes back on its row with the message below it, and nothing of the
   // refused answer is left on the prompt row.
-  ScriptedVelmar v;
-  v.write("STALIST.T&C", station_list({honolulu, boston}));
-  v.write("HONOLULU.TID", station_file());
-  type_line(v.keys, "");
-  type_line(v.keys, "NO-SUCH-STATION-FILE.TID");
-  type_line(v.keys, std::string(70, 'L'));  // runs over into the next row
-  type_line(v.keys, "HONOLULU");
-  type_line(v.keys, "HONOLULU.TID");
+  struct Case {
+    const char* what;
+    std::string list_bytes;
+    std::vector<std::string> typed;
+    bool loads;  // the last name loads; otherwise the input ends at the prompt
+    std::vector<std::string> rows_after_heading;
+    Cursor cursor;
+    std::string data_file_name;
+  };
+  const Case cases[] = {
+      {"four refused, then loaded",
+       station_list({honolulu, boston}),
+       {"", "NO-SUCH-STATION-FILE.TID", std::string(70, 'L') /* runs into the next row */,
+        "HONOLULU", "HONOLULU.TID"},
+       true,
+       {shown("HONOLULU, OAHU, HAWAII", "HONOLULU.TID"),
+        shown("BOSTON, MASSACHUSETTS", "BOSTON.TID"), "", "DATA FILE NAME = HONOLULU.TID",
+        "FILE NOT FOUND - RETYPE"},
+       {11, 1},
+       "HONOLULU.TID"},
+      {"two refused, waiting on the same row",
+       station_list({honolulu}),
+       {"NOPE.TID", "NEITHER.TID"},
+       false,
+       {shown("HONOLULU, OAHU, HAWAII", "HONOLULU.TID"), "",
+        "DATA FILE NAME =", "FILE NOT FOUND - RETYPE"},
+       {9, 18},
+       "NEITHER.TID"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedVelmar v;
+    v.write("STALIST.T&C", c.list_bytes);
+    v.write("HONOLULU.TID", station_file());
+    for (const std::string& name : c.typed) type_line(v.keys, name);
 
-  choose_station(v.velmar);
+    if (c.loads) {
+      choose_station(v.velmar);
+    } else {
+      EXPECT_THROW(choose_station(v.velmar), InputEnded);
+    }
 
-  std::vector<std::string> want = heading_rows();
-  want.insert(want.end(), {shown("HONOLULU, OAHU, HAWAII", "HONOLULU.TID"),
-                           shown("BOSTON, MASSACHUSETTS", "BOSTON.TID"), "",
-                           "DATA FILE NAME = HONOLULU.TID", "FILE NOT FOUND - RETYPE"});
-  expect_screen_rows(v.console.screen, want);
-  EXPECT_EQ(screen_cursor_row(v.console.screen), 11);
-  EXPECT_EQ(screen_cursor_column(v.console.screen), 1);
-  EXPECT_EQ(v.velmar.station.data_file_name, "HONOLULU.TID");
-}
-
-TEST(StationChoice, RefusedNameWaitsOnTheSameRowWithTheMessageBelow) {
-  ScriptedVelmar v;
-  v.write("STALIST.T&C", station_list({honolulu}));
-  type_line(v.keys, "NOPE.TID");
-  type_line(v.keys, "NEITHER.TID");
-
-  EXPECT_THROW(choose_station(v.velmar), InputEnded);
-
-  std::vector<std::string> want = heading_rows();
-  want.insert(want.end(), {shown("HONOLULU, OAHU, HAWAII", "HONOLULU.TID"), "",
-                           "DATA FILE NAME =", "FILE NOT FOUND - RETYPE"});
-  expect_screen_rows(v.console.screen, want);
-  EXPECT_EQ(screen_cursor_row(v.console.screen), 9);
-  EXPECT_EQ(screen_cursor_column(v.console.screen), 18);
-  EXPECT_EQ(v.velmar.station.data_file_name, "NEITHER.TID");
+    std::vector<std::string> want = heading_rows();
+    want.insert(want.end(), c.rows_after_heading.begin(), c.rows_after_heading.end());
+    expect_screen_rows(v.console.screen, want);
+    expect_cursor(v.console.screen, c.cursor);
+    EXPECT_EQ(v.velmar.station.data_file_name, c.data_file_name);
+  }
 }
 
 TEST(StationChoice, CommaAnswerIsRedoneAndTheNewPromptRowCounts) {
