@@ -26,10 +26,12 @@
 #include "tools/velimport/database_check.h"
 #include "tools/velimport/great_circle.h"
 #include "tools/velimport/harmonic_database.h"
+#include "tools/velimport/import_report.h"
 #include "tools/velimport/lower_case.h"
 #include "tools/velimport/neaps_import.h"
 #include "tools/velimport/station_conversion.h"
 #include "tools/velimport/station_import.h"
+#include "tools/velimport/station_listing.h"
 #include "tools/velimport/subordinate_import.h"
 #include "tools/velimport/time_offset.h"
 
@@ -55,59 +57,6 @@ int usage_error(const std::string& message) {
   return exit_status::usage;
 }
 
-std::string record_label(int record_number) { return "#" + std::to_string(record_number); }
-
-// "tide", "current" or "hydraulic current" for a listing; "(not importable)" for units this
-// system cannot hold.
-std::string listed_kind(const StationSummary& s) {
-  const auto kind = station_kind_of_units(s.level_units);
-  return kind ? kind_words(*kind) : "(not importable)";
-}
-
-std::string plural(std::size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-int list_stations(const std::string& text) {
-  std::vector<const StationSummary*> shown;
-  const auto stations = database_stations();
-  const std::string key = lower_case(text);
-  std::size_t derived = 0;
-  for (const auto& s : stations) {
-    if (lower_case(s.name_utf8).find(key) != std::string::npos) {
-      shown.push_back(&s);
-      if (s.subordinate) ++derived;
-    }
-  }
-  std::map<int, const StationSummary*> by_record;
-  for (const auto& s : stations) by_record[s.record_number] = &s;
-  for (const auto* s : shown) {
-    char line[512];
-    std::snprintf(line, sizeof line, "%7s  %-17s  %-7s  %s", record_label(s->record_number).c_str(),
-                  listed_kind(*s).c_str(), s->level_units.c_str(), s->name_utf8.c_str());
-    std::cout << line;
-    if (s->subordinate) {
-      const auto reference = by_record.find(s->reference_record);
-      std::cout << "  [derived from " << record_label(s->reference_record);
-      if (reference != by_record.end()) std::cout << " " << reference->second->name_utf8;
-      std::cout << "]";
-    } else if (s->datum_name != "Unknown") {
-      std::cout << "  [datum: " << s->datum_name << "]";
-    }
-    std::cout << "\n";
-  }
-  std::cout << plural(shown.size() - derived, "reference station", "reference stations");
-  if (derived > 0)
-    std::cout << " and " << plural(derived, "subordinate station", "subordinate stations");
-  if (!text.empty()) std::cout << " matching \"" << text << "\"";
-  std::cout << ".";
-  if (!shown.empty())
-    std::cout
-        << " Import one into the current directory with: velimport \"NAME\" or velimport '#RECORD'";
-  std::cout << "\n";
-  return exit_status::normal;
-}
-
 // A position "LAT,LON" in degrees; nothing when it is not two numbers in range.
 std::optional<std::pair<double, double>> parse_position(const std::string& text) {
   const std::size_t comma = text.find(',');
@@ -122,131 +71,6 @@ std::optional<std::pair<double, double>> parse_position(const std::string& text)
   if (!latitude || !longitude || std::fabs(*latitude) > 90 || std::fabs(*longitude) > 360)
     return std::nullopt;
   return std::pair{*latitude, *longitude};
-}
-
-int list_nearest(double latitude, double longitude, int count) {
-  struct Near {
-    const StationSummary* station;
-    double km;
-  };
-  const auto stations = database_stations();
-  std::vector<Near> near;
-  for (const auto& s : stations)
-    near.push_back({&s, great_circle_km(latitude, longitude, s.latitude_deg, s.longitude_deg)});
-  const std::size_t shown = std::min<std::size_t>(near.size(), static_cast<std::size_t>(count));
-  std::partial_sort(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(shown), near.end(),
-                    [](const Near& a, const Near& b) {
-                      return a.km < b.km ||
-                             (a.km == b.km && a.station->record_number < b.station->record_number);
-                    });
-  std::cout << " record        km      nmi  bearing  kind               derived  name\n";
-  for (std::size_t i = 0; i < shown; ++i) {
-    const StationSummary& s = *near[i].station;
-    // The bearing to a tenth of a degree, 359.96 shown as 000.0 rather than 360.0.
-    double bearing =
-        std::round(initial_bearing_deg(latitude, longitude, s.latitude_deg, s.longitude_deg) * 10) /
-        10;
-    if (bearing >= 360) bearing = 0;
-    char line[512];
-    std::snprintf(line, sizeof line, "%7s  %8.1f %8.1f    %05.1f  %-17s  %-7s  %s",
-                  record_label(s.record_number).c_str(), near[i].km,
-                  near[i].km / km_per_nautical_mile, bearing, listed_kind(s).c_str(),
-                  s.subordinate ? "yes" : "no", s.name_utf8.c_str());
-    std::cout << line << "\n";
-  }
-  return exit_status::normal;
-}
-
-std::string units_description(const std::string& level_units, bool metric) {
-  if (!metric) return level_units + " (" + units_word_of(level_units) + ")";
-  const auto kind = station_kind_of_units(level_units).value_or(0);
-  return std::string(kind == 0 ? "metres" : "metres per second") + " (METRIC, from " + level_units +
-         ")";
-}
-
-// The lines of an import's report that say which local time the epochs now refer to and
-// where the station was stored.
-void report_zone_and_store(const std::string& time_zone, const ImportOutcome& outcome) {
-  std::string zone = time_zone;
-  if (!zone.empty() && zone.front() == ':') zone.erase(0, 1);
-  std::cout << "  times in local standard time of " << zone << ", UTC"
-            << (outcome.local_zone_hours < 0 ? "" : "+") << fixed(outcome.local_zone_hours, 2)
-            << "\n";
-  std::cout << "  stored in " << outcome.file_name << "; "
-            << (outcome.record_added ? "added to STALIST.T&C" : "already listed in STALIST.T&C")
-            << "\n";
-}
-
-void report_import(const DatabaseStation& station, const ImportOutcome& outcome, bool metric) {
-  const int kind = station_kind_of_units(station.level_units).value_or(0);
-  std::cout << station.name_utf8 << " (" << record_label(station.record_number) << ")\n";
-  std::cout << "  " << kind_words(kind) << " station, "
-            << units_description(station.level_units, metric) << ", ";
-  if (kind == 0) {
-    std::cout << "Z0 "
-              << fixed(station.datum_offset * (metric ? metric_factor(station.level_units) : 1), 3)
-              << " above " << station.datum_name;
-  } else {
-    std::cout << "permanent current Z0 "
-              << fixed(station.datum_offset * (metric ? metric_factor(station.level_units) : 1), 3)
-              << (metric ? " m/s" : " knots");
-    if (station.datum_name != "Unknown") std::cout << " [datum: " << station.datum_name << "]";
-    std::cout << ", flood " << station.flood_direction_deg << " deg, ebb "
-              << station.ebb_direction_deg << " deg";
-  }
-  std::cout << "\n";
-  report_zone_and_store(station.time_zone, outcome);
-  for (const auto& note : outcome.notes) std::cout << "  note: " << note << "\n";
-}
-
-std::string signed_fixed(double value, int decimals) {
-  return (value < 0 ? "" : "+") + fixed(value, decimals);
-}
-
-void report_subordinate(const DatabaseSubordinate& sub, const SubordinateOutcome& outcome,
-                        const std::string& reference_units, bool metric) {
-  const SubordinatePlan& plan = outcome.plan;
-  const StationDifferences& d = plan.differences;
-  std::cout << sub.name_utf8 << " (" << record_label(sub.record_number) << ")\n";
-  std::cout << "  " << kind_words(outcome.station_kind) << " station derived from "
-            << outcome.reference_name_utf8 << " (" << record_label(outcome.reference_record)
-            << "), " << units_description(reference_units, metric) << "\n";
-  std::cout << "  time differences " << signed_hours_text(d.high_time_difference_hours)
-            << (outcome.station_kind == 0 ? " high, " : " flood, ")
-            << signed_hours_text(d.low_time_difference_hours)
-            << (outcome.station_kind == 0 ? " low" : " ebb") << " (standard times of both)\n";
-  const std::string unit = metric ? (outcome.station_kind == 0 ? "m" : "m/s")
-                                  : (outcome.station_kind == 0 ? "ft" : "kn");
-  if (outcome.station_kind == 0 && plan.ratio_heights) {
-    std::cout << "  heights x" << fixed(plan.high_multiply, 2) << " high, x"
-              << fixed(plan.low_multiply, 2) << " low: ranges " << fixed(d.subordinate_range, 3)
-              << " and " << fixed(d.reference_range, 3) << " " << unit
-              << " (reference), mean tide level " << fixed(d.subordinate_mean_tide_level, 3) << " "
-              << unit << "\n";
-  } else if (outcome.station_kind == 0) {
-    std::cout << "  height differences " << signed_fixed(plan.high_add, 3) << " high, "
-              << signed_fixed(plan.low_add, 3) << " low " << unit << "\n";
-  } else {
-    std::cout << "  flood " << fixed(d.subordinate_flood_speed, 3) << " " << unit << " at "
-              << fixed(d.subordinate_flood_azimuth, 0) << " deg, ebb "
-              << fixed(d.subordinate_ebb_speed, 3) << " " << unit << " at "
-              << fixed(d.subordinate_ebb_azimuth, 0) << " deg (reference "
-              << fixed(d.reference_flood_speed, 3) << " and " << fixed(d.reference_ebb_speed, 3)
-              << ")\n";
-  }
-  report_zone_and_store(sub.time_zone, outcome.import);
-  const Agreement& a = outcome.agreement;
-  const std::string what = outcome.station_kind == 0 ? "height" : "speed";
-  std::cout << "  against the reference's extremes moved by the differences, January 2000: "
-            << a.compared << (outcome.station_kind == 0 ? " highs and lows" : " floods and ebbs");
-  if (a.unpaired > 0)
-    std::cout << " (" << a.unpaired << " more without a counterpart within "
-              << fixed(pairing_window_hours, 0) << " hours)";
-  std::cout << "; time median " << fixed(a.median_minutes, 1) << " min, largest "
-            << fixed(a.largest_minutes, 1) << " min; " << what << " median "
-            << fixed(a.median_height, 3) << ", largest " << fixed(a.largest_height, 3) << " "
-            << unit << "\n";
-  for (const auto& note : outcome.import.notes) std::cout << "  note: " << note << "\n";
 }
 
 int run(int argc, char** argv);

@@ -7,16 +7,11 @@
 
 #include "harmonic/constituent_table.h"
 #include "prediction/subordinate_derivation.h"
+#include "tools/velimport/lower_case.h"
 #include "tools/velimport/station_conversion.h"
 #include "tools/velimport/station_import.h"
 
 namespace {
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 // Upper case without brackets: "(MK)3" and "mk3" both give "MK3".
 std::string folded(std::string_view name) {
@@ -131,13 +126,13 @@ std::vector<std::string> neaps_display_names(const std::vector<NeapsStation>& st
   std::map<std::string, int> count;
   for (std::size_t i = 0; i < stations.size(); ++i) {
     names[i] = stations[i].name;
-    ++count[lower(names[i])];
+    ++count[lower_case(names[i])];
   }
   auto refine = [&](auto make) {
     std::map<std::string, int> next;
     for (std::size_t i = 0; i < stations.size(); ++i) {
-      if (count[lower(names[i])] > 1) names[i] = make(stations[i]);
-      ++next[lower(names[i])];
+      if (count[lower_case(names[i])] > 1) names[i] = make(stations[i]);
+      ++next[lower_case(names[i])];
     }
     count = next;
   };
@@ -150,9 +145,9 @@ std::vector<std::string> neaps_display_names(const std::vector<NeapsStation>& st
 std::size_t find_neaps_station(const std::vector<NeapsStation>& stations,
                                const std::vector<std::string>& display_names,
                                const std::string& wanted) {
-  const std::string key = lower(wanted);
+  const std::string key = lower_case(wanted);
   for (std::size_t i = 0; i < stations.size(); ++i)
-    if (lower(stations[i].id) == key || lower(display_names[i]) == key) return i;
+    if (lower_case(stations[i].id) == key || lower_case(display_names[i]) == key) return i;
   std::vector<std::string> words;
   std::string word;
   for (char c : key + " ") {
@@ -167,7 +162,7 @@ std::size_t find_neaps_station(const std::vector<NeapsStation>& stations,
   for (std::size_t i = 0; i < stations.size() && !words.empty(); ++i) {
     const NeapsStation& s = stations[i];
     const std::string haystack =
-        lower(display_names[i] + " " + s.region + " " + s.country + " " + s.id);
+        lower_case(display_names[i] + " " + s.region + " " + s.country + " " + s.id);
     bool all = true;
     for (const auto& w : words) all = all && haystack.find(w) != std::string::npos;
     if (!all) continue;

@@ -12,15 +12,12 @@
 #include "common/stop_signals.h"
 #include "stationfiles/station_file.h"
 #include "tools/velimport/great_circle.h"
+#include "tools/velimport/import_report.h"
+#include "tools/velimport/lower_case.h"
 #include "tools/velimport/neaps_agreement.h"
 #include "tools/velimport/station_conversion.h"
 
 namespace {
-
-std::string lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 std::string kind_text(const NeapsStation& s) {
   return std::string(s.current ? "current" : "tide") + (s.subordinate ? " sub" : "    ");
@@ -60,12 +57,12 @@ std::map<int, std::string> neaps_record_suffixes(const std::vector<NeapsStation>
 
 int list_neaps(const std::vector<NeapsStation>& stations, const std::vector<std::string>& names,
                const std::string& text) {
-  const std::string key = lower(text);
+  const std::string key = lower_case(text);
   std::size_t shown = 0, subordinates = 0, non_commercial = 0;
   for (std::size_t i = 0; i < stations.size(); ++i) {
     const NeapsStation& s = stations[i];
-    if (lower(names[i]).find(key) == std::string::npos &&
-        lower(s.id).find(key) == std::string::npos)
+    if (lower_case(names[i]).find(key) == std::string::npos &&
+        lower_case(s.id).find(key) == std::string::npos)
       continue;
     ++shown;
     if (s.subordinate) ++subordinates;
@@ -185,12 +182,7 @@ void report_neaps_import(const NeapsImport& done, bool metric) {
   } else {
     std::cout << "  permanent current Z0 " << fixed(done.z0, 3) << " " << unit << "\n";
   }
-  std::cout << "  times in local standard time of " << done.facts.time_zone << ", UTC"
-            << (outcome.local_zone_hours < 0 ? "" : "+") << fixed(outcome.local_zone_hours, 2)
-            << "\n";
-  std::cout << "  stored in " << outcome.file_name << "; "
-            << (outcome.record_added ? "added to STALIST.T&C" : "already listed in STALIST.T&C")
-            << "\n";
+  report_zone_and_store(done.facts.time_zone, outcome);
   if (done.subordinate) {
     const Agreement& a = done.subordinate->agreement;
     std::cout << "  against the reference's extremes moved by the differences, January 2000: "
