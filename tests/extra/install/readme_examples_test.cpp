@@ -1,5 +1,6 @@
-// The README's examples of velimport and velprint, run as written, one after another, by
-// the shell in a station directory of one's own.
+// The README's examples of velimport, velprint and veltide, then veltide's manual page
+// examples, run as written, one after another, by the shell in a station directory of one's
+// own.
 //
 // Which lines are examples: every line of README.md that is indented by four blanks or
 // stands in a ``` fence and whose first word is `veltide`, `velimport` or `velprint` (the first
@@ -44,6 +45,24 @@ std::vector<std::string> readme_examples() {
   return examples;
 }
 
+// The examples of a manual page: the lines of its EXAMPLES section that are no requests,
+// with roff's "\\-" read as "-".
+std::vector<std::string> manual_page_examples(const std::string& page) {
+  std::istringstream text(read_file_bytes(fs::path(VELMAR_SOURCE_DIR) / "doc/man" / page));
+  std::vector<std::string> examples;
+  bool in_examples = false;
+  for (std::string line; std::getline(text, line);) {
+    if (line.starts_with(".SH")) {
+      in_examples = line == ".SH EXAMPLES";
+      continue;
+    }
+    if (!in_examples || line.empty() || line.starts_with(".")) continue;
+    for (std::size_t at; (at = line.find("\\-")) != std::string::npos;) line.replace(at, 2, "-");
+    examples.push_back(line);
+  }
+  return examples;
+}
+
 bool have_station_database() {
   std::error_code error;
   for (const auto& entry : fs::directory_iterator("/usr/share/xtide", error)) {
@@ -66,6 +85,11 @@ TEST(ReadmeExamples, RunAsWrittenInAStationDirectory) {
   ASSERT_GE(velimport_examples, 3);
   ASSERT_GE(velprint_examples, 3);
   ASSERT_GE(veltide_examples, 4);
+  // Then veltide's manual page examples, in the same directory.
+  const std::vector<std::string> manual = manual_page_examples("veltide.1");
+  ASSERT_GE(manual.size(), 5u);
+  std::vector<std::string> all = examples;
+  all.insert(all.end(), manual.begin(), manual.end());
   if (!have_station_database())
     GTEST_SKIP() << "no harmonic constants database in /usr/share/xtide (xtide-data)";
 
@@ -76,7 +100,7 @@ TEST(ReadmeExamples, RunAsWrittenInAStationDirectory) {
   const std::string path = fs::path(VELIMPORT_BINARY).parent_path().string() + ":" +
                            fs::path(VELPRINT_BINARY).parent_path().string() + ":" +
                            fs::path(VELTIDE_BINARY).parent_path().string();
-  for (const std::string& example : examples) {
+  for (const std::string& example : all) {
     const ProgramRun run = run_program_headless(
         {"/bin/sh", "-c", "PATH=\"$1:$PATH\"; eval \"$2\"", "sh", path, example}, "");
     EXPECT_EQ(run.status, 0) << example << "\n" << run.err;
@@ -91,6 +115,10 @@ TEST(ReadmeExamples, RunAsWrittenInAStationDirectory) {
   EXPECT_TRUE(fs::exists("PTOWN.TID"));
   EXPECT_TRUE(read_file_bytes("report.pdf").starts_with("%PDF-"));
   EXPECT_TRUE(read_file_bytes("boston.ics").starts_with("BEGIN:VCALENDAR\r\n"));
+  // The pictures: a graph in SVG and PNG, a month calendar.
+  EXPECT_TRUE(read_file_bytes("seattle.svg").starts_with("<?xml"));
+  EXPECT_EQ(read_file_bytes("seattle.png").substr(1, 3), "PNG");
+  EXPECT_TRUE(read_file_bytes("seattle.html").starts_with("<!DOCTYPE html>"));
 }
 
 }  // namespace
