@@ -92,20 +92,35 @@ std::vector<StationEvent> predicted_events(StationPredictor& p, std::int64_t fro
   for (const MovedExtreme& m : p.moved)
     if (m.moved.utc_seconds >= from && m.moved.utc_seconds < to) events.push_back(m.moved);
   if (p.current) {
-    // Slack where the mapped curve passes through 0, between a flood and an ebb.
+    // Slack where the mapped curve passes through 0, between a flood and an ebb; where the
+    // published differences give the slack's own offset (flood begins, ebb begins), the
+    // reference's slack moved by it, as the published predictions have it.
+    const PublishedDifferences& d = *p.differences;
     for (std::size_t i = 0; i + 1 < p.moved.size(); ++i) {
-      double lo = p.moved[i].moved.utc_seconds, hi = p.moved[i + 1].moved.utc_seconds;
-      const double lo_value = mapped_value(p, lo + 1e-6);
-      if ((lo_value < 0) == (mapped_value(p, hi - 1e-6) < 0)) continue;
+      const MovedExtreme &a = p.moved[i], &b = p.moved[i + 1];
+      const double lo_value = mapped_value(p, a.moved.utc_seconds + 1e-6);
+      if ((lo_value < 0) == (mapped_value(p, b.moved.utc_seconds - 1e-6) < 0)) continue;
+      const bool before_flood = lo_value < 0;
+      const std::optional<double> offset_minutes =
+          before_flood ? d.flood_begins_minutes : d.ebb_begins_minutes;
+      const bool published = offset_minutes.has_value() &&
+                             (a.reference.value < 0) == before_flood &&
+                             a.reference.utc_seconds < b.reference.utc_seconds;
+      auto curve = [&](double t) {
+        return published ? prediction_at_time(p.harmonic, t).tide_value : mapped_value(p, t);
+      };
+      double lo = published ? a.reference.utc_seconds : a.moved.utc_seconds;
+      double hi = published ? b.reference.utc_seconds : b.moved.utc_seconds;
+      if (published && (curve(lo) < 0) == (curve(hi) < 0)) continue;
       while (hi - lo > 0.5) {
         const double middle = (lo + hi) / 2;
-        if ((mapped_value(p, middle) < 0) == (lo_value < 0)) {
+        if ((curve(middle) < 0) == before_flood) {
           lo = middle;
         } else {
           hi = middle;
         }
       }
-      const double at = (lo + hi) / 2;
+      const double at = (lo + hi) / 2 + (published ? 60 * *offset_minutes : 0);
       if (at >= from && at < to) events.push_back({at, EventKind::slack, 0});
     }
     std::sort(events.begin(), events.end(), [](const StationEvent& a, const StationEvent& b) {

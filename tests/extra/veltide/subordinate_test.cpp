@@ -2,9 +2,11 @@
 // database for a sample month: veltide's highs and lows (floods and ebbs) must be exactly
 // the reference station's extremes moved by the database's time differences and scaled by
 // its ratios (or shifted by its height differences), none invented or lost, and its values
-// must pass through them.
+// must pass through them; its slack water, where the database gives the slack's own
+// offset, is the reference's slack moved by it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <map>
@@ -23,7 +25,8 @@ double minutes_of(int hours_and_minutes) {
 }
 
 struct Tally {
-  int stations = 0, refused = 0, events = 0, faults = 0, value_faults = 0;
+  int stations = 0, refused = 0, events = 0, faults = 0, value_faults = 0, slacks = 0,
+      slack_faults = 0;
   std::string first_faults;
 };
 
@@ -76,6 +79,27 @@ void check_subordinate(const StationSummary& summary, std::int64_t from, std::in
   std::stable_sort(want.begin(), want.end(), [](const StationEvent& a, const StationEvent& b) {
     return a.utc_seconds < b.utc_seconds;
   });
+  // Slack water where its own offset is published: the reference's slack before flood
+  // (before ebb) moved by the flood-begins (ebb-begins) difference.
+  const auto& all_reference = reference_events[sub->reference_record];
+  const std::vector<StationEvent> all = predicted_events(predictor, from, to);
+  for (std::size_t i = 0; i + 1 < all_reference.size(); ++i) {
+    const StationEvent& slack = all_reference[i];
+    if (slack.kind != EventKind::slack) continue;
+    const bool before_flood = all_reference[i + 1].kind == EventKind::flood;
+    const bool before_ebb = all_reference[i + 1].kind == EventKind::ebb;
+    if (!(before_flood && sub->flood_begins_given) && !(before_ebb && sub->ebb_begins_given))
+      continue;
+    const double at =
+        slack.utc_seconds + 60 * minutes_of(before_flood ? sub->flood_begins : sub->ebb_begins);
+    // Away from the span's ends, where a neighbouring extreme may lie outside it.
+    if (at < static_cast<double>(from) + 86400 || at >= static_cast<double>(to) - 86400) continue;
+    ++tally.slacks;
+    const bool found_it = std::any_of(all.begin(), all.end(), [&](const StationEvent& e) {
+      return e.kind == EventKind::slack && std::fabs(e.utc_seconds - at) < 1;
+    });
+    if (!found_it) fault(tally.slack_faults, "slack at " + std::to_string(at) + " missing");
+  }
   tally.events += static_cast<int>(want.size());
   if (got.size() != want.size()) {
     fault(tally.faults,
@@ -102,10 +126,12 @@ TEST(SubordinateStations, HighsAndLowsAreTheReferencesMovedAndScaledAtEverySubor
   for (const StationSummary& s : database_stations())
     if (s.subordinate) check_subordinate(s, from, to, tally);
   std::cout << "[figures] subordinate stations, 2027-02: " << tally.stations << " checked ("
-            << tally.refused << " refused), " << tally.events << " moved extremes\n";
+            << tally.refused << " refused), " << tally.events << " moved extremes, " << tally.slacks
+            << " slacks with published offsets\n";
   EXPECT_GT(tally.stations, 3000);
   EXPECT_EQ(tally.faults, 0) << tally.first_faults;
   EXPECT_EQ(tally.value_faults, 0) << tally.first_faults;
+  EXPECT_EQ(tally.slack_faults, 0) << tally.first_faults;
 }
 
 }  // namespace
