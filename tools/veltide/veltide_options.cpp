@@ -261,6 +261,10 @@ VeltideOptions parse_veltide_options(const std::vector<std::string>& arguments) 
     throw UsageError("--above, --below and --under give windows: not with --step or --at");
   if ((o.sky.daylight_only || o.sky.minimum_seconds) && !o.sky.window_condition)
     throw UsageError("--daylight and --min go with --above, --below or --under");
+  if (o.sky.sun_moon && o.prediction != Prediction::events)
+    throw UsageError(
+        "--sun-moon lists the sun and the moon with highs and lows: not with "
+        "--step, --at or windows");
   if ((o.sky.graphs() || o.sky.html) && !o.times.empty())
     throw UsageError("--svg, --png and --html draw an interval: not with --at");
   if (o.format == OutputFormat::icalendar && o.prediction != Prediction::events &&

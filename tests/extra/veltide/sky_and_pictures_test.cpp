@@ -290,6 +290,8 @@ TEST(VeltidePictures, GraphAndCalendarFilesBesideTheReport) {
       {"--above", "1", "--step", "1h", "SEATTLE"},
       {"--days", "90", "--svg", "x.svg", "SEATTLE"},
       {"--above", "1", "--below", "2", "SEATTLE"},
+      {"--sun-moon", "--step", "1h", "SEATTLE"},
+      {"--sun-moon", "--above", "9", "SEATTLE"},
   };
   for (const auto& args : bad) {
     const ProgramRun r = veltide(args);
