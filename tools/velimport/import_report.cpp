@@ -25,7 +25,7 @@
 #include "tools/velimport/database_check.h"
 #include "tools/velimport/great_circle.h"
 #include "tools/velimport/harmonic_database.h"
-#include "tools/velimport/lower_case.h"
+#include "common/lower_case.h"
 #include "tools/velimport/neaps_import.h"
 #include "tools/velimport/station_conversion.h"
 #include "tools/velimport/station_import.h"

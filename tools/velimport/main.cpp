@@ -27,7 +27,7 @@
 #include "tools/velimport/great_circle.h"
 #include "tools/velimport/harmonic_database.h"
 #include "tools/velimport/import_report.h"
-#include "tools/velimport/lower_case.h"
+#include "common/lower_case.h"
 #include "tools/velimport/neaps_import.h"
 #include "tools/velimport/station_conversion.h"
 #include "tools/velimport/station_import.h"

@@ -7,7 +7,7 @@
 
 #include "harmonic/constituent_table.h"
 #include "prediction/subordinate_derivation.h"
-#include "tools/velimport/lower_case.h"
+#include "common/lower_case.h"
 #include "tools/velimport/station_conversion.h"
 #include "tools/velimport/station_import.h"
 

@@ -13,7 +13,7 @@
 #include "stationfiles/station_file.h"
 #include "tools/velimport/great_circle.h"
 #include "tools/velimport/import_report.h"
-#include "tools/velimport/lower_case.h"
+#include "common/lower_case.h"
 #include "tools/velimport/neaps_agreement.h"
 #include "tools/velimport/station_conversion.h"
 

@@ -16,7 +16,7 @@
 #include "stationfiles/station_list.h"
 #include "stationfiles/station_record.h"
 #include "tools/velimport/imported_facts.h"
-#include "tools/velimport/lower_case.h"
+#include "common/lower_case.h"
 #include "tools/velimport/station_conversion.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <string>
 
+#include "common/lower_case.h"
 #include "tools/velprint/printed_document.h"
 
 namespace {
@@ -19,13 +20,6 @@ inline constexpr double a4_width_pt = 210.0 * mm_to_pt;
 inline constexpr double a4_height_pt = 297.0 * mm_to_pt;
 inline constexpr double letter_width_pt = 8.5 * points_per_inch;
 inline constexpr double letter_height_pt = 11.0 * points_per_inch;
-
-std::string lower_case(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
-}
 
 }  // namespace
 

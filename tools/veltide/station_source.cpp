@@ -8,6 +8,7 @@
 #include "common/failure.h"
 #include "common/file_system.h"
 #include "common/locations.h"
+#include "common/lower_case.h"
 #include "stationfiles/station_list.h"
 #include "stationfiles/station_record.h"
 #include "tools/velimport/harmonic_database.h"
@@ -19,11 +20,6 @@
 namespace {
 
 constexpr int read_location = location::veltide_station_read;
-
-std::string lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 std::string trimmed(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -126,7 +122,7 @@ std::vector<ListedStation> listed_matches(const std::string& wanted) {
   std::vector<ListedStation> matches;
   const StationListing listing = read_station_list(read_location);
   if (!listing.found) return matches;
-  const std::string key = lower(wanted);
+  const std::string key = lower_case(wanted);
   for (const std::string& title : listing.titles) {
     ListedStation s;
     // Record positions 2 to 41 hold the name (the title starts at position 2).
@@ -134,7 +130,7 @@ std::vector<ListedStation> listed_matches(const std::string& wanted) {
     if (title.size() > record_file_name_first - 2)
       s.file_name =
           trimmed(cp437_to_utf8(title.substr(record_file_name_first - 2, record_file_name_width)));
-    if (!key.empty() && lower(s.name).find(key) != std::string::npos) matches.push_back(s);
+    if (!key.empty() && lower_case(s.name).find(key) != std::string::npos) matches.push_back(s);
   }
   return matches;
 }

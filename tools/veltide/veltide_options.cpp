@@ -3,6 +3,7 @@
 #include <cctype>
 #include <optional>
 
+#include "common/lower_case.h"
 #include "common/number_scanner.h"
 #include "tools/veltide/output_clock.h"
 
@@ -77,15 +78,10 @@ std::optional<TypedDate> iso_date(const std::string& text) {
   return TypedDate{false, *year, *month, *day};
 }
 
-std::string lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 }  // namespace
 
 TypedDate parse_typed_date(const std::string& text) {
-  if (lower(text) == "today") return TypedDate{true, 0, 0, 0};
+  if (lower_case(text) == "today") return TypedDate{true, 0, 0, 0};
   if (const auto date = iso_date(text)) return *date;
   throw UsageError("\"" + text + "\" is no date: give YYYY-MM-DD (such as 2027-01-05) or today");
 }
@@ -197,7 +193,7 @@ VeltideOptions parse_veltide_options(const std::vector<std::string>& arguments) 
       if (o.zone.empty()) throw UsageError("--zone needs a zone");
     } else if (name == "--datum") {
       const std::string text = value();
-      const std::string d = lower(text);
+      const std::string d = lower_case(text);
       if (d == "station") {
         o.datum = DatumChoice::station;
       } else if (d == "msl") {
@@ -211,7 +207,7 @@ VeltideOptions parse_veltide_options(const std::vector<std::string>& arguments) 
       }
     } else if (name == "--units") {
       const std::string text = value();
-      const std::string u = lower(text);
+      const std::string u = lower_case(text);
       if (u == "station") {
         o.units = UnitsChoice::station;
       } else if (u == "feet" || u == "ft" || u == "knots") {
@@ -223,7 +219,7 @@ VeltideOptions parse_veltide_options(const std::vector<std::string>& arguments) 
       }
     } else if (name == "--format") {
       const std::string text = value();
-      const std::string f = lower(text);
+      const std::string f = lower_case(text);
       if (f == "text") {
         o.format = OutputFormat::text;
       } else if (f == "csv") {

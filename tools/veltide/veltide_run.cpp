@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/lower_case.h"
 #include "tools/velimport/station_conversion.h"
 #include "tools/veltide/astronomical_tide_range.h"
 #include "tools/veltide/sky_report.h"
@@ -95,8 +96,7 @@ std::int64_t rounded_to_minute(double utc_seconds) {
 
 OutputClock report_clock(const std::string& zone_choice, const FoundStation& station,
                          double standard_offset_hours, std::vector<std::string>& notes) {
-  std::string lower = zone_choice;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string lower = lower_case(zone_choice);
   if (lower == "utc") return utc_clock();
   if (lower == "lst") return standard_time_clock(standard_offset_hours);
   if (lower == "station") {

@@ -1,4 +1,4 @@
-#include "tools/velimport/lower_case.h"
+#include "common/lower_case.h"
 
 #include <cctype>
 
