@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
+#include "common/number_scanner.h"
 #include "neaps_reader_script.h"
 
 extern char** environ;
@@ -31,10 +33,11 @@ std::vector<std::string> split_tabs(const std::string& line) {
 
 std::optional<double> optional_number(const std::string& text) {
   if (text.empty() || text == "-") return std::nullopt;
-  char* end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size()) throw std::runtime_error("not a number: " + text);
-  return value;
+  // The reader script writes JavaScript's shortest decimal form ("0.0123", "1e-7"), which
+  // the one number scanner reads whole; NaN, Infinity or anything else is refused.
+  const auto value = scan_number(text, NumberOptions{});
+  if (!value || !std::isfinite(*value)) throw std::runtime_error("not a number: " + text);
+  return *value;
 }
 
 double number(const std::string& text) {
