@@ -48,16 +48,16 @@ Console bench_console(BenchKeys& keys) {
 // A tide station of eight constituents, 1990/01/01 for 1365 days.
 void set_up_case(Velmar& velmar) {
   CaseSettings& c = velmar.settings;
-  c.start_year = 1990;
-  c.start_month = 1;
-  c.start_day = 1;
-  c.start_leap = 0;
-  c.start_day_number = 2447892.5;
-  c.end_day_number = c.start_day_number + case_days;
+  c.start_date = {.parsed_day_number = 2447892.5,
+                  .parsed_year = 1990,
+                  .parsed_month = 1,
+                  .parsed_day = 1,
+                  .leap_flag = 0};
+  c.end_day_number = c.start_date.parsed_day_number + case_days;
   c.interval_hours = 24 * case_days;
-  c.middle_day_number = (c.start_day_number + c.end_day_number) / 2;
+  c.middle_day_number = (c.start_date.parsed_day_number + c.end_day_number) / 2;
   velmar.tables.today_text = "2024-07-04";
-  velmar.elements = compute_elements(c.start_day_number, c.middle_day_number);
+  velmar.elements = compute_elements(c.start_date.parsed_day_number, c.middle_day_number);
   velmar.factors = compute_constituent_factors(velmar.elements);
   std::array<double, constituent_count> amplitude{}, epoch{};
   const double h[] = {1.1, 0.4, 0.25, 0.5, 0.02, 0.3, 0.01, 0.005};

@@ -57,13 +57,12 @@ std::string prompt_item(std::string_view prompt, const AskStyle& style) {
   return item;
 }
 
-// Says that a line was refused, where the cursor stands after the answer, and ends the row.
+}  // namespace
+
 void refuse_answer(Console& console) {
   console_print(console, redo_message);
   console_newline(console);
 }
-
-}  // namespace
 
 void console_print(Console& console, std::string_view item) { screen_print(console.screen, item); }
 

@@ -93,6 +93,10 @@ double ask_number(Console& console, std::string_view prompt, AskStyle style = {}
 // Yes when the first character of the answer is "Y" or "y".
 bool ask_yes_no(Console& console, std::string_view prompt, AskStyle style = {});
 
+// Says that a line was refused ("?Redo from start"), where the cursor stands after the
+// answer, and ends the row.
+void refuse_answer(Console& console);
+
 // The answer rules on their own, for tests and fuzzing: the text item of a typed line, or
 // nothing when the line must be refused.
 std::optional<std::string> answer_text_item(std::string_view line);

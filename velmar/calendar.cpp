@@ -59,10 +59,8 @@ LeapYear leap_year_of(int year) {
   return leap;
 }
 
-ParsedDate parse_date(std::string_view typed, int location) {
+ParsedDate date_of_fields(int year, int month, int day, int location) {
   ParsedDate date;
-  int year = read_date_field(typed, 1, 4, location);
-  int month = read_date_field(typed, 6, 7, location);
   // The month is brought into 1..12 by moving whole years; the year stays a 16-bit field.
   while (month < 1) {
     month += 12;
@@ -74,7 +72,7 @@ ParsedDate parse_date(std::string_view typed, int location) {
   }
   date.parsed_year = static_cast<int16_t>(year);
   date.parsed_month = static_cast<int16_t>(month);
-  date.parsed_day = read_date_field(typed, 9, 10, location);
+  date.parsed_day = static_cast<int16_t>(day);
 
   const LeapYear leap = leap_year_of(date.parsed_year);
   date.leap_flag = leap.leap_flag;
@@ -86,16 +84,21 @@ ParsedDate parse_date(std::string_view typed, int location) {
   return date;
 }
 
-DateCursor reset_cursor(int16_t start_year, int16_t start_month, int16_t start_day,
-                        int16_t start_leap) {
+ParsedDate parse_date(std::string_view typed, int location) {
+  const int year = read_date_field(typed, 1, 4, location);
+  const int month = read_date_field(typed, 6, 7, location);
+  return date_of_fields(year, month, read_date_field(typed, 9, 10, location), location);
+}
+
+DateCursor reset_cursor(const ParsedDate& start) {
   DateCursor cursor;
-  cursor.cursor_year = start_year;
-  cursor.cursor_month = start_month;
-  cursor.cursor_day = start_day;
-  cursor.leap_flag = start_leap;
+  cursor.cursor_year = start.parsed_year;
+  cursor.cursor_month = start.parsed_month;
+  cursor.cursor_day = start.parsed_day;
+  cursor.leap_flag = start.leap_flag;
   // The starting month comes from parse_date and so lies in 1..12.
-  int day_of_year = days_before_month[start_month] + start_day;
-  if (start_month > 2) day_of_year += start_leap;
+  int day_of_year = days_before_month[start.parsed_month] + start.parsed_day;
+  if (start.parsed_month > 2) day_of_year += start.leap_flag;
   cursor.cursor_day_of_year = static_cast<int16_t>(day_of_year);
   return cursor;
 }

@@ -34,8 +34,12 @@ int16_t read_date_field(std::string_view text, int first, int last, int location
 // with none.
 double date_field_value(std::string_view characters);
 
-// Year in characters 1..4, month 6..7, day 9..10; the month brought into 1..12 by moving
-// whole years; the day counted on without a check against the month's length.
+// The date of a year, month and day: the month brought into 1..12 by moving whole years
+// (Failure 6 at `location` when the year leaves 16 bits); the day counted on without a check
+// against the month's length.
+ParsedDate date_of_fields(int year, int month, int day, int location);
+// The fixed columns of a typed date: year in characters 1..4, month 6..7, day 9..10, each
+// read by read_date_field, then date_of_fields.
 ParsedDate parse_date(std::string_view typed, int location);
 
 struct DateCursor {
@@ -43,8 +47,8 @@ struct DateCursor {
   int16_t leap_flag = 0;
 };
 
-DateCursor reset_cursor(int16_t start_year, int16_t start_month, int16_t start_day,
-                        int16_t start_leap);
+// The cursor on the starting date of the case.
+DateCursor reset_cursor(const ParsedDate& start);
 void advance_day(DateCursor& cursor);
 // A month, day, hour or minute as two digits: a leading zero below 10, otherwise the last
 // two digits of the number (a day typed as -5 gives "-5").

@@ -21,7 +21,8 @@ void compute_case_factors(Velmar& velmar) {
   const StationData& station = velmar.station;
 
   show_computing_message(velmar.console, "COMPUTING ASTRONOMICAL FACTORS");
-  velmar.elements = compute_elements(settings.start_day_number, settings.middle_day_number);
+  velmar.elements =
+      compute_elements(settings.start_date.parsed_day_number, settings.middle_day_number);
   if (settings.show_factors == 1) show_element_display(velmar);
 
   show_computing_message(velmar.console, "COMPUTING CONSTITUENT FACTORS");

@@ -1,10 +1,12 @@
 #include "velmar/velmar_driver.h"
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "common/answer_row.h"
 #include "common/failure.h"
 #include "common/failure_line.h"
 #include "common/locations.h"
@@ -13,6 +15,7 @@
 #include "prediction/interval_prediction.h"
 #include "velmar/calendar.h"
 #include "velmar/case_factors.h"
+#include "velmar/date_answer.h"
 #include "velmar/reports/report_extremes.h"
 #include "velmar/reports/report_given_times.h"
 #include "velmar/reports/report_hourly.h"
@@ -45,30 +48,72 @@ bool ask_case_yes_no(Velmar& velmar, std::string_view prompt, AskStyle style = {
   return answer_is_yes(velmar.settings.answer);
 }
 
+// Asks for a date until an answer gives one that `refusal_of` takes (it gives a message
+// for a date it refuses, an empty one otherwise). The typed text goes to `typed`. An answer
+// with no digit is asked for again on its row with no message; a refused one is asked for
+// again on its row, with the reason on the row below, which is blanked again once a date
+// is taken.
+template <class Refusal>
+ParsedDate ask_date(Console& console, std::string_view prompt, std::string& typed,
+                    Refusal refusal_of) {
+  int message_row = 0;
+  for (;;) {
+    const RowAnswer answer = ask_text_on_row(console, prompt, AnswerEnd::next_row);
+    const DateAnswer date = read_date_answer(answer.text, DateForm::date_only);
+    std::string_view message = date.message;
+    if (date.outcome == DateAnswerOutcome::date) {
+      message = refusal_of(date.date);
+      if (message.empty()) {
+        if (message_row == screen_cursor_row(console.screen))
+          blank_screen_row(console, message_row);
+        typed = answer.text;
+        return date.date;
+      }
+    }
+    clear_answer_rows(console, answer);
+    if (date.outcome != DateAnswerOutcome::no_digit) {
+      message_row = answer.prompt_row + 1;
+      console_locate(console, message_row, 1);
+      console_print(console, message);
+    }
+    console_locate(console, answer.prompt_row, 1);
+  }
+}
+
+// The hours from 00:00 of the starting date to 24:00 of the ending date: 16 bits hold 1365
+// days of them.
+double interval_hours_of(const ParsedDate& start, const ParsedDate& end) {
+  return (end.parsed_day_number + 1 - start.parsed_day_number) * hours_per_day;
+}
+
+bool fits_int16(double value) {
+  const double rounded = std::round(value);
+  return rounded >= -32768.0 && rounded <= 32767.0;
+}
+
 void ask_dates(Velmar& velmar) {
   Console& console = velmar.console;
   CaseSettings& settings = velmar.settings;
 
-  settings.start_date_text = ask_text(console, "STARTING DATE (YYYY/MM/DD) = ");
-  const ParsedDate start = parse_date(settings.start_date_text, location::start_date);
-  settings.start_day_number = start.parsed_day_number;
-  settings.start_year = start.parsed_year;
-  settings.start_month = start.parsed_month;
-  settings.start_day = start.parsed_day;
-  settings.start_leap = start.leap_flag;
+  settings.start_date = ask_date(console, "STARTING DATE (YYYY/MM/DD) = ", settings.start_date_text,
+                                 [](const ParsedDate&) { return std::string_view{}; });
 
   console_newline(console);
-  settings.end_date_text = ask_text(console, "ENDING   DATE (YYYY/MM/DD) = ");
-  const ParsedDate end = parse_date(settings.end_date_text, location::end_date);
+  // An ending date before the starting date gives an interval of 0 or fewer hours, which
+  // the reports take as it is; only an interval the 16-bit hour count cannot hold is
+  // refused.
+  const ParsedDate end = ask_date(console, "ENDING   DATE (YYYY/MM/DD) = ", settings.end_date_text,
+                                  [&](const ParsedDate& date) {
+                                    return fits_int16(interval_hours_of(settings.start_date, date))
+                                               ? std::string_view{}
+                                               : interval_too_long_message;
+                                  });
   settings.end_day_number = end.parsed_day_number + 1;
-
-  // No check relates the two dates: an ending date before the starting date gives an
-  // interval of 0 or fewer hours, which the reports take as it is.
-  settings.interval_hours =
-      checked_int16((settings.end_day_number - settings.start_day_number) * hours_per_day,
-                    location::interval_hours);
+  settings.interval_hours = checked_int16(
+      (settings.end_day_number - settings.start_date.parsed_day_number) * hours_per_day,
+      location::interval_hours);
   settings.middle_day_number =
-      middle_day_number_of(settings.start_day_number, settings.end_day_number);
+      middle_day_number_of(settings.start_date.parsed_day_number, settings.end_day_number);
 }
 
 // One prediction case, up to the answer to "DO ANOTHER CASE (Y/N) ? "; true for another.

@@ -21,8 +21,9 @@ struct StartupTables {
 
 struct CaseSettings {
   std::string start_date_text, end_date_text;  // as typed
-  double start_day_number = 0;                 // day number of 00:00 of the starting date
-  int16_t start_year = 0, start_month = 0, start_day = 0, start_leap = 0;
+  // The starting date as read: its day number (00:00), year, month (in 1..12), day and
+  // leap flag.
+  ParsedDate start_date;
   double end_day_number = 0;  // day number of 00:00 of the day after the ending date
   int16_t interval_hours = 0;
   double middle_day_number = 0;

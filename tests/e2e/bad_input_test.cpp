@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/failure.h"
 #include "e2e/headless_case.h"
 
 using namespace headless_case;
@@ -90,27 +91,41 @@ TEST(BadInputVelmar, DatePrompts) {
   const std::string station = "HONOLULU.TID\n";
   const std::string twos(10000, '2');
   run_velmar_cases({
-      {"1E999 in the year field is an overflow",
+      // A last run of three or more digits is refused, asked again on its row.
+      {"1E999 ends in a run of three digits: refused",
        station + "1E999\n",
-       1,
-       {{11, start + "1E999"}, {12, failure_row(6, 130)}}},
-      {"an ending date of 1E999 is an overflow",
-       station + "2024/07/04\n1E999\n",
-       1,
-       {{13, end + "1E999"}, {14, failure_row(6, 131)}}},
-      // 99999999 reads as 10007/03/00, 1E+300 as 0999/12/00: over 3 million days apart.
-      {"99999999 to 1E+300 is an interval beyond 32767 hours",
-       station + "99999999\n1E+300\n",
-       1,
-       {{11, start + "99999999"}, {13, end + "1E+300"}, {14, failure_row(6, 132)}}},
-      {"four years is an interval beyond 32767 hours",
-       station + "2024/01/01\n2027/12/31\n",
-       1,
-       {{14, failure_row(6, 132)}}},
-      {"-1E+300 reads its year field -1E+ as -1 and goes on",
-       station + "-1E+300\n-1E+300\n",
        3,
-       {{13, end + "-1E+300"}, {15, "DISPLAY ASTRONOMICAL FACTORS (Y/N) ?"}}},
+       {{11, "STARTING DATE (YYYY/MM/DD) ="}, {12, "USE YYYY/MM/DD - RETYPE"}}},
+      {"an ending date of 1E999 is refused, the starting date kept",
+       station + "2024/07/04\n1E999\n",
+       3,
+       {{11, start + "2024/07/04"},
+        {13, "ENDING   DATE (YYYY/MM/DD) ="},
+        {14, "USE YYYY/MM/DD - RETYPE"}}},
+      {"a year field beyond 16 bits is refused",
+       station + "1E9/01/01\n",
+       3,
+       {{11, "STARTING DATE (YYYY/MM/DD) ="},
+        {12, "DATE FIELD NOT WITHIN -32768 TO 32767 - RETYPE"}}},
+      // 99999999 reads as 10007/03/00 (one run of digits, read by its columns).
+      {"99999999 is read by its columns, 1E+300 refused",
+       station + "99999999\n1E+300\n",
+       3,
+       {{11, start + "99999999"},
+        {13, "ENDING   DATE (YYYY/MM/DD) ="},
+        {14, "USE YYYY/MM/DD - RETYPE"}}},
+      {"four years is an interval beyond 32767 hours: the ending date asked again",
+       station + "2024/01/01\n2027/12/31\n2024/01/31\n",
+       3,
+       {{13, end + "2024/01/31"}, {14, ""}, {15, "DISPLAY ASTRONOMICAL FACTORS (Y/N) ?"}}},
+      {"four years refused with its message",
+       station + "2024/01/01\n2027/12/31\n",
+       3,
+       {{13, "ENDING   DATE (YYYY/MM/DD) ="}, {14, "INTERVAL MORE THAN 1365 DAYS - RETYPE"}}},
+      {"-1E+3 reads its year field -1E+ as -1 and goes on",
+       station + "-1E+3\n-1E+3\n",
+       3,
+       {{13, end + "-1E+3"}, {15, "DISPLAY ASTRONOMICAL FACTORS (Y/N) ?"}}},
       {"a comma refused, a quoted date and a NUL-led key taken",
        station + "2024" + nul_key('M') + "/07/04\n2024/07/05,x\n\"2024/07/05\"\n",
        3,
@@ -127,10 +142,10 @@ TEST(BadInputVelmar, DatePrompts) {
         {14, std::string(284 - 240, '2')},
         {16, end + std::string(51, '2')},
         {21, "DISPLAY ASTRONOMICAL FACTORS (Y/N) ?"}}},
-      {"text where a date belongs reads as year 0 and goes on",
-       station + "TOMORROW\nTOMORROW\n",
+      {"text with no digit is asked for again on its row, with no message",
+       station + "TOMORROW\n\n2024/07/04\nTOMORROW\n",
        3,
-       {{15, "DISPLAY ASTRONOMICAL FACTORS (Y/N) ?"}}},
+       {{11, start + "2024/07/04"}, {12, ""}, {13, "ENDING   DATE (YYYY/MM/DD) ="}, {14, ""}}},
   });
 }
 
@@ -168,14 +183,19 @@ TEST(BadInputVelmar, GivenTimePrompt) {
   // The report's heading takes rows 1 to 11; the first answer stands on row 12. The answer
   // keeps the cursor on its row, so a failure report follows it there.
   run_velmar_cases({
-      {"1E999 as a date is an overflow",
+      {"1E999 as a date is refused, the report goes on",
        offers + "1E999\n",
-       1,
-       {{12, failure_row(6, 331, prompt + "1E999")}, {13, ""}}},
-      {"minutes of 1E999 are an overflow",
+       3,
+       {{12, prompt + "1E999"}, {13, "USE YYYY/MM/DD/HH:MM - RETYPE"}, {14, "DATE/TIME ="}}},
+      {"minutes of 1E999 are refused, the report goes on",
        offers + "2024/07/04/12:1E999\n",
-       1,
-       {{12, failure_row(6, 331, prompt + "2024/07/04/12:1E999")}}},
+       3,
+       {{12, prompt + "2024/07/04/12:1E999"}, {13, "USE YYYY/MM/DD/HH:MM - RETYPE"}}},
+      {"minutes beyond a double are refused, the report goes on",
+       offers + "2024/07/04/12:1E999x5\n",
+       3,
+       {{12, prompt + "2024/07/04/12:1E999x5"},
+        {13, "DATE FIELD NOT WITHIN -32768 TO 32767 - RETYPE"}}},
       {"a date far from the interval, a comma, then a quoted Q ends the report",
        offers + "2099/01/01/00:00\n1,2\n\"Q\"\n",
        3,
@@ -324,13 +344,16 @@ TEST(BadInputVelcon, HugeNumbersAreStoredAndEndVelmarInTheOverflowReport) {
 namespace {
 
 // The words on standard error give a value in its short form (1e+99), not in all its digits.
+// (A typed date no longer overflows: the words are those of the failure a 16-bit field
+// beyond range gives wherever it arises.)
 TEST(BadInputVelmar, OverflowIsNamedInShortWordsOnStandardError) {
-  ScratchDirectory scratch;
-  store_honolulu(scratch.path());
-  const Screen25 screen = run(scratch.path(), "velmar", "xxHONOLULU.TID\n1E999\n");
-  EXPECT_EQ(screen.status, 1);
-  EXPECT_EQ(screen.err,
-            "velmar: error 6 (overflow) at line 130: value 1e+99 beyond a 16-bit integer\n");
+  try {
+    (void)checked_int16(1e99, 130);
+    ADD_FAILURE() << "want an overflow";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure_diagnostic("velmar", failure),
+              "velmar: error 6 (overflow) at line 130: value 1e+99 beyond a 16-bit integer");
+  }
 }
 
 }  // namespace

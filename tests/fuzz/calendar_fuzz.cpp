@@ -50,7 +50,7 @@ void check_date(const std::string& typed, const ParsedDate& date) {
   // The cursor started on the date walks on without failing while its year fits.
   if (date.parsed_year < 32000) {
     DateCursor cursor =
-        reset_cursor(date.parsed_year, date.parsed_month, date.parsed_day, date.leap_flag);
+        reset_cursor(date);
     for (int i = 0; i < 3; ++i) advance_day(cursor);
     FUZZ_REQUIRE(cursor.cursor_month >= 1 && cursor.cursor_month <= 12, describe(typed, date));
     (void)cursor_date_text(cursor);

@@ -169,7 +169,7 @@ TEST(DateCursor, AdvanceDayAcrossMonthsLeapDaysAndYears) {
   for (const StepCase& c : cases) {
     SCOPED_TRACE("from " + c.start);
     const ParsedDate p = parse_date(c.start, test_location);
-    DateCursor cursor = reset_cursor(p.parsed_year, p.parsed_month, p.parsed_day, p.leap_flag);
+    DateCursor cursor = reset_cursor(p);
     advance_day(cursor);
     EXPECT_EQ(cursor_date_text(cursor), c.next);
     EXPECT_EQ(cursor.leap_flag, c.next_leap);
@@ -179,7 +179,7 @@ TEST(DateCursor, AdvanceDayAcrossMonthsLeapDaysAndYears) {
 TEST(DateCursor, LongWalkStaysOnRealCalendarDays) {
   // From 1895/01/01 across 1900 (no leap day), 2000 (leap day) and 2100.
   const ParsedDate p = parse_date("1895/01/01", test_location);
-  DateCursor cursor = reset_cursor(p.parsed_year, p.parsed_month, p.parsed_day, p.leap_flag);
+  DateCursor cursor = reset_cursor(p);
   const double start = fliegel_day_number(1895, 1, 1);
   int mismatches = 0;
   for (int n = 1; n <= 80000; ++n) {
@@ -209,13 +209,13 @@ TEST(DateCursor, DateTextFormsYearMonthAndDay) {
                                                                    // field can hold
   };
   for (const TextCase& c : cases) {
-    EXPECT_EQ(cursor_date_text(reset_cursor(c.year, c.month, c.day, 0)), c.want);
+    EXPECT_EQ(cursor_date_text(reset_cursor(
+                  {.parsed_year = c.year, .parsed_month = c.month, .parsed_day = c.day})),
+              c.want);
   }
   // A five-digit year reaches the cursor from a typed date with an exponent.
   const ParsedDate p = parse_date("1E4/02/03", test_location);
-  EXPECT_EQ(
-      cursor_date_text(reset_cursor(p.parsed_year, p.parsed_month, p.parsed_day, p.leap_flag)),
-      "%10000/02/03");
+  EXPECT_EQ(cursor_date_text(reset_cursor(p)), "%10000/02/03");
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ struct CaseFactorsTest : ::testing::Test, velmar_fixture::ScriptedVelmar {
     CaseSettings& s = velmar.settings;
     s.start_date_text = "1990/01/01";
     s.end_date_text = "1990/12/31";
-    s.start_day_number = 2447892.5;
+    s.start_date.parsed_day_number = 2447892.5;
     s.end_day_number = 2448257.5;
     s.middle_day_number = 2448075.0;
     s.show_factors = 1;

@@ -71,6 +71,43 @@ TEST(VelmarDriver, DatesAndFactorQuestionStandBelowTheFileNameRow) {
   expect_cursor(run.console.screen, {15, 38});
 }
 
+// Date answers typed in turn at the starting date, as whole rows: an answer with no digit
+// asked again on its row with no message; a refused one with its reason below; the
+// reason blanked once a date is taken; then the ending date below as always.
+TEST(VelmarDriver, RefusedDateAnswersAreAskedAgainOnTheirRow) {
+  const std::string start = "STARTING DATE (YYYY/MM/DD) = ";
+  const std::vector<std::vector<std::string>> cases = {
+      // The answers typed in turn; the last is taken.
+      {"", "  ", "2024/7/4"},
+      {"12/26/2024", "2024/7/4"},
+      {"12/26/2024", "NEXT WEEK", "2024/7/4"},
+  };
+  for (const std::vector<std::string>& answers : cases) {
+    SCOPED_TRACE(answers.front());
+    ScriptedRun run;
+    type_line(run.keys, "HONOLULU.TID");
+    for (const std::string& a : answers) type_line(run.keys, a);
+    type_line(run.keys, "2024/7/5");
+    EXPECT_FALSE(run.go().has_value());
+    std::vector<std::string> want = list_rows();
+    want.insert(want.end(), {"DATA FILE NAME = HONOLULU.TID", "", start + "2024/7/4", "",
+                             "ENDING   DATE (YYYY/MM/DD) = 2024/7/5", "",
+                             "DISPLAY ASTRONOMICAL FACTORS (Y/N) ?"});
+    expect_screen_rows(run.console.screen, want);
+  }
+  // Before the last answer: the refusal's reason stands below the emptied prompt.
+  ScriptedRun run;
+  type_line(run.keys, "HONOLULU.TID");
+  type_line(run.keys, "12/26/2024");
+  type_text(run.keys, "20");
+  EXPECT_FALSE(run.go().has_value());
+  std::vector<std::string> want = list_rows();
+  want.insert(want.end(),
+              {"DATA FILE NAME = HONOLULU.TID", "", start + "20", "USE YYYY/MM/DD - RETYPE"});
+  expect_screen_rows(run.console.screen, want);
+  expect_cursor(run.console.screen, {11, 32});
+}
+
 // A station of the given kind line, one day, no factors, and `declined_before` offers
 // answered no: the next key answers offer declined_before + 1.
 void reach_offer(ScriptedRun& run, const std::string& kind, int declined_before) {
@@ -245,18 +282,19 @@ TEST(VelmarDriver, FormFeedOnlyAfterAFactorTablePrintedInTheSameCase) {
   }
 }
 
-TEST(VelmarDriver, IntervalOf1365DaysFitsAnd1366DaysIsOverflow) {
+TEST(VelmarDriver, IntervalOf1365DaysFitsAnd1366DaysIsAskedAgain) {
   // 2024/01/01 to 2027/09/26 is 1365 days (366 + 365 + 365 + 269), 32760 hours.
   struct IntervalCase {
     std::string end;
     std::string row_14;
     std::optional<int> status;
   };
-  const std::string overflow_row = "ERROR #" + std::string(8, ' ') + "6" + std::string(13, ' ') +
-                                   "AT LINE" + std::string(7, ' ') + "132";
+  // 1366 days do not fit the 16-bit hour count: the ending date is asked again on its row
+  // (the "N" typed next stands there), the reason below it.
+  const std::string refused_row = "INTERVAL MORE THAN 1365 DAYS - RETYPE";
   const std::vector<IntervalCase> cases = {
       {"2027/09/26", "", std::nullopt},
-      {"2027/09/27", overflow_row, 1},
+      {"2027/09/27", refused_row, 0},
       {"2023/12/01", "", std::nullopt},  // before the start: accepted as it is
   };
   for (const IntervalCase& c : cases) {
@@ -270,13 +308,11 @@ TEST(VelmarDriver, IntervalOf1365DaysFitsAnd1366DaysIsOverflow) {
     std::vector<std::string> want = list_rows();
     want.insert(want.end(),
                 {"DATA FILE NAME = HONOLULU.TID", "", "STARTING DATE (YYYY/MM/DD) = 2024/01/01", "",
-                 "ENDING   DATE (YYYY/MM/DD) = " + c.end});
+                 "ENDING   DATE (YYYY/MM/DD) = " + (c.status ? std::string("N") : c.end)});
     if (c.status) {
       want.push_back(c.row_14);
-      ASSERT_TRUE(outcome.has_value());
-      EXPECT_EQ(outcome->status, *c.status);
-      EXPECT_NE(outcome->diagnostic.find("overflow"), std::string::npos) << outcome->diagnostic;
-      expect_cursor(run.console.screen, {15, 1});
+      EXPECT_FALSE(outcome.has_value());
+      expect_cursor(run.console.screen, {13, 31});
     } else {
       EXPECT_FALSE(outcome.has_value());
       want.insert(want.end(), {"", "DISPLAY ASTRONOMICAL FACTORS (Y/N) ? N"});

@@ -396,7 +396,7 @@ TEST(ReportExtremes, PrintedTimesAgreeWithAFineScanOfTheRateSign) {
   ScriptedVelmar v;
   set_case(v.velmar, 2024y / 3 / 1, 30);
   const CaseSettings& c = v.velmar.settings;
-  v.velmar.elements = compute_elements(c.start_day_number, c.middle_day_number);
+  v.velmar.elements = compute_elements(c.start_date.parsed_day_number, c.middle_day_number);
   v.velmar.factors = compute_constituent_factors(v.velmar.elements);
   std::array<double, constituent_count> amplitude{}, epoch{};
   amplitude[constituent::M2] = 1.1;

@@ -67,8 +67,8 @@ TEST(ReportGivenTimes, TimeOfDayAndDateOfTheTypedText) {
   };
   const std::vector<Case> cases = {
       {"1993/05/03/14:30", 62.5}, {"1993/05/03/14:30.5", 62.5 + 0.5 / 60},  // 62.50833
-      {"1993/05/03", 48},                                   // hour and minutes read 0
-      {"1993/04/30/23:00", -1},   {"1993/05/03/9:30", 57},  // the hour "9:" and the minutes "0"
+      {"1993/05/03", 48},                                     // hour and minutes read 0
+      {"1993/04/30/23:00", -1},   {"1993/05/03/9:30", 57.5},  // a one-digit hour is read whole
   };
   GivenTimesRun run(radian_wave());
   type_line(run.v.keys, "N");
@@ -99,7 +99,6 @@ TEST(ReportGivenTimes, DatesUpTo200DaysFromTheMiddleAreAccepted) {
       {31, "1993/12/03", false},        // 200.5 days
       {31, "1992/10/28/23:59", false},  // 200.5 days: the time of day does not count
       {31, "1993/12/02/23:59", true},   // 199.5 days
-      {31, "", false},                  // no date at all
   };
   for (const Case& c : cases) {
     GivenTimesRun run(radian_wave(), c.days);
@@ -126,6 +125,22 @@ TEST(ReportGivenTimes, DatesUpTo200DaysFromTheMiddleAreAccepted) {
       EXPECT_EQ(rows[13], "DATE/TIME = q") << c.text;
     }
   }
+}
+
+// An answer with no digit is asked again on its row with no message; a year typed last is
+// refused below its answer, as a date far from the interval is.
+TEST(ReportGivenTimes, AnswersWithNoDigitOrAYearTypedLastAreAskedAgain) {
+  GivenTimesRun run(radian_wave());
+  type_line(run.v.keys, "N");
+  for (const char* typed : {"", "NOW", "05/03/1993", "1993/5/3/9:30", "Q"})
+    type_line(run.v.keys, typed);
+  report_given_times(run.v.velmar);
+  const std::vector<std::string> rows = run.rows();
+  EXPECT_EQ(rows[11], "DATE/TIME = 05/03/1993") << run.v.dump();
+  EXPECT_EQ(rows[12], "USE YYYY/MM/DD/HH:MM - RETYPE");
+  EXPECT_EQ(rows[13],
+            screen_values("DATE/TIME = 1993/5/3/9:30", reference_at(radian_wave(), 2 * 24 + 9.5)));
+  EXPECT_EQ(rows[14], "DATE/TIME = Q");
 }
 
 TEST(ReportGivenTimes, ATextEndingAtColumn36OrBeyondPutsTheValuesOnTheNextRow) {
@@ -260,17 +275,16 @@ TEST(ReportGivenTimes, QuittingByAnswerOrByKeyEjectsThePage) {
   }
 }
 
-TEST(ReportGivenTimes, MinutesBeyondTheRangeOfADoubleAreAnOverflow) {
+TEST(ReportGivenTimes, MinutesBeyondTheRangeOfADoubleAreRefusedAndTheReportGoesOn) {
   GivenTimesRun run(radian_wave());
   type_line(run.v.keys, "N");
-  type_line(run.v.keys, "1993/05/03/14:1E999");
-  try {
-    report_given_times(run.v.velmar);
-    ADD_FAILURE() << "no failure";
-  } catch (const Failure& f) {
-    EXPECT_EQ(f.code, 6);
-    EXPECT_EQ(f.location, location::given_time_date);
-  }
+  type_line(run.v.keys, "1993/05/03/14:1E999x5");
+  type_line(run.v.keys, "Q");
+  report_given_times(run.v.velmar);
+  const std::vector<std::string> rows = run.rows();
+  EXPECT_EQ(rows[11], "DATE/TIME = 1993/05/03/14:1E999x5");
+  EXPECT_EQ(rows[12], "DATE FIELD NOT WITHIN -32768 TO 32767 - RETYPE");
+  EXPECT_EQ(rows[13], "DATE/TIME = Q");
 }
 
 }  // namespace

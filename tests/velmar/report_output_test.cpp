@@ -71,7 +71,7 @@ TEST_F(ReportOutputTest, AnOutputOfOneDeviceLeavesTheOtherUntouched) {
 }
 
 TEST_F(ReportOutputTest, DateLineStartsANewRowOnScreenAndPrinter) {
-  const DateCursor cursor = reset_cursor(999, 7, 4, 0);
+  const DateCursor cursor = reset_cursor({.parsed_year = 999, .parsed_month = 7, .parsed_day = 4});
 
   console_print(console, "HEIGHT");
   print_cursor_date(ReportOutput{&console, &printer}, cursor);

@@ -62,14 +62,14 @@ inline double day_number_of(std::chrono::year_month_day date) {
 // A case from `start` over `days` days.
 inline void set_case(Velmar& velmar, std::chrono::year_month_day start, int days) {
   CaseSettings& c = velmar.settings;
-  c.start_year = static_cast<int16_t>(static_cast<int>(start.year()));
-  c.start_month = static_cast<int16_t>(static_cast<unsigned>(start.month()));
-  c.start_day = static_cast<int16_t>(static_cast<unsigned>(start.day()));
-  c.start_leap = start.year().is_leap() ? 1 : 0;
-  c.start_day_number = day_number_of(start);
-  c.end_day_number = c.start_day_number + days;
+  c.start_date.parsed_year = static_cast<int16_t>(static_cast<int>(start.year()));
+  c.start_date.parsed_month = static_cast<int16_t>(static_cast<unsigned>(start.month()));
+  c.start_date.parsed_day = static_cast<int16_t>(static_cast<unsigned>(start.day()));
+  c.start_date.leap_flag = start.year().is_leap() ? 1 : 0;
+  c.start_date.parsed_day_number = day_number_of(start);
+  c.end_day_number = c.start_date.parsed_day_number + days;
   c.interval_hours = static_cast<int16_t>(24 * days);
-  c.middle_day_number = (c.start_day_number + c.end_day_number) / 2;
+  c.middle_day_number = (c.start_date.parsed_day_number + c.end_day_number) / 2;
 }
 
 // "YYYY/MM/DD" of the date `day_offset` days after `start`.

@@ -37,7 +37,7 @@ void show_element_display(Velmar& velmar) {
   Console& console = velmar.console;
   const AstroElements& e = velmar.elements;
   const ElementRow rows[] = {
-      {"ELEMENTS EVALUATED AT START  OF INTERVAL, JD", velmar.settings.start_day_number},
+      {"ELEMENTS EVALUATED AT START  OF INTERVAL, JD", velmar.settings.start_date.parsed_day_number},
       {},
       {"MEAN LONGITUDE OF MOON           (s)   ", e.element[element_index::s], true},
       {"MEAN LONGITUDE OF SUN            (h)   ", e.element[element_index::h], true},

@@ -67,8 +67,7 @@ void report_extremes(Velmar& velmar) {
     return prediction_at(velmar.terms, hours_from_start);
   };
 
-  velmar.cursor = reset_cursor(settings.start_year, settings.start_month, settings.start_day,
-                               settings.start_leap);
+  velmar.cursor = reset_cursor(settings.start_date);
   int16_t day_start_hours = 0;
   print_cursor_date(out, velmar.cursor);
   ExtremeSearch search = start_extreme_search(evaluate);

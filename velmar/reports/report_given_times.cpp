@@ -3,12 +3,13 @@
 #include <cmath>
 #include <string>
 
+#include "common/answer_row.h"
 #include "common/failure.h"
 #include "common/locations.h"
 #include "common/number_format.h"
 #include "harmonic/time_scale.h"
 #include "prediction/interval_prediction.h"
-#include "velmar/calendar.h"
+#include "velmar/date_answer.h"
 #include "velmar/reports/report_flow.h"
 #include "velmar/reports/report_heading.h"
 #include "velmar/reports/report_output.h"
@@ -67,19 +68,7 @@ void write_answer_line(const ReportOutput& out, std::string_view given_text,
   output_newline(out);
 }
 
-// The characters of a text from a 1-based position on, empty when the text is shorter.
-std::string_view characters_from(std::string_view text, std::size_t first, std::size_t count) {
-  if (text.size() < first) return {};
-  return text.substr(first - 1, count);
-}
-
 }  // namespace
-
-double given_hours_of(std::string_view given_text) {
-  const double hour = date_field_value(characters_from(given_text, 12, 2));
-  const double minutes = date_field_value(characters_from(given_text, 15, std::string_view::npos));
-  return hour + minutes / minutes_per_hour;
-}
 
 void report_given_times(Velmar& velmar) {
   Console& console = velmar.console;
@@ -94,27 +83,32 @@ void report_given_times(Velmar& velmar) {
   write_screen_then_printer(velmar, printing, write_heading);
 
   for (;;) {
-    const std::string given_text =
-        ask_text(console, date_time_prompt, {false, AnswerEnd::stay_on_line});
+    const RowAnswer answer = ask_text_on_row(console, date_time_prompt, AnswerEnd::stay_on_line);
+    const std::string& given_text = answer.text;
     if (!given_text.empty() && (given_text[0] == 'Q' || given_text[0] == 'q')) {
       eject_report_page(velmar);
       return;
     }
 
-    const ParsedDate date = parse_date(given_text, location::given_time_date);
-    if (std::fabs(date.parsed_day_number - settings.middle_day_number) > date_limit_days) {
+    const DateAnswer date = read_date_answer(given_text, DateForm::date_and_time);
+    if (date.outcome == DateAnswerOutcome::no_digit) {
+      clear_answer_rows(console, answer);
+      continue;
+    }
+    const std::string_view refusal =
+        date.outcome == DateAnswerOutcome::refused ? date.message
+        : std::fabs(date.date.parsed_day_number - settings.middle_day_number) > date_limit_days
+            ? refused_date
+            : std::string_view{};
+    if (!refusal.empty()) {
       console_newline(console);
-      console_print_line(console, refused_date);
+      console_print_line(console, refusal);
       continue;
     }
 
     const double hours_from_start =
-        (date.parsed_day_number - settings.start_day_number) * hours_per_day +
-        given_hours_of(given_text);
-    // Minutes typed beyond the range of a double (1E999) leave no time to evaluate at:
-    // an overflow, as for any other number too large for the program.
-    if (!std::isfinite(hours_from_start))
-      fail(failure_code::overflow, location::given_time_date, "time of day beyond range");
+        (date.date.parsed_day_number - settings.start_date.parsed_day_number) * hours_per_day +
+        date.hours;
     const PredictionSample sample = prediction_at(velmar.terms, hours_from_start);
 
     write_screen_then_printer(velmar, printing, [&](const ReportOutput& line_out, Velmar&) {

@@ -60,8 +60,7 @@ void report_hourly(Velmar& velmar) {
   console_locate(console, current ? 15 : 13, 1);
 
   double hours_from_start = 0;
-  velmar.cursor = reset_cursor(settings.start_year, settings.start_month, settings.start_day,
-                               settings.start_leap);
+  velmar.cursor = reset_cursor(settings.start_date);
   // With the line end that begins the first date line, one blank line under the labels.
   output_newline(out);
 

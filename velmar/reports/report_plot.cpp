@@ -72,12 +72,12 @@ void report_plot(Velmar& velmar) {
   const PlotAxis axis = plot_axis(velmar.station.z0, velmar.terms.amplitude_bound);
   const std::string plain_row = plain_plot_row(axis);
   const std::string grid_row = grid_plot_row(axis);
-  output_line(out, axis_label_line(axis, settings.start_year));
-  output_line(out, top_frame_line(axis, month_day_text(settings.start_month, settings.start_day)));
+  output_line(out, axis_label_line(axis, settings.start_date.parsed_year));
+  output_line(out, top_frame_line(axis, month_day_text(settings.start_date.parsed_month,
+                                                       settings.start_date.parsed_day)));
 
   double hours_from_start = 1.5 * plot_step;
-  velmar.cursor = reset_cursor(settings.start_year, settings.start_month, settings.start_day,
-                               settings.start_leap);
+  velmar.cursor = reset_cursor(settings.start_date);
   double midnights_marked = 0;  // midnights after 00:00 of the starting date already shown
   while (settings.interval_hours > hours_from_start) {
     const double row_centre = hours_from_start + plot_step / 2;
