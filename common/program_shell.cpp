@@ -14,6 +14,7 @@
 #include "common/exit_guard.h"
 #include "common/failure.h"
 #include "common/headless_io.h"
+#include "common/printer_path_check.h"
 #include "common/standard_descriptors.h"
 #include "common/standard_output.h"
 #include "common/terminal_front.h"
@@ -23,6 +24,7 @@ namespace {
 struct CommandLine {
   bool help = false;
   bool version = false;
+  bool printer_given = false;  // --printer was on the command line
   std::string printer_path{default_printer_path};
 };
 
@@ -47,9 +49,11 @@ std::optional<CommandLine> parse_command_line(int argc, char** argv, const Progr
     } else if (argument == printer_option) {
       if (i + 1 >= argc) return refuse("--printer needs a PATH");
       line.printer_path = argv[++i];
+      line.printer_given = true;
       if (line.printer_path.empty()) return refuse("--printer needs a PATH");
     } else if (argument.starts_with("--printer=")) {
       line.printer_path = std::string(argument.substr(printer_option.size() + 1));
+      line.printer_given = true;
       if (line.printer_path.empty()) return refuse("--printer needs a PATH");
     } else {
       return refuse("unknown argument '" + std::string(argument) + "'");
@@ -153,6 +157,16 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
   if (line->version) {
     write_standard_output(std::string(info.name) + " " + std::string(program_version) + "\n");
     return finish_standard_output(info.name, exit_status::normal);
+  }
+  // A printer path that can never take output is said before any screen, rather than at
+  // the first printed line after the whole dialogue. The default file is not checked: a
+  // run that prints nothing needs no writable current directory.
+  if (line->printer_given) {
+    if (const std::optional<std::string> refusal = printer_path_refusal(line->printer_path)) {
+      std::fprintf(stderr, "%s: --printer %s: %s; %s\n", info.name, line->printer_path.c_str(),
+                   refusal->c_str(), usage_line(info).c_str());
+      return exit_status::usage;
+    }
   }
 
   Printer printer;

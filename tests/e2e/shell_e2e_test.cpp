@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <climits>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,53 @@ TEST(CommandLine, HelpVersionAndUsageErrors) {
   }
   // Nothing was started, so no printer file appeared.
   EXPECT_FALSE(std::filesystem::exists(directory.path() / "LPT1.PRN"));
+}
+
+// A printer path that can never take output is a usage error before any screen, in both
+// programs, and nothing is created; one that can is taken (the run then starts and, with no
+// keys, ends as input that ended early) and creates nothing before the first printed line.
+TEST(CommandLine, PrinterPathsThatCanNeverTakeOutputAreRefusedAtStartUp) {
+  ScratchDirectory directory;
+  const std::filesystem::path d = directory.path();
+  std::filesystem::create_directory(d / "locked");
+  std::filesystem::permissions(
+      d / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  const bool root = ::geteuid() == 0;  // root writes in any folder
+  struct Case {
+    std::string path;
+    int status;
+    std::string why;  // after "--printer PATH: "
+  };
+  const std::vector<Case> cases = {
+      {(d / "no/such/dir/x.prn").string(), 2,
+       "the folder " + (d / "no/such/dir").string() + " does not exist"},
+      {d.string(), 2, "it is a directory"},
+      {(d / "STALIST.T&C/x.prn").string(), 2, (d / "STALIST.T&C").string() + " is not a folder"},
+      {(d / "locked/x.prn").string(), root ? 3 : 2,
+       root ? "" : "the folder " + (d / "locked").string() + " cannot be written"},
+      {(d / "new.prn").string(), 3, ""},
+      {"relative.prn", 3, ""},
+  };
+  { std::ofstream list(d / "STALIST.T&C"); }
+  for (const char* program : {"velmar", "velcon"}) {
+    const std::string usage =
+        std::string("usage: ") + program + " [--printer PATH] [--help] [--version]";
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(program) + " --printer " + c.path);
+      ProgramRun run = run_program_headless({built_program(program).string(), "--printer", c.path},
+                                            "", directory.path());
+      EXPECT_EQ(run.status, c.status) << run.err;
+      if (c.status == 2) {
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, std::string(program) + ": --printer " + c.path + ": " + c.why + "; " +
+                               usage + "\n");
+      }
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(d / "no"));
+  EXPECT_FALSE(std::filesystem::exists(d / "new.prn"));
+  EXPECT_FALSE(std::filesystem::exists(d / "relative.prn"));
+  std::filesystem::permissions(d / "locked", std::filesystem::perms::owner_all);
 }
 
 TEST(CommandLine, VelconAnswersVersionToo) {
