@@ -189,8 +189,9 @@ TEST(Headless, ThePrinterGoesWhereTheCommandLineSays) {
     return {};
   };
   EXPECT_EQ(run_shell({}, "", show_path).out_lines, screen_of({"LPT1.PRN"}));
-  EXPECT_EQ(run_shell({"--printer", "/dev/usb/lp0"}, "", show_path).out_lines,
-            screen_of({"/dev/usb/lp0"}));
+  // A device that exists (a printer path whose folder is missing is refused at start-up).
+  EXPECT_EQ(run_shell({"--printer", "/dev/null"}, "", show_path).out_lines,
+            screen_of({"/dev/null"}));
   EXPECT_EQ(run_shell({"--printer=out.prn"}, "", show_path).out_lines, screen_of({"out.prn"}));
 }
 

@@ -53,7 +53,6 @@ TEST(PrinterFaults, FullOrUnopenablePrinterEndsInTheFailureReport) {
     std::string reason;
   };
   const std::string full = "cannot write: No space left on device";
-  const std::string missing = "cannot open: No such file or directory";
   const std::vector<Case> cases = {
       {"extremes on a full printer", "/dev/full", "Y\nY\n", 61, 300, full},
       {"hourly values on a full printer", "/dev/full", "N\nY\nY\n", 61, 310, full},
@@ -61,8 +60,8 @@ TEST(PrinterFaults, FullOrUnopenablePrinterEndsInTheFailureReport) {
       {"given times on a full printer", "/dev/full", "N\nN\nN\nY\nY\n2024/07/04/10:00\nQ\n", 61,
        330, full},
       {"the element display printed on a full printer", "/dev/full", "", 61, 201, full},
-      {"a printer in a missing directory", "/nonexistent/printer.prn", "Y\nY\n", 25, 300, missing},
-      {"a directory as printer", "/tmp", "N\nY\nY\n", 25, 310, "cannot open: Is a directory"},
+      // A printer in a missing directory, or a directory as printer, is refused at start-up
+      // (CommandLine.PrinterPathsThatCanNeverTakeOutputAreRefusedAtStartUp).
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
