@@ -241,6 +241,39 @@ INSTANTIATE_TEST_SUITE_P(Stations, GivenTimesOverAMonth,
                                          StationCase{"hydraulic", hydraulic_station()}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// An azimuth outside 0 to 360 (velimport stores 361 for a direction not known) is shown as
+// unknown, on the screen and on the printer; 0 and 360 are directions.
+TEST(ReportGivenTimes, AzimuthsOutside0To360AreShownAsUnknown) {
+  struct Case {
+    double flood, ebb;
+    std::string shown;  // the azimuth line, as UTF-8
+  };
+  const std::vector<Case> cases = {
+      {361, 361, "AZIMUTH AT FLOOD (+) = UNKNOWN  AT EBB (-) = UNKNOWN "},
+      {361, 90, "AZIMUTH AT FLOOD (+) = UNKNOWN  AT EBB (-) = 90 \u00B0"},
+      {0, 360, "AZIMUTH AT FLOOD (+) = 0 \u00B0 AT EBB (-) = 360 \u00B0"},
+      {-1, 360.5, "AZIMUTH AT FLOOD (+) = UNKNOWN  AT EBB (-) = UNKNOWN "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    TestStation station = current_station();
+    station.flood_azimuth = c.flood;
+    station.ebb_azimuth = c.ebb;
+    GivenTimesRun run(station);
+    type_line(run.v.keys, "Y");
+    type_line(run.v.keys, "Q");
+    report_given_times(run.v.velmar);
+    const std::string shown_row = c.shown.substr(0, c.shown.find_last_not_of(' ') + 1);
+    EXPECT_EQ(run.rows()[8], shown_row);
+    std::string printed_line = c.shown;
+    for (std::size_t at = printed_line.find("\u00B0"); at != std::string::npos;
+         at = printed_line.find("\u00B0"))
+      printed_line.replace(at, 2, "\xF8");
+    EXPECT_NE(printer_bytes(run.v).find("\r\n" + printed_line + "\r\n"), std::string::npos)
+        << printer_bytes(run.v);
+  }
+}
+
 TEST(ReportGivenTimes, QuittingByAnswerOrByKeyEjectsThePage) {
   struct Case {
     const char* name;

@@ -39,10 +39,14 @@ StationConstants convert_station(const DatabaseStation& station, double local_zo
   StationConstants out;
   const int kind = station_kind_of_units(station.level_units).value_or(0);
   out.station_kind = kind;
-  // Directions as the database gives them (degrees true); 361 means none is given, and
-  // a tide station has none: 0 then, as typed constants of a tide station hold.
+  // Directions as the database gives them (degrees true). A tide station has none: 0, as
+  // typed constants of a tide station hold. A current station's direction that is not
+  // given (the database's 361) is stored as 361, which velmar shows as unknown; 0 would
+  // read as north.
   auto azimuth = [&](int direction_deg) {
-    return kind == 0 || direction_deg < 0 || direction_deg > 360 ? 0.0 : double(direction_deg);
+    if (kind == 0) return 0.0;
+    return direction_deg < 0 || direction_deg > 360 ? double(unknown_direction_deg)
+                                                    : double(direction_deg);
   };
   out.flood_azimuth = azimuth(station.flood_direction_deg);
   out.ebb_azimuth = azimuth(station.ebb_direction_deg);

@@ -38,7 +38,12 @@ std::string kind_words(int station_kind);
 double local_epoch_deg(double epoch_deg, double speed_deg_per_hour, double local_zone_hours,
                        double epoch_zone_hours);
 
-// The station data file's fields for a database station. `local_zone_hours` is the
+// The azimuth stored for a current station whose direction the database does not give
+// (its own mark for that, outside 0 to 360).
+inline constexpr int unknown_direction_deg = 361;
+
+// The station data file's fields for a database station (a direction not given is stored
+// as unknown_direction_deg). `local_zone_hours` is the
 // standard offset of the station's time zone (hours east); `record` the station record.
 StationConstants convert_station(const DatabaseStation& station, double local_zone_hours,
                                  const std::string& record);

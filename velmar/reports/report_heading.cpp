@@ -48,15 +48,25 @@ std::string units_line(const Velmar& velmar, std::string_view prefix) {
                                     : "HEIGHTS IN " + station.height_units + ".");
 }
 
+namespace {
+
+// An azimuth in free format with its degree sign (when asked), or, for a direction outside
+// 0 to 360 (a station whose direction is not known is stored with 361), the word for it
+// between the blanks of free format.
+std::string azimuth_text(double azimuth_deg, bool with_degree_sign) {
+  if (!(azimuth_deg >= 0 && azimuth_deg <= 360))
+    return " " + std::string(unknown_azimuth_word) + " ";
+  std::string text = format_free(azimuth_deg);
+  if (with_degree_sign) text += degree_sign;
+  return text;
+}
+
+}  // namespace
+
 std::string azimuth_line(const StationData& station, std::string_view flood_label,
                          std::string_view ebb_label, bool degree_after_flood) {
-  std::string line(flood_label);
-  line += format_free(station.flood_azimuth);
-  if (degree_after_flood) line += degree_sign;
-  line += ebb_label;
-  line += format_free(station.ebb_azimuth);
-  line += degree_sign;
-  return line;
+  return std::string(flood_label) + azimuth_text(station.flood_azimuth, degree_after_flood) +
+         std::string(ebb_label) + azimuth_text(station.ebb_azimuth, true);
 }
 
 std::string signed_azimuth_line(const StationData& station, bool degree_after_flood) {

@@ -40,8 +40,12 @@ void write_report_heading_top(const ReportOutput& out, Velmar& velmar, const Rep
 // + height_units + "." for a tide station.
 std::string units_line(const Velmar& velmar, std::string_view prefix);
 
+// Shown for an azimuth outside 0 to 360: a current whose direction is not known.
+inline constexpr std::string_view unknown_azimuth_word = "UNKNOWN";
+
 // An azimuth line: `flood_label` + flood azimuth in free format (+ a degree sign when
-// `degree_after_flood`) + `ebb_label` + ebb azimuth in free format + a degree sign.
+// `degree_after_flood`) + `ebb_label` + ebb azimuth in free format + a degree sign; an
+// azimuth outside 0 to 360 as " UNKNOWN ", without a degree sign.
 std::string azimuth_line(const StationData& station, std::string_view flood_label,
                          std::string_view ebb_label, bool degree_after_flood);
 // The azimuth line of the hourly, plot and given-times reports, with "(+)" and "(-)".

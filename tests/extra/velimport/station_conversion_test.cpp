@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "extra/velimport/database_test_support.h"
 #include "harmonic/angles.h"
@@ -193,6 +195,30 @@ TEST(DataFileName, MadeFromTheNameAndNumberedWhenTaken) {
   EXPECT_EQ(file_name_candidate("SANFRANC", 2), "SANFRAN2");
   EXPECT_EQ(file_name_candidate("SANFRANC", 10), "SANFRA10");
   EXPECT_EQ(file_name_candidate("KEY", 3), "KEY3");
+}
+
+// A direction the database does not give (361) is stored as 361, unknown, for a current
+// station; a tide station has no direction and keeps 0.
+TEST(StationAzimuths, UnknownDirectionsStayUnknown) {
+  struct Case {
+    std::string units;
+    int flood, ebb;
+    double want_flood, want_ebb;
+  };
+  const std::vector<Case> cases = {
+      {"knots", 45, 225, 45, 225},   {"knots", 361, 361, 361, 361}, {"knots^2", 0, 361, 0, 361},
+      {"knots", 360, 400, 360, 361}, {"feet", 361, 361, 0, 0},      {"meters", 45, 225, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.units + " " + std::to_string(c.flood) + " " + std::to_string(c.ebb));
+    DatabaseStation station;
+    station.level_units = c.units;
+    station.flood_direction_deg = c.flood;
+    station.ebb_direction_deg = c.ebb;
+    const StationConstants got = convert_station(station, 0, std::string(79, ' '));
+    EXPECT_EQ(got.flood_azimuth, c.want_flood);
+    EXPECT_EQ(got.ebb_azimuth, c.want_ebb);
+  }
 }
 
 }  // namespace
