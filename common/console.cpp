@@ -160,9 +160,11 @@ std::optional<double> answer_number(std::string_view line) {
   return value;
 }
 
-bool answer_is_yes(std::string_view answer) {
-  return !answer.empty() && (answer.front() == 'Y' || answer.front() == 'y');
+bool answer_starts_with(std::string_view answer, char letter) {
+  return !answer.empty() && (answer.front() == letter || answer.front() == letter - 'A' + 'a');
 }
+
+bool answer_is_yes(std::string_view answer) { return answer_starts_with(answer, 'Y'); }
 
 std::string ask_text(Console& console, std::string_view prompt, AskStyle style) {
   std::string item = prompt_item(prompt, style);

@@ -102,4 +102,8 @@ void refuse_answer(Console& console);
 std::optional<std::string> answer_text_item(std::string_view line);
 // The number of a typed line, or nothing when it must be refused.
 std::optional<double> answer_number(std::string_view line);
+// Whether an answer's first character is `letter` (an upper-case letter) in either case: the
+// test of every one-letter choice (Y/N, T/C, E/M, H/D, Q).
+bool answer_starts_with(std::string_view answer, char letter);
+// answer_starts_with(answer, 'Y').
 bool answer_is_yes(std::string_view answer);

@@ -27,7 +27,7 @@ void enter_harmonic_constants(Console& console, VelconRun& run, EntryCase& entry
 
   console_newline(console);
   std::string answer = ask_text(console, "CONSTANTS FOR TIDES OR CURRENTS (T/C) ? ");
-  station.station_kind = (!answer.empty() && (answer[0] == 'C' || answer[0] == 'c')) ? 1 : 0;
+  station.station_kind = answer_starts_with(answer, 'C') ? 1 : 0;
 
   const std::string file_name =
       name_data_file(console, entry, station_kind_of(station.station_kind));
@@ -96,7 +96,7 @@ void enter_harmonic_constants(Console& console, VelconRun& run, EntryCase& entry
   console_newline(console);
   std::string infer = ask_text(console, "ADD INFERRED CONSTITUENTS (Y/N) ? ");
   // Only "N" or "n" declines; an empty answer infers.
-  if (infer.empty() || (infer[0] != 'N' && infer[0] != 'n')) {
+  if (!answer_starts_with(infer, 'N')) {
     infer_constituents(station.amplitude, station.minus_epoch);
   }
 

@@ -13,10 +13,6 @@ namespace {
 
 constexpr std::size_t data_file_name_limit = 8;
 
-bool starts_with_letter(std::string_view answer, char upper) {
-  return !answer.empty() && (answer[0] == upper || answer[0] == upper + ('a' - 'A'));
-}
-
 // The first page of a case, up to the H/D answer; returns true for harmonic constants.
 bool run_first_page(Console& console, VelconRun& run, EntryCase& entry) {
   velcon_screen_setup(console);
@@ -52,12 +48,12 @@ bool run_first_page(Console& console, VelconRun& run, EntryCase& entry) {
 
   console_newline(console);
   entry.units_text =
-      starts_with_letter(ask_text(console, "IS DATA IN ENGLISH OR METRIC UNITS (E/M)?  "), 'M')
+      answer_starts_with(ask_text(console, "IS DATA IN ENGLISH OR METRIC UNITS (E/M)?  "), 'M')
           ? "METRIC"
           : "ENGLISH";
 
   console_newline(console);
-  return starts_with_letter(
+  return answer_starts_with(
       ask_text(console, "IS THE DATA HARMONIC CONSTANTS OR DIFFERENCES (H/D) ? "), 'H');
 }
 
@@ -86,7 +82,7 @@ ProgramOutcome run_velcon(Console& console, Printer&, const CivilDate& today) {
   std::string answer = "Y";
   ProgramOutcome outcome;
   try {
-    while (starts_with_letter(answer, 'Y')) {
+    while (answer_starts_with(answer, 'Y')) {
       run_entry_case(console, run);
       console_newline(console);
       console_newline(console);

@@ -86,6 +86,21 @@ TEST(AnswerRules, YesByFirstCharacter) {
   for (const auto& [answer, yes] : cases) EXPECT_EQ(answer_is_yes(answer), yes) << answer;
 }
 
+TEST(AnswerRules, OneLetterChoicesByFirstCharacterInEitherCase) {
+  struct Case {
+    std::string answer;
+    char letter;
+    bool starts;
+  };
+  const std::vector<Case> cases = {
+      {"c", 'C', true}, {"CURRENTS", 'C', true}, {"T", 'C', false},   {"m", 'M', true},
+      {"n", 'N', true}, {"", 'N', false},        {"quit", 'Q', true}, {" Q", 'Q', false},
+      {"h", 'H', true}, {"\x88", 'H', false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(answer_starts_with(c.answer, c.letter), c.starts) << c.answer << " " << c.letter;
+}
+
 // Each ask prints its prompt as an item of the row (after whatever the row holds), echoes
 // the typed line, refuses a line that is not one item (or not one number) with "?Redo from
 // start" and asks again, and leaves the cursor on the next row or after the answer.

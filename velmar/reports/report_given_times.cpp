@@ -85,7 +85,7 @@ void report_given_times(Velmar& velmar) {
   for (;;) {
     const RowAnswer answer = ask_text_on_row(console, date_time_prompt, AnswerEnd::stay_on_line);
     const std::string& given_text = answer.text;
-    if (!given_text.empty() && (given_text[0] == 'Q' || given_text[0] == 'q')) {
+    if (answer_starts_with(given_text, 'Q')) {
       eject_report_page(velmar);
       return;
     }
