@@ -33,11 +33,11 @@ const char* const end_text = "2027/03/31";
 // The case as velmar sets it up from the two typed dates.
 void set_up_case(Velmar& velmar) {
   CaseSettings& s = velmar.settings;
-  s.start_day_number = parse_date(start_text, 0).parsed_day_number;
+  s.start_date = parse_date(start_text, 0);
   s.end_day_number = parse_date(end_text, 0).parsed_day_number + 1;
   s.interval_hours =
-      static_cast<int16_t>(std::lround((s.end_day_number - s.start_day_number) * 24));
-  s.middle_day_number = (s.start_day_number + s.end_day_number) * 0.5;
+      static_cast<int16_t>(std::lround((s.end_day_number - s.start_date.parsed_day_number) * 24));
+  s.middle_day_number = (s.start_date.parsed_day_number + s.end_day_number) * 0.5;
   compute_case_factors(velmar);
 }
 
@@ -47,7 +47,8 @@ double given_hours_from_start(const Velmar& velmar, int day, int hour, int minut
   std::snprintf(text, sizeof text, "%04d/%02d/%02d/%02d:%02d", sample_year, sample_month, day, hour,
                 minute);
   const std::string given = text;
-  return (parse_date(given, 0).parsed_day_number - velmar.settings.start_day_number) * 24 +
+  return (parse_date(given, 0).parsed_day_number - velmar.settings.start_date.parsed_day_number) *
+             24 +
          (date_field_value(given.substr(11, 2)) + date_field_value(given.substr(14)) / 60);
 }
 
