@@ -82,16 +82,17 @@ void BM_DialogueHourlyReportYearSeattle(benchmark::State& state) {
     printer.path = "/dev/null";
     Velmar velmar{console, printer, {}, {}, {}, {}, {}, {}, {}, {}};
     CaseSettings& c = velmar.settings;
-    c.start_year = 2027;
-    c.start_month = 1;
-    c.start_day = 1;
-    c.start_day_number = 2461406.5;
-    c.end_day_number = c.start_day_number + 365;
+    c.start_date = {.parsed_day_number = 2461406.5,
+                    .parsed_year = 2027,
+                    .parsed_month = 1,
+                    .parsed_day = 1,
+                    .leap_flag = 0};
+    c.end_day_number = c.start_date.parsed_day_number + 365;
     c.interval_hours = 24 * 365;
-    c.middle_day_number = (c.start_day_number + c.end_day_number) / 2;
+    c.middle_day_number = (c.start_date.parsed_day_number + c.end_day_number) / 2;
     velmar.tables.today_text = "2026-12-25";
     velmar.station = station;
-    velmar.elements = compute_elements(c.start_day_number, c.middle_day_number);
+    velmar.elements = compute_elements(c.start_date.parsed_day_number, c.middle_day_number);
     velmar.factors = compute_constituent_factors(velmar.elements);
     velmar.terms = station_prediction_terms(station, velmar.factors);
     report_hourly(velmar);
