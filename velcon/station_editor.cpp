@@ -33,10 +33,12 @@ void edit_station_line(Console& console, std::string& station_record) {
     } else if (key.code == key_code::backspace) {
       if (edit_position == record_name_first) continue;  // nothing before the field's start
       --edit_position;
-      // The record keeps what the screen shows: the blanked position is blank in both.
-      station_record[edit_position - 1] = ' ';
+      // The template's character goes back into the record and onto the screen, so that
+      // a character taken back leaves the position as it was before anything was typed.
+      const char restored = station_record_template()[static_cast<std::size_t>(edit_position - 1)];
+      station_record[edit_position - 1] = restored;
       console_locate(console, row, edit_position);
-      console_print(console, " ");
+      screen_put_char(console.screen, static_cast<uint8_t>(restored));
       console_locate(console, row, edit_position);
     } else if (is_refused_character(key.code)) {
       continue;
