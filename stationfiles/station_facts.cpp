@@ -66,6 +66,27 @@ std::optional<NumberPair> pair_of(std::string_view text, bool dash_allowed = fal
   return pair;
 }
 
+// "HAT=7.475 LAT=0 MSL=3.781": a word that is no name=number pair is passed over.
+std::map<std::string, double> datums_of(std::string_view text) {
+  std::map<std::string, double> datums;
+  for (std::string_view word : words_of(text)) {
+    const std::size_t equals = word.find('=');
+    if (equals == 0 || equals == std::string_view::npos) continue;
+    if (const auto level = number_of(word.substr(equals + 1)))
+      datums[std::string(word.substr(0, equals))] = *level;
+  }
+  return datums;
+}
+
+std::string datums_text(const std::map<std::string, double>& datums) {
+  std::string text;
+  for (const auto& [name, level] : datums) {
+    if (name.empty() || name.find_first_of(" =") != std::string::npos) continue;
+    text += (text.empty() ? "" : " ") + name + "=" + exact_decimal(level);
+  }
+  return text;
+}
+
 PublishedDifferences& differences_of(StationFacts& facts) {
   if (!facts.differences) facts.differences.emplace();
   return *facts.differences;
@@ -91,6 +112,7 @@ const std::map<std::string_view, FactReader>& fact_readers() {
            f.standard_offset_hours = hours;
        }},
       {fact_key::datum, [](StationFacts& f, const std::string& v) { f.datum = v; }},
+      {fact_key::datums, [](StationFacts& f, const std::string& v) { f.datums = datums_of(v); }},
       {fact_key::source, [](StationFacts& f, const std::string& v) { f.source = v; }},
       {fact_key::source_id, [](StationFacts& f, const std::string& v) { f.source_id = v; }},
       {fact_key::licence, [](StationFacts& f, const std::string& v) { f.licence = v; }},
@@ -183,6 +205,7 @@ std::vector<std::string> station_fact_lines(const StationFacts& facts) {
     lines.push_back(std::string(fact_key::standard_offset) + " " +
                     exact_decimal(*facts.standard_offset_hours));
   text_line(fact_key::datum, facts.datum);
+  text_line(fact_key::datums, datums_text(facts.datums));
   text_line(fact_key::source, facts.source);
   text_line(fact_key::source_id, facts.source_id);
   text_line(fact_key::licence, facts.licence);

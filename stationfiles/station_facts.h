@@ -1,6 +1,7 @@
-// The facts of a stored station beyond its constants (its zone, exact position, datum,
-// source and, for a subordinate station, its published differences), kept in its data
-// file as "KEY value" lines after line 41 and before the 0x1A end marker.
+// The facts of a stored station beyond its constants (its zone, exact position, datum, its
+// source's other datums, source and, for a subordinate station, its published
+// differences), kept in its data file as "KEY value" lines after line 41 and before the
+// 0x1A end marker.
 //
 // velmar reads a data file's 80 items and velcon its first 78 numbers; both stop before
 // these lines, so a file with facts reads in the programs exactly as one without. The lines
@@ -10,6 +11,7 @@
 // over (a later line of the same key wins), and a file without facts has none.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,11 +45,16 @@ struct StationFacts {
   std::optional<double> longitude_deg;  // east positive
   // Hours east of Greenwich of the local standard time the stored epochs refer to.
   std::optional<double> standard_offset_hours;
-  std::string datum;        // the name of the datum heights are above, e.g. "Mean Lower Low Water"
-  std::string source;       // the database or data set it came from
-  std::string source_id;    // its record number or id there
-  std::string licence;      // the terms its data are under
-  std::string attribution;  // the credit its source asks for
+  std::string datum;  // the name of the datum heights are above, e.g. "Mean Lower Low Water"
+  // The source's own datums for the station, by the source's names ("LAT", "HAT", "MSL",
+  // "MLLW" ...): each one's level above `datum`, in the station's stored units (so that the
+  // stored datum itself is 0 and MSL is Z0). Written as name=value words, a name holding
+  // no blank and no '='; empty when the source gives none.
+  std::map<std::string, double> datums;
+  std::string source;                               // the database or data set it came from
+  std::string source_id;                            // its record number or id there
+  std::string licence;                              // the terms its data are under
+  std::string attribution;                          // the credit its source asks for
   std::optional<PublishedDifferences> differences;  // subordinate stations only
 };
 
@@ -58,6 +65,7 @@ inline constexpr const char* zone = "ZONE";
 inline constexpr const char* position = "POSITION";                // latitude longitude, degrees
 inline constexpr const char* standard_offset = "STANDARD_OFFSET";  // hours east
 inline constexpr const char* datum = "DATUM";
+inline constexpr const char* datums = "DATUMS";  // NAME=level ..., station units above DATUM
 inline constexpr const char* source = "SOURCE";
 inline constexpr const char* source_id = "SOURCE_ID";
 inline constexpr const char* licence = "LICENCE";

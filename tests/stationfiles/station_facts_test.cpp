@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "common/failure.h"
@@ -30,6 +31,7 @@ StationFacts subordinate_facts() {
   f.longitude_deg = -62.2667;
   f.standard_offset_hours = -3;
   f.datum = "Mean Lower Low Water";
+  f.datums = {{"MSL", 1.25}, {"HAT", 3.0000000000000004}, {"MLLW", 0}, {"LAT", -0.5}};
   f.source = "harmonics-dwf-20191229-free.tcd";
   f.source_id = "#3120";
   f.licence = "Public domain";
@@ -54,6 +56,7 @@ void expect_same_facts(const StationFacts& want, const StationFacts& got) {
   EXPECT_EQ(got.longitude_deg, want.longitude_deg);
   EXPECT_EQ(got.standard_offset_hours, want.standard_offset_hours);
   EXPECT_EQ(got.datum, want.datum);
+  EXPECT_EQ(got.datums, want.datums);
   EXPECT_EQ(got.source, want.source);
   EXPECT_EQ(got.source_id, want.source_id);
   EXPECT_EQ(got.licence, want.licence);
@@ -80,6 +83,7 @@ TEST(StationFacts, LinesAreKeyAndPlainAsciiValueInTheirOrder) {
       "POSITION -38.7833 -62.2667",
       "STANDARD_OFFSET -3",
       "DATUM Mean Lower Low Water",
+      "DATUMS HAT=3.0000000000000004 LAT=-0.5 MLLW=0 MSL=1.25",
       "SOURCE harmonics-dwf-20191229-free.tcd",
       "SOURCE_ID #3120",
       "LICENCE Public domain",
@@ -179,6 +183,31 @@ TEST(StationFacts, ReaderPassesOverWhatIsNoFact) {
   std::string units_line = file;
   units_line.insert(units_line.find("ENGLISH") + 7, " ZONE Europe/Rome");
   EXPECT_EQ(read_station_facts(units_line).zone, "");
+}
+
+TEST(StationFacts, DatumsAreNameEqualsLevelWordsAndABadWordIsPassedOver) {
+  using Datums = std::map<std::string, double>;
+  struct Case {
+    const char* why;
+    std::string lines;
+    Datums want;
+  };
+  const std::string file = fixture("hydraulic_layout_h.CUR");
+  for (const Case& c : {
+           Case{"three datums", "DATUMS LAT=-0.5  HAT=3.1 MSL=1\r\n",
+                Datums{{"LAT", -0.5}, {"HAT", 3.1}, {"MSL", 1}}},
+           Case{"words that are no name=level pair",
+                "DATUMS LAT=x =2 MSL HAT= MHW=1.5 GT=1.2.3 DTL=nan\r\n", Datums{{"MHW", 1.5}}},
+           Case{"a later line wins whole", "DATUMS LAT=-1 HAT=2\r\nDATUMS MSL=0.5\r\n",
+                Datums{{"MSL", 0.5}}},
+           Case{"no value", "DATUMS\r\n", Datums{}},
+       }) {
+    EXPECT_EQ(read_station_facts(with_lines(file, c.lines)).datums, c.want) << c.why;
+  }
+  // A name the line could not read back is not written.
+  StationFacts facts;
+  facts.datums = {{"MEAN SEA", 1}, {"A=B", 2}, {"", 3}, {"MSL", 0.25}};
+  EXPECT_EQ(station_fact_lines(facts), std::vector<std::string>{"DATUMS MSL=0.25"});
 }
 
 TEST(StationFacts, EveryByteOfATextSurvives) {

@@ -2,6 +2,7 @@
 // zone, units, datum and the constituents with their speeds, amplitudes and epochs.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ struct DatabaseStation {
   std::string level_units;  // "feet", "meters", "knots" or "knots^2"
   double datum_offset = 0;  // mean level above the datum (tide) or permanent current, units
   std::string datum_name;   // e.g. "Mean Lower Low Water"
+  // The source's own datums (a tide station of the world tide database): each one's level
+  // above datum_name in level_units, by the source's name ("LAT", "HAT", "MSL" ...); empty
+  // where the source gives none.
+  std::map<std::string, double> datum_levels;
   // Directions of the maximum flood and ebb current in degrees true; 361 when not given.
   int flood_direction_deg = 361;
   int ebb_direction_deg = 361;

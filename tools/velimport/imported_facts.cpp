@@ -45,7 +45,10 @@ StationFacts reference_station_facts(const DatabaseStation& station, double loca
   facts.latitude_deg = station.latitude_deg;
   facts.longitude_deg = station.longitude_deg;
   facts.standard_offset_hours = local_zone_hours;
-  if (station_kind_of_units(station.level_units) == 0) facts.datum = datum_of(station.datum_name);
+  if (station_kind_of_units(station.level_units) == 0) {
+    facts.datum = datum_of(station.datum_name);
+    facts.datums = station.datum_levels;
+  }
   set_source(facts, station.provenance, station.record_number);
   return facts;
 }

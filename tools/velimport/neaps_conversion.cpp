@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "harmonic/constituent_table.h"
 #include "prediction/subordinate_derivation.h"
@@ -82,6 +83,18 @@ NeapsDatum neaps_datum(const NeapsStation& station) {
     if (auto chosen = referred_to(station.chart_datum)) return *chosen;
   if (auto chosen = referred_to("MLLW")) return *chosen;
   return NeapsDatum{"MSL", 0.0};
+}
+
+std::map<std::string, double> neaps_datum_levels(const NeapsStation& station) {
+  static const std::set<std::string, std::less<>> not_levels = {"GT",  "MN",  "DHQ",       "DLQ",
+                                                                "HWI", "LWI", "CRD_OFFSET"};
+  std::map<std::string, double> levels;
+  const auto base = station.datums.find(neaps_datum(station).name);
+  if (station.current || base == station.datums.end()) return levels;
+  for (const auto& [name, metres] : station.datums)
+    if (!not_levels.contains(name))  // + 0.0 makes a rounded -0 a 0
+      levels[name] = std::round((metres - base->second) * 1000) / 1000 + 0.0;
+  return levels;
 }
 
 NeapsFacts neaps_facts(const NeapsStation& station) {
@@ -236,6 +249,7 @@ DatabaseStation neaps_reference_station(const NeapsStation& station, const std::
     const NeapsDatum datum = neaps_datum(station);
     out.datum_offset = datum.z0;
     out.datum_name = datum.name;
+    out.datum_levels = neaps_datum_levels(station);
   }
   static const std::array<double, constituent_count> our_speeds =
       constituent_speeds_at_speed_epoch();

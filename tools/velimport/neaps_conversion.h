@@ -13,6 +13,7 @@
 // second.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,12 @@ struct NeapsDatum {
   double z0 = 0;     // mean sea level above that datum, metres
 };
 NeapsDatum neaps_datum(const NeapsStation& station);
+// The station's datums as levels above neaps_datum()'s, metres to the millimetre (as the
+// station file keeps Z0, so that MSL among them is the stored Z0), by the database's names;
+// the database's ranges and intervals (GT, MN, DHQ, DLQ, HWI, LWI, CRD_OFFSET) are no
+// levels and are left out. Empty where the database gives no MSL (the heights are then
+// on a mean sea level whose place among the other datums is unknown).
+std::map<std::string, double> neaps_datum_levels(const NeapsStation& station);
 
 // What a user should know of a station and what the station facts keep of it.
 struct NeapsFacts {

@@ -1,5 +1,6 @@
 #include "tools/veltide/veltide_options.h"
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 
@@ -25,7 +26,9 @@ const char* const veltide_help_text =
     "  --zone ZONE       the clock: station (its zone, with daylight saving; the default),\n"
     "                    lst (local standard time, as velmar shows it), utc, or an IANA zone\n"
     "  --datum DATUM     station (as stored), msl, lat or hat (lowest or highest astronomical\n"
-    "                    tide over 1983-2001)\n"
+    "                    tide): the source database's level where the station's facts hold\n"
+    "                    it, else computed (LAT and HAT over 1983-2001); or another datum\n"
+    "                    the facts hold, such as mllw or mhhw\n"
     "  --units UNITS     station, feet or metres (currents: knots or metres per second)\n"
     "  --format FORMAT   text (the default), csv, json or ics (iCalendar, events only)\n"
     "  -o, --output FILE write to FILE (written whole or not at all) instead of standard output\n"
@@ -202,6 +205,13 @@ VeltideOptions parse_veltide_options(const std::vector<std::string>& arguments) 
         o.datum = DatumChoice::lowest_astronomical;
       } else if (d == "hat") {
         o.datum = DatumChoice::highest_astronomical;
+      } else if (!text.empty() && text.size() <= 16 &&
+                 std::all_of(text.begin(), text.end(), [](char c) {
+                   return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+                 })) {
+        // Whether the station's facts hold it is known once the station is found.
+        o.datum = DatumChoice::named;
+        o.datum_name = text;
       } else {
         throw UsageError("--datum " + text + ": give station, msl, lat or hat");
       }

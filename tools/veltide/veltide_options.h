@@ -18,7 +18,14 @@ struct UsageError : std::runtime_error {
 
 enum class Prediction { events, series, given_times, windows };
 enum class OutputFormat { text, csv, json, icalendar };
-enum class DatumChoice { station, mean_sea_level, lowest_astronomical, highest_astronomical };
+// `named`: one of the station's stored datums by its source's name (MLLW, MHHW ...).
+enum class DatumChoice {
+  station,
+  mean_sea_level,
+  lowest_astronomical,
+  highest_astronomical,
+  named
+};
 enum class UnitsChoice { station, imperial, metric };
 
 // A civil date as typed ("2027-01-05" or "today").
@@ -41,6 +48,7 @@ struct VeltideOptions {
   std::vector<TypedTime> times;
   std::string zone = "station";  // "station", "lst", "utc" or an IANA zone name
   DatumChoice datum = DatumChoice::station;
+  std::string datum_name;  // as typed, for DatumChoice::named
   UnitsChoice units = UnitsChoice::station;
   OutputFormat format = OutputFormat::text;
   std::optional<std::string> output;

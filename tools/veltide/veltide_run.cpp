@@ -1,6 +1,7 @@
 #include "tools/veltide/veltide_run.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -92,6 +93,35 @@ std::int64_t rounded_to_minute(double utc_seconds) {
   return static_cast<std::int64_t>(std::floor(utc_seconds / 60 + 0.5)) * 60;
 }
 
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The name a source database gives the datum asked for; empty for the stored datum.
+std::string database_datum_name(DatumChoice choice, const std::string& typed) {
+  switch (choice) {
+    case DatumChoice::mean_sea_level:
+      return "MSL";
+    case DatumChoice::lowest_astronomical:
+      return "LAT";
+    case DatumChoice::highest_astronomical:
+      return "HAT";
+    case DatumChoice::named:
+      return typed;
+    default:
+      return "";
+  }
+}
+
+// The level above the stored datum, station units, of the datum the station's facts name
+// `name` (in any case); nothing when they hold none of that name.
+std::optional<double> stored_datum_level(const StationFacts& facts, const std::string& name) {
+  for (const auto& [held, level] : facts.datums)
+    if (upper(held) == upper(name)) return level;
+  return std::nullopt;
+}
+
 }  // namespace
 
 OutputClock report_clock(const std::string& zone_choice, const FoundStation& station,
@@ -139,38 +169,66 @@ std::string run_veltide(const VeltideOptions& o, std::int64_t now_utc_seconds) {
 
   StationPredictor predictor = station_predictor(found, standard_offset);
 
-  // The datum: what is subtracted from a value in station units.
+  // The datum: what is subtracted from a value in station units. LAT, HAT and MSL are the
+  // source database's own where the station's facts hold them, else computed from the
+  // constants; the datum's text says which.
   double datum_level = 0;
   const std::string stored_datum =
       found.facts.datum.empty() ? "the station's datum" : found.facts.datum;
   if (report.current && o.datum != DatumChoice::station)
     throw UsageError("--datum: a current station has no datum (heights only)");
+  const std::optional<double> database_level =
+      stored_datum_level(found.facts, database_datum_name(o.datum, o.datum_name));
+  std::string what, how;
+  if (database_level) {
+    datum_level = *database_level;
+    how = "from " +
+          (found.facts.source.empty() ? std::string("the station's facts") : found.facts.source);
+  }
   switch (o.datum) {
     case DatumChoice::station:
-      report.datum = stored_datum;
+      break;
+    case DatumChoice::named:
+      if (!database_level) {
+        std::string held;
+        for (const auto& entry : found.facts.datums)
+          held += (held.empty() ? "" : ", ") + entry.first;
+        throw UsageError("--datum " + o.datum_name + ": give station, msl, lat or hat (" +
+                         (held.empty() ? "the station's facts hold no other datums"
+                                       : "or one of the station's datums: " + held) +
+                         ")");
+      }
+      what = upper(o.datum_name);
       break;
     case DatumChoice::mean_sea_level: {
+      what = "mean sea level";
+      if (database_level) break;
       datum_level = found.station.z0;
       if (predictor.differences) {
         const PublishedDifferences& d = *predictor.differences;
         datum_level = predictor.harmonic.station.z0 * (d.high_ratio + d.low_ratio) / 2 +
                       (d.high_difference + d.low_difference) / 2;
       }
-      report.datum = "mean sea level";
+      how = "computed from the constants";
       break;
     }
     case DatumChoice::lowest_astronomical:
     case DatumChoice::highest_astronomical: {
-      const AstronomicalTideRange range = astronomical_tide_range(predictor);
       const bool lowest = o.datum == DatumChoice::lowest_astronomical;
+      what = std::string(lowest ? "lowest" : "highest") + " astronomical tide";
+      if (database_level) break;
+      const AstronomicalTideRange range = astronomical_tide_range(predictor);
       datum_level = lowest ? range.lowest : range.highest;
-      char level[64];
-      std::snprintf(level, sizeof level, "%+.2f", datum_level * units.factor);
-      report.datum = std::string(lowest ? "lowest" : "highest") +
-                     " astronomical tide (1983-2001), " + level + " " + units.symbol + " on " +
-                     stored_datum;
+      how = "computed over 1983-2001";
       break;
     }
+  }
+  if (o.datum == DatumChoice::station) {
+    report.datum = stored_datum;
+  } else {
+    char level[64];
+    std::snprintf(level, sizeof level, "%+.2f", datum_level * units.factor);
+    report.datum = what + " " + how + ", " + level + " " + units.symbol + " on " + stored_datum;
   }
   auto shown = [&](double value) { return (value - datum_level) * units.factor; };
 

@@ -181,6 +181,35 @@ TEST(NeapsStations, FactsKeepTheSourceLicenceAttributionDatumAndDifferences) {
   EXPECT_EQ(sub.datum, "MLLW");
 }
 
+// Brest's datums in metres above its chart datum LAT, to the millimetre, from the database's
+// LAT 0.424, MSL 4.205, HAT 7.899, MLLW 1.937 and MHHW 6.439 m above the station's zero:
+// MSL among them is the stored Z0 exactly, and the ranges and intervals are no levels. A
+// subordinate station keeps none.
+TEST(NeapsStations, FactsKeepTheDatabasesDatumsAboveTheStoredOne) {
+  SKIP_WITHOUT_NEAPS();
+  ScratchDirectory scratch;
+  ASSERT_EQ(velimport({"--db", "neaps", "Brest", "nonopapa"}).status, 0);
+  const StationFacts brest = read_station_facts(read_file_bytes(scratch.path() / "BREST.TID"));
+  EXPECT_EQ(brest.datum, "LAT");
+  const LoadedStation loaded = load_station_file("BREST.TID", 0);
+  ASSERT_EQ(loaded.outcome, LoadOutcome::loaded);
+  ASSERT_TRUE(brest.datums.contains("MSL"));
+  EXPECT_EQ(brest.datums.at("MSL"), loaded.station.z0);
+  struct Want {
+    const char* name;
+    double metres;
+  };
+  for (const Want& w : {Want{"LAT", 0}, Want{"MSL", 3.781}, Want{"HAT", 7.475}, Want{"MLLW", 1.513},
+                        Want{"MHHW", 6.015}}) {
+    ASSERT_TRUE(brest.datums.contains(w.name)) << w.name;
+    EXPECT_EQ(brest.datums.at(w.name), w.metres) << w.name;
+  }
+  for (const char* not_level : {"GT", "MN", "DHQ", "DLQ", "HWI", "LWI"})
+    EXPECT_FALSE(brest.datums.contains(not_level)) << not_level;
+  const StationFacts sub = read_station_facts(read_file_bytes(scratch.path() / "NONOPAPA.TID"));
+  EXPECT_TRUE(sub.datums.empty());
+}
+
 TEST(NeapsStations, MetricAndAsStoreACurrentInMetresPerSecondUnderTheGivenName) {
   SKIP_WITHOUT_NEAPS();
   ScratchDirectory scratch;
