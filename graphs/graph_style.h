@@ -1,6 +1,12 @@
 // The colours and sizes of the graphs, shared by the SVG and the PNG so that both look alike.
 #pragma once
 
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "graphs/graph_geometry.h"
+
 struct Rgb {
   double r, g, b;  // 0..1
 };
@@ -25,10 +31,22 @@ inline constexpr double font_size = 11.0;
 inline constexpr double title_size = 15.0;
 }  // namespace graph_style
 
+// The colour of a high (or flood), a low (or ebb) or a slack mark and its label.
+inline Rgb mark_colour(MarkKind kind) {
+  switch (kind) {
+    case MarkKind::high:
+    case MarkKind::flood:
+      return graph_style::high;
+    case MarkKind::low:
+    case MarkKind::ebb:
+      return graph_style::low;
+    case MarkKind::slack:
+      return graph_style::slack;
+  }
+  return graph_style::text;
+}
+
 // "#rrggbb" of a colour.
-#include <cmath>
-#include <cstdio>
-#include <string>
 inline std::string css_colour(const Rgb& c) {
   char text[8];
   std::snprintf(text, sizeof text, "#%02x%02x%02x",

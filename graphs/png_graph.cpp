@@ -19,20 +19,6 @@ void draw_text(cairo_t* cr, double x, double y, const std::string& text, double 
   cairo_show_text(cr, text.c_str());
 }
 
-Rgb mark_colour(MarkKind kind) {
-  switch (kind) {
-    case MarkKind::high:
-    case MarkKind::flood:
-      return graph_style::high;
-    case MarkKind::low:
-    case MarkKind::ebb:
-      return graph_style::low;
-    case MarkKind::slack:
-      return graph_style::slack;
-  }
-  return graph_style::text;
-}
-
 }  // namespace
 
 bool png_graph(const GraphGeometry& g, std::string& png, std::string& error) {

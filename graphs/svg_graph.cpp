@@ -60,20 +60,6 @@ const char* mark_kind_name(MarkKind kind) {
   return "";
 }
 
-Rgb mark_colour(MarkKind kind) {
-  switch (kind) {
-    case MarkKind::high:
-    case MarkKind::flood:
-      return graph_style::high;
-    case MarkKind::low:
-    case MarkKind::ebb:
-      return graph_style::low;
-    case MarkKind::slack:
-      return graph_style::slack;
-  }
-  return graph_style::text;
-}
-
 std::string text_element(const std::string& css_class, double x, double y,
                          const std::string& anchor, const std::string& text,
                          const std::string& extra = {}) {
