@@ -3,6 +3,7 @@
 #include "common/failure.h"
 #include "common/file_system.h"
 #include "common/text_file_end.h"
+#include "stationfiles/station_record.h"
 
 namespace {
 
@@ -132,6 +133,13 @@ StationListing read_station_list(int location) {
   listing.found = for_each_station_title(
       location, [&listing](const std::string& title) { listing.titles.push_back(title); });
   return listing;
+}
+
+bool station_record_listed(std::string_view record, int location) {
+  const std::string title = station_title_of(record);
+  bool listed = false;
+  for_each_station_title(location, [&](const std::string& t) { listed = listed || t == title; });
+  return listed;
 }
 
 void append_station_record(const std::string& record, int location) {

@@ -25,6 +25,11 @@ StationListing read_station_list(int location);
 // marks; LF-only and CR LF lines accepted).
 std::vector<std::string> parse_station_list(const std::string& contents);
 
+// True when the list holds a record whose read-back value is that of `record` (the same
+// station under the same file name). A list that cannot be opened holds none; any other
+// failure throws Failure at `location`.
+bool station_record_listed(std::string_view record, int location);
+
 // Appends a record as one line, then the 0x1A marker (append_text_line), under the station
 // directory's store lock. Throws Failure at `location` when the list cannot be opened or
 // written (the caller shows "STALIST.T&C FILE MISSING" and goes on).

@@ -1,9 +1,13 @@
 #include "velcon/entered_station_store.h"
 
+#include "common/file_system.h"
+#include "stationfiles/station_list.h"
 #include "stationfiles/station_record.h"
 #include "velcon/velcon_screen.h"
 
 namespace {
+
+constexpr std::size_t data_file_name_limit = 8;
 
 void report_list_missing(Console& console, VelconRun& run, const Failure& failure) {
   report_recovered_failure(console, run, failure);
@@ -12,8 +16,40 @@ void report_list_missing(Console& console, VelconRun& run, const Failure& failur
 
 }  // namespace
 
+std::string ask_data_file_name(Console& console) {
+  const char* prompt = "DATA FILE NAME (EXTENSION WILL BE APPENDED) = ";
+  std::string name = ask_text(console, prompt);
+  for (;;) {
+    if (name.size() > data_file_name_limit) {
+      console_print_line(console, "MAXIMUM OF 8 LETTERS IN DATA FILE NAME");
+    } else if (name.find('"') != std::string::npos) {
+      // A quotation mark would end the station record early when the list is read back.
+      console_print_line(console, "NO QUOTATION MARK IN DATA FILE NAME");
+    } else {
+      // Any other name is used as typed, a dot or an extension of its own included; a
+      // name that cannot be created fails where the data file is created.
+      return name;
+    }
+    name = ask_text(console, prompt);
+  }
+}
+
 std::string name_data_file(Console& console, EntryCase& entry, StationKind kind) {
-  const std::string file_name = entry.data_file_name + std::string(data_file_extension(kind));
+  const std::string extension(data_file_extension(kind));
+  std::string file_name = entry.data_file_name + extension;
+  // A stored station is replaced only when asked for: a typo must not lose it. The name is
+  // matched as the file is written (ignoring case when no exact match exists).
+  entry.replaces_file = false;
+  while (find_existing_file(file_name)) {
+    console_newline(console);
+    if (answer_is_yes(ask_text(console, "FILE " + file_name + " EXISTS - REPLACE IT (Y/N) ? "))) {
+      entry.replaces_file = true;
+      break;
+    }
+    console_newline(console);
+    entry.data_file_name = ask_data_file_name(console);
+    file_name = entry.data_file_name + extension;
+  }
   console_newline(console);
   console_print(console, "DATA STORED IN FILE ");
   console_next_zone(console);
@@ -32,8 +68,20 @@ bool station_list_opens(Console& console, VelconRun& run, int location) {
   }
 }
 
-void store_entered_station(Console& console, VelconRun& run, FileReplacement& data_file,
-                           const std::string& list_record, const StoreLocations& locations) {
-  const StoreOutcome outcome = store_station(data_file, list_record, locations);
+void store_entered_station(Console& console, VelconRun& run, const EntryCase& entry,
+                           FileReplacement& data_file, const std::string& list_record,
+                           const StoreLocations& locations) {
+  // A replaced station already listed under the same record keeps its one record. A list
+  // that cannot be read here is left to the append, which reports it.
+  bool listed = false;
+  if (entry.replaces_file && !list_record.empty()) {
+    try {
+      listed = station_record_listed(list_record, locations.list);
+    } catch (const Failure&) {
+      listed = false;
+    }
+  }
+  const StoreOutcome outcome =
+      store_station(data_file, listed ? std::string() : list_record, locations);
   if (outcome.list_failure) report_list_missing(console, run, *outcome.list_failure);
 }

@@ -10,7 +10,14 @@
 #include "prediction/station_kind.h"
 #include "velcon/entry_case.h"
 
-// The data file's name: the case's data file name with the extension of `kind`. Shown after
+// Asks "DATA FILE NAME (EXTENSION WILL BE APPENDED) = " until the answer has at most 8
+// characters and no quotation mark, each refusal saying why on the next row.
+std::string ask_data_file_name(Console& console);
+
+// The data file's name: the case's data file name with the extension of `kind`. A name that
+// names an existing file asks "FILE X.TID EXISTS - REPLACE IT (Y/N) ? " after an empty row;
+// any answer but a yes asks for another name (after an empty row, as above) and checks it
+// again, a yes marks the case as replacing the file. Then shown after
 // an empty row as "DATA STORED IN FILE " with the name in the next print zone, and written
 // into the file-name field of the case's station record.
 std::string name_data_file(Console& console, EntryCase& entry, StationKind kind);
@@ -21,8 +28,10 @@ std::string name_data_file(Console& console, EntryCase& entry, StationKind kind)
 // record.
 bool station_list_opens(Console& console, VelconRun& run, int location);
 
-// Stores the written data file and, unless `list_record` is empty, its record. A list that
+// Stores the written data file and, unless `list_record` is empty or the case replaces a
+// file whose identical record is already listed, its record. A list that
 // cannot be updated once the data file is in place is reported as at the check above.
 // Throws Failure (at `locations.data_file`) when the data file cannot be stored.
-void store_entered_station(Console& console, VelconRun& run, FileReplacement& data_file,
-                           const std::string& list_record, const StoreLocations& locations);
+void store_entered_station(Console& console, VelconRun& run, const EntryCase& entry,
+                           FileReplacement& data_file, const std::string& list_record,
+                           const StoreLocations& locations);

@@ -20,5 +20,6 @@ struct EntryCase {
   std::string station_record;  // 79 characters, positions 2..62 typed in the editor
   std::string data_file_name;  // as typed (at most 8 characters), then with its extension
   std::string units_text;      // "METRIC" or "ENGLISH"
+  bool replaces_file = false;  // the data file name named an existing file, replacement confirmed
   StationConstants station;    // the constants being stored
 };

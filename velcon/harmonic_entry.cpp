@@ -104,6 +104,7 @@ void enter_harmonic_constants(Console& console, VelconRun& run, EntryCase& entry
   station.units_text = entry.units_text;
   require_writable_constants(station, location::inference);
   write_remaining_lines(data_file, station);
-  store_entered_station(console, run, data_file.file, list_open ? station.station_record : "",
+  store_entered_station(console, run, entry, data_file.file,
+                        list_open ? station.station_record : "",
                         {location::harmonic_write_file, location::harmonic_append_list});
 }

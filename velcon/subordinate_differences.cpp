@@ -129,7 +129,8 @@ void store_derived_station(Console& console, VelconRun& run, EntryCase& entry,
   station.station_record = entry.station_record;
   station.units_text = entry.units_text;
   write_remaining_lines(data_file, station);
-  store_entered_station(console, run, data_file.file, list_open ? station.station_record : "",
+  store_entered_station(console, run, entry, data_file.file,
+                        list_open ? station.station_record : "",
                         {location::differences_write_file, location::differences_append_list});
 }
 

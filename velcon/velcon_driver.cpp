@@ -4,14 +4,13 @@
 
 #include "common/failure.h"
 #include "stationfiles/station_record.h"
+#include "velcon/entered_station_store.h"
 #include "velcon/harmonic_entry.h"
 #include "velcon/station_editor.h"
 #include "velcon/subordinate_differences.h"
 #include "velcon/velcon_screen.h"
 
 namespace {
-
-constexpr std::size_t data_file_name_limit = 8;
 
 // The first page of a case, up to the H/D answer; returns true for harmonic constants.
 bool run_first_page(Console& console, VelconRun& run, EntryCase& entry) {
@@ -30,21 +29,7 @@ bool run_first_page(Console& console, VelconRun& run, EntryCase& entry) {
 
   console_newline(console);
   console_newline(console);
-  const char* prompt = "DATA FILE NAME (EXTENSION WILL BE APPENDED) = ";
-  entry.data_file_name = ask_text(console, prompt);
-  for (;;) {
-    if (entry.data_file_name.size() > data_file_name_limit) {
-      console_print_line(console, "MAXIMUM OF 8 LETTERS IN DATA FILE NAME");
-    } else if (entry.data_file_name.find('"') != std::string::npos) {
-      // A quotation mark would end the station record early when the list is read back.
-      console_print_line(console, "NO QUOTATION MARK IN DATA FILE NAME");
-    } else {
-      break;
-    }
-    entry.data_file_name = ask_text(console, prompt);
-  }
-  // Any other name is used as typed, a dot or an extension of its own included; a name
-  // that cannot be created fails where the data file is created.
+  entry.data_file_name = ask_data_file_name(console);
 
   console_newline(console);
   entry.units_text =

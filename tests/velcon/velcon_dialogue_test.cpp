@@ -271,7 +271,7 @@ TEST(VelconDialogue, EntryStoppedHalfWayLeavesTheStoredFile) {
   const std::string stored = "an earlier station's file\r\n\x1A";
   write_file_bytes(v.scratch.path() / "RACE.CUR", stored);
   type_text(v.keys, "RACE POINT\r");
-  v.lines({"RACE", "E", "H", "c", "n", "45", "225", ".3", "1.8", "-20.5"});
+  v.lines({"RACE", "E", "H", "c", "Y", "n", "45", "225", ".3", "1.8", "-20.5"});
   EXPECT_THROW(v.run(), InputEnded);
   EXPECT_EQ(read_file_bytes(v.scratch.path() / "RACE.CUR"), stored);
   // The record is written with the data file at the end: a stopped entry lists nothing.
@@ -374,6 +374,107 @@ TEST(VelconDialogue, MissingStationListAndUnitsWarning) {
                                       row_of({{1, "DATA STORED IN FILE"}, {29, "RATIO.TID"}}),
                                       "WARNING - REFERENCE STATION UNITS ARE METRIC, NOT ENGLISH",
                                       "", "TIME DIFFERENCE FOR HIGH/FLOOD (\u00B1H:MM) = ?", ""}));
+}
+
+// A data file name that names a stored file asks before replacing it: a refusal asks for
+// another name (checked again), a yes replaces the file and keeps the list's one record.
+TEST(VelconDialogue, AnExistingDataFileIsReplacedOnlyWhenConfirmed) {
+  const std::string stored = "an earlier station's file\r\n\x1A";
+  const std::string infer_record = stored_record("INFER", "INFER.TID");
+  const std::string infer_bytes = read_file_bytes(fixture_path("velcon/INFER.TID"));
+  auto infer_stored_as = [&infer_bytes](const std::string& field) {
+    std::string bytes = infer_bytes;
+    return bytes.replace(bytes.find("(INFER.TID   )"), 14, "(" + field + ")");
+  };
+  const std::vector<std::string> infer_table = concat(
+      table_answers({{1, "1", "-200"}, {2, ".5", "-230"}, {4, "2", "-60"}, {6, "1", "-100"}}),
+      {""});
+  const struct {
+    const char* what;
+    std::vector<std::string> answers;  // from the data file name to Z0
+    std::string list_before;
+    std::string stored_as;   // the file written
+    std::string file_bytes;  // its expected bytes
+    std::string list_after;
+  } cases[] = {
+      {"refused, then stored under a new name",
+       {"INFER", "m", "h", "", "no", "INFER2", "1"},
+       infer_record + "\r\n\x1A",
+       "INFER2.TID",
+       infer_stored_as("INFER2.TID  "),
+       infer_record + "\r\n" + stored_record("INFER", "INFER2.TID") + "\r\n\x1A"},
+      {"an empty answer refuses, a second stored name too, then a yes",
+       {"INFER", "m", "h", "", "", "A\"B", "EXTRA", "", "INFER", "y", "1"},
+       infer_record + "\r\n\x1A",
+       "INFER.TID",
+       infer_bytes,
+       infer_record + "\r\n\x1A"},
+      {"a yes with no identical record listed",
+       {"INFER", "m", "h", "", "Yes", "1"},
+       stored_record("OTHER", "INFER.TID") + "\r\n\x1A",
+       "INFER.TID",
+       infer_bytes,
+       stored_record("OTHER", "INFER.TID") + "\r\n" + infer_record + "\r\n\x1A"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Velcon v;
+    write_file_bytes(v.scratch.path() / "INFER.TID", stored);
+    write_file_bytes(v.scratch.path() / "EXTRA.TID", stored);
+    write_file_bytes(v.scratch.path() / "STALIST.T&C", c.list_before);
+    type_text(v.keys, "INFER\r");
+    v.lines(concat(c.answers, infer_table));
+    type_line(v.keys, "N");  // DO ANOTHER CASE
+    ProgramOutcome outcome;
+    ASSERT_NO_THROW(outcome = v.run()) << screen_dump(v.console.screen);
+    EXPECT_EQ(outcome.status, 0) << outcome.diagnostic;
+    EXPECT_EQ(v.keys.keys.size(), 0u) << "answers left over";
+    EXPECT_EQ(read_file_bytes(v.scratch.path() / c.stored_as), c.file_bytes);
+    if (c.stored_as != "INFER.TID") {
+      EXPECT_EQ(read_file_bytes(v.scratch.path() / "INFER.TID"), stored);
+    }
+    EXPECT_EQ(read_file_bytes(v.scratch.path() / "EXTRA.TID"), stored);
+    EXPECT_EQ(read_file_bytes(v.scratch.path() / "STALIST.T&C"), c.list_after);
+  }
+}
+
+TEST(VelconDialogue, ReplacementQuestionScreens) {
+  const std::string data_name_row = "DATA FILE NAME (EXTENSION WILL BE APPENDED) = ";
+  {
+    SCOPED_TRACE("typed constants: asked after the kind, the name matched ignoring case");
+    Velcon v;
+    write_file_bytes(v.scratch.path() / "SEATTLE.TID", "stored\r\n\x1A");
+    type_text(v.keys, "X\r");
+    v.lines({"seattle", "E", "H", "T", "n", "NINELETTR", "NEW"});
+    EXPECT_THROW(v.run(), InputEnded);
+    EXPECT_EQ(v.rows(5, 16),
+              (std::vector<std::string>{
+                  "CONSTANTS FOR TIDES OR CURRENTS (T/C) ? T", "",
+                  "FILE seattle.TID EXISTS - REPLACE IT (Y/N) ? n", "", data_name_row + "NINELETTR",
+                  "MAXIMUM OF 8 LETTERS IN DATA FILE NAME", data_name_row + "NEW", "",
+                  row_of({{1, "DATA STORED IN FILE"}, {29, "NEW.TID"}}), "",
+                  "Z0 (= H0) IS IN REMARKS COLUMN OF NOS FORM 444.", ""}))
+        << screen_dump(v.console.screen);
+  }
+  {
+    SCOPED_TRACE("derived station: asked after the reference is read, with its kind");
+    Velcon v;
+    v.copy_fixture("RACE.CUR");
+    write_file_bytes(v.scratch.path() / "SUBRACE.CUR", "stored\r\n\x1A");
+    type_text(v.keys, "SUBRACE\r");
+    v.lines({"SUBRACE", "E", "D", "RACE.CUR", "N", "SUBRACE", "Y"});
+    EXPECT_THROW(v.run(), InputEnded);
+    EXPECT_EQ(
+        v.rows(7, 21),
+        (std::vector<std::string>{
+            "", "STALIST.T&C FILE MISSING", "", "", "REFERENCE STATION DATA FILE NAME = RACE.CUR",
+            "", "FILE SUBRACE.CUR EXISTS - REPLACE IT (Y/N) ? N", "", data_name_row + "SUBRACE", "",
+            "FILE SUBRACE.CUR EXISTS - REPLACE IT (Y/N) ? Y", "",
+            row_of({{1, "DATA STORED IN FILE"}, {29, "SUBRACE.CUR"}}), "",
+            "TIME DIFFERENCE FOR HIGH/FLOOD (\u00B1H:MM) = ?"}))
+        << screen_dump(v.console.screen);
+    EXPECT_EQ(read_file_bytes(v.scratch.path() / "SUBRACE.CUR"), "stored\r\n\x1A");
+  }
 }
 
 // A failure with no recovery of its own: the report line, the case abandoned with no file
