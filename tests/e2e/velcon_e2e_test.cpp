@@ -10,6 +10,7 @@
 
 #include "common/number_format.h"
 #include "e2e/program_run.h"
+#include "e2e/tmux_session.h"
 #include "harmonic/angles.h"
 #include "support/test_support.h"
 
@@ -158,6 +159,66 @@ TEST(VelconEndToEnd, FailedStoreIsReportedWhenTheInputEndsLater) {
       << run.error;
   EXPECT_TRUE(run.error.ends_with("\nvelcon: input ended before the dialogue did\n")) << run.error;
   EXPECT_EQ(directory_names(scratch.path()), std::vector<std::string>{"HARBOR.TID"});
+}
+
+}  // namespace
+
+namespace {
+
+// In a terminal: a data file name that names a stored station is refused once, then
+// confirmed; the station is replaced and listed once.
+TEST(VelconTerminal, RefusesThenConfirmsReplacingAStoredStation) {
+  ScratchDirectory scratch;
+  const std::string stored = "an earlier station's file\r\n\x1A";
+  write_file_bytes(scratch.path() / "SEATTLE.TID", stored);
+  TmuxOptions options;
+  options.directory = scratch.path();
+  TmuxSession tmux = TmuxSession::start_program({built_program("velcon").string()}, options);
+  ASSERT_TRUE(tmux.wait_for_text("NAME AND LOCATION OF STATION")) << tmux.dump();
+  tmux.send_text("SEATTLE\r");
+  ASSERT_TRUE(tmux.wait_for_text("DATA FILE NAME (EXTENSION WILL BE APPENDED) =")) << tmux.dump();
+  tmux.send_text("SEATTLE\r");
+  ASSERT_TRUE(tmux.wait_for_text("(E/M)?")) << tmux.dump();
+  tmux.send_text("E\r");
+  ASSERT_TRUE(tmux.wait_for_text("(H/D) ?")) << tmux.dump();
+  tmux.send_text("H\r");
+  ASSERT_TRUE(tmux.wait_for_text("(T/C) ?")) << tmux.dump();
+  tmux.send_text("T\r");
+  ASSERT_TRUE(tmux.wait_for_text("FILE SEATTLE.TID EXISTS - REPLACE IT (Y/N) ?")) << tmux.dump();
+  tmux.send_text("N\r");
+  ASSERT_TRUE(tmux.wait_for([](const TmuxSession::Rows& rows) {
+    return rows.size() > 8 && rows[8].starts_with("DATA FILE NAME");
+  })) << tmux.dump();
+  EXPECT_EQ(read_file_bytes(scratch.path() / "SEATTLE.TID"), stored);
+  tmux.send_text("SEATTLE\r");
+  ASSERT_TRUE(tmux.wait_for([](const TmuxSession::Rows& rows) {
+    return rows.size() > 10 && rows[10].starts_with("FILE SEATTLE.TID");
+  })) << tmux.dump();
+  tmux.send_text("Y\r");
+  ASSERT_TRUE(tmux.wait_for_text("Z0 (= H0)")) << tmux.dump();
+  const TmuxSession::Rows rows = tmux.rows();
+  ASSERT_GE(rows.size(), 15u);
+  EXPECT_EQ(std::vector<std::string>(rows.begin() + 4, rows.begin() + 15),
+            (std::vector<std::string>{"CONSTANTS FOR TIDES OR CURRENTS (T/C) ? T", "",
+                                      "FILE SEATTLE.TID EXISTS - REPLACE IT (Y/N) ? N", "",
+                                      "DATA FILE NAME (EXTENSION WILL BE APPENDED) = SEATTLE", "",
+                                      "FILE SEATTLE.TID EXISTS - REPLACE IT (Y/N) ? Y", "",
+                                      "DATA STORED IN FILE         SEATTLE.TID", "",
+                                      "Z0 (= H0) IS IN REMARKS COLUMN OF NOS FORM 444."}))
+      << tmux.dump();
+  // Z0, then an amplitude of 0 for each of the 37 constituents, no inference, no other case.
+  tmux.send_text("1\r");
+  for (int k = 0; k < 37; ++k) tmux.send_text("0\r");
+  tmux.send_text("N\r");
+  ASSERT_TRUE(tmux.wait_for_text("DO ANOTHER CASE")) << tmux.dump();
+  tmux.send_text("N\r");
+  EXPECT_EQ(tmux.wait_exit(), 0) << tmux.dump();
+  const std::string replaced = read_file_bytes(scratch.path() / "SEATTLE.TID");
+  EXPECT_NE(replaced, stored);
+  EXPECT_NE(replaced.find("(SEATTLE.TID )"), std::string::npos);
+  const std::string list = read_file_bytes(scratch.path() / "STALIST.T&C");
+  EXPECT_EQ(list.find("(SEATTLE.TID )"), list.rfind("(SEATTLE.TID )"));
+  EXPECT_NE(list.find("(SEATTLE.TID )"), std::string::npos) << list;
 }
 
 }  // namespace
