@@ -96,7 +96,8 @@ Screen25 run_unprivileged(const fs::path& directory, const std::string& program,
 }
 
 // The stored files every store-fault case starts from: a reference station in the list,
-// and earlier files under the names the cases store to, which must survive unchanged.
+// and earlier files under the names the cases store to (their replacement confirmed), which
+// must survive unchanged.
 // Returns the station list as written.
 std::string write_stored_stations(const fs::path& dir) {
   fs::copy_file(fixture_path("velcon/SEAPORT.TID"), dir / "SEAPORT.TID");
@@ -117,10 +118,10 @@ struct ReadOnlyCase {
 TEST(StoreFaults, ReadOnlyDirectoryLeavesEveryStoredFileAsItWas) {
   const std::vector<ReadOnlyCase> cases = {
       // The data file is created first: that fails, and nothing is appended.
-      {"typed harmonic constants", "HARBOR\rHARBOR\nE\nH\nT\n", {{70, 430}}},
+      {"typed harmonic constants", "HARBOR\rHARBOR\nE\nH\nT\nY\n", {{70, 430}}},
       // The list append fails (reported, the dialogue goes on), then the data file.
       {"a station derived by differences",
-       "SUB\rSUB\nE\nD\nSEAPORT.TID\n+1:00\n+1:00\nN\n+0.5\n+0.5\n",
+       "SUB\rSUB\nE\nD\nSEAPORT.TID\nY\n+1:00\n+1:00\nN\n+0.5\n+0.5\n",
        {{70, 454}, {70, 455}}},
   };
   for (const ReadOnlyCase& c : cases) {
@@ -171,9 +172,9 @@ TEST(StoreFaults, DiskThatFillsUpOrFailsWhileVelconStores) {
   };
   // The data file's first line is written before Z0 is asked; its record only after the
   // whole file is in place.
-  const std::vector<std::string> harmonic = {"HARBOR", "E", "H", "T"};
-  const std::vector<std::string> derived = {"SUB",   "E", "D",    "SEAPORT.TID", "+1:00",
-                                            "+1:00", "N", "+0.5", "+0.5"};
+  const std::vector<std::string> harmonic = {"HARBOR", "E", "H", "T", "Y"};
+  const std::vector<std::string> derived = {"SUB",   "E",     "D", "SEAPORT.TID", "Y",
+                                            "+1:00", "+1:00", "N", "+0.5",        "+0.5"};
   std::vector<std::string> harmonic_whole = harmonic;
   for (const char* answer : {"1.5", "1.25", "10"}) harmonic_whole.push_back(answer);
   for (int k = 2; k <= 37; ++k) harmonic_whole.push_back("0");

@@ -83,14 +83,20 @@ void to_printed_plot_offer(TmuxSession& tmux, const std::string& ending_date) {
 }
 
 // From velcon's first question through station HARBOR (English, harmonic constants, tides)
-// to the prompt for the first component; its data file's temporary file is then open.
-void to_first_component(TmuxSession& tmux) {
+// to the prompt for the first component (confirming the replacement of a stored HARBOR.TID
+// when there is one); its data file's temporary file is then open.
+void to_first_component(TmuxSession& tmux, bool replaces_stored = false) {
   ASSERT_TRUE(tmux.wait_for_text("NAME AND LOCATION OF STATION")) << tmux.dump();
   answer(tmux, "HARBOR", "DATA FILE NAME");
   answer(tmux, "HARBOR", "ENGLISH OR METRIC");
   answer(tmux, "E", "HARMONIC CONSTANTS OR DIFFERENCES");
   answer(tmux, "H", "TIDES OR CURRENTS");
-  answer(tmux, "T", "COMPONENT");
+  if (replaces_stored) {
+    answer(tmux, "T", "REPLACE IT");
+    answer(tmux, "Y", "COMPONENT");
+  } else {
+    answer(tmux, "T", "COMPONENT");
+  }
 }
 
 TEST(StopSignals, VelmarAtTheStartUpScreen) {
@@ -151,7 +157,7 @@ TEST(StopSignals, VelconWhileADataFileIsBeingWrittenLeavesTheStoredOne) {
     const std::string stored = "an earlier station\r\n\x1A";
     write_file_bytes(scratch.path() / "HARBOR.TID", stored);
     TmuxSession tmux = start(scratch.path(), "velcon");
-    ASSERT_NO_FATAL_FAILURE(to_first_component(tmux));
+    ASSERT_NO_FATAL_FAILURE(to_first_component(tmux, true));
     // Z0 and M2 are typed: the first two lines of the data file are in its temporary file.
     answer(tmux, "1.5", "M2");
     answer(tmux, "1.25", "?");

@@ -360,6 +360,8 @@ TEST(OutputErrors, FullDiskGivesOneLineAndStatus1ClosedPipeStatus1Alone) {
               std::string::npos)
         << to_full.err;
 
+    // A directory of its own: the station stored by the first run is not met again.
+    const ScratchDirectory second_run;
     int pipe_ends[2];
     ASSERT_EQ(::pipe(pipe_ends), 0);
     ::close(pipe_ends[0]);  // the reader is gone before the first byte
