@@ -27,18 +27,21 @@ std::string lock_path(const std::string& directory) {
        std::string("cannot lock the station directory: ") + std::strerror(error_number));
 }
 
-// Steps 3 and 4 under the lock.
+// Steps 3 and 4 under the lock; `record_listed`, when given, says whether the list holds
+// the record already (then it is not appended).
 StoreOutcome rename_and_list(FileReplacement& data_file, std::string_view list_record,
-                             const StoreLocations& locations) {
+                             const StoreLocations& locations,
+                             const std::function<bool()>& record_listed = {}) {
   // A signal that came while the data file was written or the lock awaited ends the store
   // here, with nothing changed.
   throw_if_stop_signal();
   // A list that holds records after an early marker refuses every store, before the data
   // file replaces anything: a record appended there would be listed by no reader.
   check_append_shown(station_list_name, locations.data_file, data_file.directory);
+  const bool listed_already = !list_record.empty() && record_listed && record_listed();
   replacement_rename(data_file, locations.data_file);
   StoreOutcome outcome;
-  if (list_record.empty()) return outcome;
+  if (list_record.empty() || listed_already) return outcome;
   try {
     append_text_line(station_list_name, list_record, locations.list, data_file.directory);
   } catch (const Failure& failure) {
@@ -138,10 +141,11 @@ StoreOutcome store_station(const StoreLock& lock, const StationStore& store,
 }
 
 StoreOutcome store_station(FileReplacement& data_file, std::string_view list_record,
-                           const StoreLocations& locations) {
+                           const StoreLocations& locations,
+                           const std::function<bool()>& record_listed) {
   replacement_flush(data_file, locations.data_file);
   const StoreLock lock = lock_station_directory(data_file.directory, locations.data_file);
-  return rename_and_list(data_file, list_record, locations);
+  return rename_and_list(data_file, list_record, locations, record_listed);
 }
 
 void store_list_record(const std::string& directory, std::string_view record, int location) {

@@ -20,6 +20,7 @@
 // whole records. Records are only appended; storing a station twice lists it twice.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -87,9 +88,13 @@ StoreOutcome store_station(const StoreLock& lock, const StationStore& store,
                            const StoreLocations& locations);
 
 // The same for a data file already being written through `data_file` (velcon creates it
-// where the dialogue creates the file and writes it as the dialogue goes on).
+// where the dialogue creates the file and writes it as the dialogue goes on). When
+// `record_listed` is given it is asked under the lock, before the rename, whether the list
+// holds the record already; then none is appended. Asked there, no second writer can list
+// the record between the answer and the append.
 StoreOutcome store_station(FileReplacement& data_file, std::string_view list_record,
-                           const StoreLocations& locations);
+                           const StoreLocations& locations,
+                           const std::function<bool()>& record_listed = {});
 
 // Appends a record alone (no data file) under the lock: step 4 of the store. Throws
 // Failure at `location`.

@@ -1,5 +1,7 @@
 #include "velcon/entered_station_store.h"
 
+#include <functional>
+
 #include "common/file_system.h"
 #include "stationfiles/station_list.h"
 #include "stationfiles/station_record.h"
@@ -71,17 +73,19 @@ bool station_list_opens(Console& console, VelconRun& run, int location) {
 void store_entered_station(Console& console, VelconRun& run, const EntryCase& entry,
                            FileReplacement& data_file, const std::string& list_record,
                            const StoreLocations& locations) {
-  // A replaced station already listed under the same record keeps its one record. A list
-  // that cannot be read here is left to the append, which reports it.
-  bool listed = false;
-  if (entry.replaces_file && !list_record.empty()) {
+  // A replaced station already listed under the same record keeps its one record. The list
+  // is read under the store's lock, so that a second writer cannot list the same record
+  // between the reading and the append. A list that cannot be read there is left to the
+  // append, which reports it.
+  const std::function<bool()> record_listed = [&list_record, &locations] {
     try {
-      listed = station_record_listed(list_record, locations.list);
+      return station_record_listed(list_record, locations.list);
     } catch (const Failure&) {
-      listed = false;
+      return false;
     }
-  }
+  };
   const StoreOutcome outcome =
-      store_station(data_file, listed ? std::string() : list_record, locations);
+      store_station(data_file, list_record, locations,
+                    entry.replaces_file ? record_listed : std::function<bool()>());
   if (outcome.list_failure) report_list_missing(console, run, *outcome.list_failure);
 }

@@ -29,9 +29,9 @@ std::string name_data_file(Console& console, EntryCase& entry, StationKind kind)
 bool station_list_opens(Console& console, VelconRun& run, int location);
 
 // Stores the written data file and, unless `list_record` is empty or the case replaces a
-// file whose identical record is already listed, its record. A list that
-// cannot be updated once the data file is in place is reported as at the check above.
-// Throws Failure (at `locations.data_file`) when the data file cannot be stored.
+// file whose identical record is already listed (read under the store's lock), its record. A list
+// that cannot be updated once the data file is in place is reported as at the check above. Throws
+// Failure (at `locations.data_file`) when the data file cannot be stored.
 void store_entered_station(Console& console, VelconRun& run, const EntryCase& entry,
                            FileReplacement& data_file, const std::string& list_record,
                            const StoreLocations& locations);
