@@ -2,14 +2,22 @@
 // data files compared byte for byte with the expected files, and the screens of the
 // recoveries and failures asserted as whole rows.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/failure.h"
+#include "common/file_system.h"
+#include "common/station_store.h"
 #include "support/test_support.h"
 #include "velcon/velcon_driver.h"
 
@@ -434,6 +442,97 @@ TEST(VelconDialogue, AnExistingDataFileIsReplacedOnlyWhenConfirmed) {
       EXPECT_EQ(read_file_bytes(v.scratch.path() / "INFER.TID"), stored);
     }
     EXPECT_EQ(read_file_bytes(v.scratch.path() / "EXTRA.TID"), stored);
+    EXPECT_EQ(read_file_bytes(v.scratch.path() / "STALIST.T&C"), c.list_after);
+  }
+}
+
+// The names opened in a directory, as inotify reports them.
+class OpenedNames {
+ public:
+  explicit OpenedNames(const fs::path& directory) : fd_(::inotify_init1(IN_CLOEXEC)) {
+    if (fd_ >= 0) ::inotify_add_watch(fd_, directory.c_str(), IN_OPEN);
+  }
+  ~OpenedNames() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OpenedNames(const OpenedNames&) = delete;
+  OpenedNames& operator=(const OpenedNames&) = delete;
+
+  // Returns once `name` is opened; false when it is not opened within a minute (a guard
+  // against a test that would hang, not a measure of speed).
+  bool wait_for(const std::string& name) {
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+      pollfd ready{fd_, POLLIN, 0};
+      if (fd_ < 0 || ::poll(&ready, 1, 60'000) != 1) return false;
+      const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+      if (got <= 0) return false;
+      for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len > 0 && name == event->name) return true;
+        at += sizeof(inotify_event) + event->len;
+      }
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+// A second writer (another velcon, a velimport) stores while a confirmed replacement waits
+// for the directory's lock: the replacement looks at the list only once it holds the lock,
+// so that the record the other writer listed meanwhile is not listed twice. The other
+// writer holds the lock until velcon opens the lock file to wait for it, which is after
+// velcon's dialogue has ended and its data file is written.
+TEST(VelconDialogue, AReplacementDecidesItsRecordUnderTheStoreLock) {
+  const std::string other_record = stored_record("OTHER", "INFER.TID");
+  const std::string infer_record = stored_record("INFER", "INFER.TID");
+  const std::string kept_record = stored_record("KEPT", "KEPT.TID");
+  const std::vector<std::string> answers = concat(
+      {"INFER", "m", "h", "", "Yes", "1"},
+      concat(
+          table_answers({{1, "1", "-200"}, {2, ".5", "-230"}, {4, "2", "-60"}, {6, "1", "-100"}}),
+          {"", "N"}));
+  const struct {
+    const char* what;
+    std::string listed_meanwhile;  // the record the second writer appends
+    std::string list_after;
+  } cases[] = {
+      {"the identical record, listed meanwhile, stays one record", infer_record,
+       other_record + "\r\n" + infer_record + "\r\n\x1A"},
+      {"another station listed meanwhile: the record follows it", kept_record,
+       other_record + "\r\n" + kept_record + "\r\n" + infer_record + "\r\n\x1A"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Velcon v;
+    write_file_bytes(v.scratch.path() / "INFER.TID", "an earlier station's file\r\n\x1A");
+    write_file_bytes(v.scratch.path() / "STALIST.T&C", other_record + "\r\n\x1A");
+    type_text(v.keys, "INFER\r");
+    v.lines(answers);
+
+    std::optional<StoreLock> second_writer;
+    second_writer.emplace(lock_station_directory(".", 1));
+    OpenedNames opened(v.scratch.path());
+    ProgramOutcome outcome;
+    std::exception_ptr error;
+    std::thread velcon([&] {
+      try {
+        outcome = v.run();
+      } catch (...) {
+        error = std::current_exception();
+      }
+    });
+    const bool velcon_waits = opened.wait_for(store_lock_name);
+    append_text_line(station_list_name, c.listed_meanwhile, 1);
+    second_writer.reset();
+    velcon.join();
+
+    EXPECT_TRUE(velcon_waits) << "velcon never waited for the store lock";
+    EXPECT_FALSE(error) << screen_dump(v.console.screen);
+    EXPECT_EQ(outcome.status, 0) << outcome.diagnostic;
+    EXPECT_EQ(read_file_bytes(v.scratch.path() / "INFER.TID"),
+              read_file_bytes(fixture_path("velcon/INFER.TID")));
     EXPECT_EQ(read_file_bytes(v.scratch.path() / "STALIST.T&C"), c.list_after);
   }
 }
