@@ -12,6 +12,7 @@ inline constexpr int printer_write = 11;  // writing or flushing the printer str
 // velmar driver (velmar/)
 inline constexpr int startup = 100;
 inline constexpr int station_list_read = 110;
+inline constexpr int station_lookup_list = 111;  // the list read for a name that names no file
 inline constexpr int station_file_open = 120;
 inline constexpr int station_file_read = 121;
 inline constexpr int start_date = 130;
@@ -50,6 +51,7 @@ inline constexpr int differences_arithmetic = 453;
 inline constexpr int differences_append_list = 454;
 inline constexpr int differences_create_file = 455;
 inline constexpr int differences_write_file = 456;
+inline constexpr int reference_lookup_list = 457;  // the list read for a name that names no file
 inline constexpr int mean_level_correction = 460;
 
 // velimport (tools/velimport/)

@@ -8,6 +8,7 @@
 inline constexpr int station_record_length = 79;
 inline constexpr int record_name_first = 2;  // positions 2..62 are typed in the editor
 inline constexpr int record_typed_last = 62;
+inline constexpr int record_name_width = 40;       // positions 2..41: the station's name
 inline constexpr int record_file_name_first = 66;  // positions 66..77: data file name
 inline constexpr int record_file_name_width = 12;
 

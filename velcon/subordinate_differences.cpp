@@ -1,6 +1,8 @@
 #include "velcon/subordinate_differences.h"
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "common/cp437.h"
 #include "common/failure.h"
@@ -9,6 +11,7 @@
 #include "common/number_format.h"
 #include "common/text_file_end.h"
 #include "prediction/station_kind.h"
+#include "prediction/station_lookup.h"
 #include "prediction/subordinate_derivation.h"
 #include "stationfiles/station_file_writer.h"
 #include "stationfiles/station_list_screen.h"
@@ -30,13 +33,27 @@ void show_station_list(Console& console, VelconRun& run) {
   }
 }
 
-// Asks for the reference file until one can be read; returns its name as typed.
+// What a reference name that opens no file may mean (the station prompts' lookup). A list
+// that cannot be read here gives no listing; it was reported when the list was shown.
+StationLookup look_up_reference(const std::string& name) {
+  try {
+    return look_up_station(name, location::reference_lookup_list);
+  } catch (const Failure&) {
+    return {};
+  }
+}
+
+// Asks for the reference file until one can be read; returns its name as typed, or the
+// name of the one data file that a name typed without its extension gives.
 std::string read_reference(Console& console, VelconRun& run, StationConstants& station) {
+  std::optional<std::string> inferred;  // the file a name without its extension gave
   for (;;) {
     // Below a long list, the review keys look back at the rows that scrolled off, also
     // halfway through typing the name.
     std::string name =
-        ask_text(console, "REFERENCE STATION DATA FILE NAME = ", {.scrollback = Scrollback::on});
+        inferred ? *std::exchange(inferred, std::nullopt)
+                 : ask_text(console,
+                            "REFERENCE STATION DATA FILE NAME = ", {.scrollback = Scrollback::on});
     try {
       station = read_reference_station(name, location::reference_file_open);
       return name;
@@ -46,7 +63,25 @@ std::string read_reference(Console& console, VelconRun& run, StationConstants& s
         throw Failure(failure.code, location::reference_file_read, failure.detail);
       }
       report_recovered_failure(console, run, failure);
-      console_print(console, "FILE NOT FOUND - RETYPE");
+      bool list_found = true;
+      if (failure.code == failure_code::file_not_found) {
+        const StationLookup lookup = look_up_reference(name);
+        list_found = lookup.list_found;
+        if (lookup.outcome == StationAnswer::one_file) {
+          inferred = lookup.file_names.front();
+          continue;
+        }
+        if (lookup.outcome != StationAnswer::no_match) {
+          // Shown below the answer, which stays; the prompt is asked again under them.
+          show_station_rows(console,
+                            lookup.outcome == StationAnswer::both_files ? both_data_files_message
+                                                                        : listed_names_message,
+                            shown_station_rows(lookup));
+          continue;
+        }
+      }
+      console_print(console, file_not_found_message);
+      if (!list_found) console_print(console, no_station_list_hint);
       // The prompt is asked again on the row above the message, its old answer blanked.
       int message_row = screen_cursor_row(console.screen);
       console_locate(console, message_row - 1, 36);

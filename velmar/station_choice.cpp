@@ -5,6 +5,7 @@
 #include "common/console.h"
 #include "common/locations.h"
 #include "prediction/station_data.h"
+#include "prediction/station_lookup.h"
 #include "stationfiles/station_list_screen.h"
 
 namespace {
@@ -48,6 +49,40 @@ NameAnswer ask_data_file_name(Console& console) {
 
 enum class Choice { loaded, retype, restart };
 
+Choice try_station(Velmar& velmar, const NameAnswer& answer);
+
+// An answer that opens no file: the one data file it names without its extension is
+// loaded; a name that both a tide and a current file have, or a part of listed station
+// names, shows those below the answer and asks again under them; anything else is not
+// found. The answer stays on its row while the rows below it are shown.
+Choice answer_naming_no_file(Velmar& velmar, const NameAnswer& answer, int message_row) {
+  Console& console = velmar.console;
+  const StationLookup lookup = look_up_station(answer.name, location::station_lookup_list);
+  switch (lookup.outcome) {
+    case StationAnswer::one_file:
+      return try_station(velmar, {lookup.file_names.front(), answer.prompt_row});
+    case StationAnswer::both_files:
+    case StationAnswer::listed_names:
+      console_locate(console, message_row, 1);
+      show_station_rows(console,
+                        lookup.outcome == StationAnswer::both_files ? both_data_files_message
+                                                                    : listed_names_message,
+                        shown_station_rows(lookup));
+      return Choice::retype;
+    case StationAnswer::no_match:
+      break;
+  }
+  // The refused answer is wiped from its rows so that the next answer is not read against
+  // the remains of the old one; the message goes to the row below the prompt, where it
+  // stays while the name is typed again.
+  for (int row = answer.prompt_row; row < message_row; ++row) blank_row(console, row);
+  console_locate(console, answer.prompt_row + 1, 1);
+  console_print(console, file_not_found_message);
+  if (!lookup.list_found) console_print(console, no_station_list_hint);
+  console_locate(console, answer.prompt_row, 1);
+  return Choice::retype;
+}
+
 // Loads the named file into velmar.station, or says at the row below the answer why not.
 Choice try_station(Velmar& velmar, const NameAnswer& answer) {
   Console& console = velmar.console;
@@ -58,14 +93,7 @@ Choice try_station(Velmar& velmar, const NameAnswer& answer) {
   const LoadedStationData loaded = load_station(answer.name, location::station_file_read);
   switch (loaded.outcome) {
     case StationLoad::cannot_open:
-      // The refused answer is wiped from its rows so that the next answer is not read
-      // against the remains of the old one; the message goes to the row below the prompt,
-      // where it stays while the name is typed again.
-      for (int row = answer.prompt_row; row < message_row; ++row) blank_row(console, row);
-      console_locate(console, answer.prompt_row + 1, 1);
-      console_print(console, file_not_found_message);
-      console_locate(console, answer.prompt_row, 1);
-      return Choice::retype;
+      return answer_naming_no_file(velmar, answer, message_row);
     case StationLoad::too_short:
       // The station loaded before stays as it is but for this mark; the choice restarts.
       station.file_too_short = 1;

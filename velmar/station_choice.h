@@ -18,8 +18,8 @@ void show_station_list(Velmar& velmar);
 // column 1 of the row below the file-name answer.
 void choose_station(Velmar& velmar);
 
-// The messages of the station choice, at row R+1 below the answer.
-inline constexpr std::string_view file_not_found_message = "FILE NOT FOUND - RETYPE";
+// The messages of the station choice, at row R+1 below the answer (file_not_found_message,
+// shared with velcon's reference prompt, is in stationfiles/station_list_screen.h).
 inline constexpr std::string_view file_too_short_message =
     "NOT ENOUGH DATA IN FILE - HIT ANY KEY TO CONTINUE";
 inline constexpr std::string_view bad_station_kind_message =

@@ -1,15 +1,12 @@
 #include "tools/veltide/station_source.h"
 
-#include <algorithm>
-#include <cctype>
 #include <map>
 
 #include "common/cp437.h"
 #include "common/failure.h"
 #include "common/file_system.h"
 #include "common/locations.h"
-#include "common/lower_case.h"
-#include "stationfiles/station_list.h"
+#include "prediction/station_lookup.h"
 #include "stationfiles/station_record.h"
 #include "tools/velimport/harmonic_database.h"
 #include "tools/velimport/imported_facts.h"
@@ -85,54 +82,29 @@ void find_file_reference(FoundStation& found, const std::optional<std::string>& 
                         ") is not at hand: predicted from its own derived constants");
 }
 
+// `file_name`: CP437, as typed or as the lookup found it; the station is shown by the name
+// the directory holds it under.
 std::optional<FoundStation> station_of_file(const std::string& file_name,
                                             const std::optional<std::string>& database_path) {
+  const std::string shown = find_existing_file(file_name).value_or(cp437_to_utf8(file_name));
   const LoadedStationData loaded = load_station(file_name, read_location);
   if (loaded.outcome == StationLoad::cannot_open) return std::nullopt;
   if (loaded.outcome == StationLoad::too_short)
-    throw std::runtime_error(file_name + " is too short to be a station data file");
+    throw std::runtime_error(shown + " is too short to be a station data file");
   if (loaded.outcome == StationLoad::invalid_kind)
-    throw std::runtime_error(file_name + " holds no valid station kind");
+    throw std::runtime_error(shown + " holds no valid station kind");
   FoundStation found;
   found.station = loaded.station;
   found.facts = read_station_facts(read_station_file_text(file_name, read_location));
-  found.name = found.facts.name.empty()
-                   ? trimmed(cp437_to_utf8(found.station.station_title.substr(0, 40)))
-                   : found.facts.name;
-  found.origin = file_name;
-  found.source_id =
-      found.facts.source.empty() ? file_name : found.facts.source + found.facts.source_id;
+  found.name =
+      found.facts.name.empty()
+          ? trimmed(cp437_to_utf8(found.station.station_title.substr(0, record_name_width)))
+          : found.facts.name;
+  found.origin = shown;
+  found.source_id = found.facts.source.empty() ? shown : found.facts.source + found.facts.source_id;
   found.standard_offset_hours = facts_offset(found.facts);
   find_file_reference(found, database_path);
   return found;
-}
-
-// A data file name as typed, or with the extension of either kind.
-std::optional<std::string> data_file_named(const std::string& wanted) {
-  for (const std::string& name : {wanted, wanted + ".TID", wanted + ".CUR"})
-    if (const auto existing = find_existing_file(utf8_to_cp437(name))) return existing;
-  return std::nullopt;
-}
-
-// The listed stations whose name contains `wanted`, ignoring case: name and file name.
-struct ListedStation {
-  std::string name, file_name;
-};
-std::vector<ListedStation> listed_matches(const std::string& wanted) {
-  std::vector<ListedStation> matches;
-  const StationListing listing = read_station_list(read_location);
-  if (!listing.found) return matches;
-  const std::string key = lower_case(wanted);
-  for (const std::string& title : listing.titles) {
-    ListedStation s;
-    // Record positions 2 to 41 hold the name (the title starts at position 2).
-    s.name = trimmed(cp437_to_utf8(title.substr(0, 40)));
-    if (title.size() > record_file_name_first - 2)
-      s.file_name =
-          trimmed(cp437_to_utf8(title.substr(record_file_name_first - 2, record_file_name_width)));
-    if (!key.empty() && lower_case(s.name).find(key) != std::string::npos) matches.push_back(s);
-  }
-  return matches;
 }
 
 FoundStation database_station(const std::string& wanted,
@@ -200,28 +172,44 @@ FoundStation database_station(const std::string& wanted,
 
 FoundStation find_named_station(const std::string& wanted,
                                 const std::optional<std::string>& database_path) {
+  const std::string typed = utf8_to_cp437(wanted);
   try {
-    if (const auto file = data_file_named(wanted)) {
-      if (auto found = station_of_file(*file, database_path)) return *found;
+    if (find_existing_file(typed)) {
+      if (auto found = station_of_file(typed, database_path)) return *found;
     }
-    const std::vector<ListedStation> listed = listed_matches(wanted);
-    if (listed.size() > 1) {
-      std::vector<std::string> lines;
-      for (const ListedStation& s : listed) {
-        if (lines.size() == static_cast<std::size_t>(shown_station_candidates)) {
-          lines.push_back("... and " + std::to_string(listed.size() - lines.size()) + " more");
-          break;
-        }
-        lines.push_back(s.file_name + "  " + s.name);
+    const StationLookup lookup = look_up_station(typed, read_location);
+    switch (lookup.outcome) {
+      case StationAnswer::one_file:
+        if (auto found = station_of_file(lookup.file_names.front(), database_path)) return *found;
+        break;
+      case StationAnswer::both_files: {
+        std::vector<std::string> lines;
+        for (const std::string& file : lookup.file_names) lines.push_back(cp437_to_utf8(file));
+        throw StationNameError(
+            "both " + lines[0] + " and " + lines[1] + " are stored; name one with its extension",
+            lines);
       }
-      throw StationNameError(std::to_string(listed.size()) + " listed stations match \"" + wanted +
-                                 "\"; name one by its data file or a longer part",
-                             lines);
-    }
-    if (listed.size() == 1) {
-      if (auto found = station_of_file(listed.front().file_name, database_path)) return *found;
-      throw std::runtime_error("the listed station " + listed.front().name + " has no data file " +
-                               listed.front().file_name);
+      case StationAnswer::listed_names: {
+        const std::vector<ListedStation>& listed = lookup.listed;
+        if (listed.size() > 1) {
+          std::vector<std::string> lines;
+          for (const ListedStation& s : listed) {
+            if (lines.size() == static_cast<std::size_t>(shown_station_candidates)) {
+              lines.push_back("... and " + std::to_string(listed.size() - lines.size()) + " more");
+              break;
+            }
+            lines.push_back(cp437_to_utf8(s.file_name) + "  " + cp437_to_utf8(s.name));
+          }
+          throw StationNameError(std::to_string(listed.size()) + " listed stations match \"" +
+                                     wanted + "\"; name one by its data file or a longer part",
+                                 lines);
+        }
+        if (auto found = station_of_file(listed.front().file_name, database_path)) return *found;
+        throw std::runtime_error("the listed station " + cp437_to_utf8(listed.front().name) +
+                                 " has no data file " + cp437_to_utf8(listed.front().file_name));
+      }
+      case StationAnswer::no_match:
+        break;
     }
   } catch (const Failure& failure) {
     throw std::runtime_error(failure_diagnostic(wanted, failure));
