@@ -193,9 +193,10 @@ TEST(BadFilesVelmar, DirectoriesNamedLikeTheFiles) {
   fs::create_directory(scratch.path() / "HONOLULU.TID");
   const Screen25 screen = run(scratch.path(), "velmar", "xxHONOLULU.TID\n");
   EXPECT_EQ(screen.status, 3) << screen.err;
-  expect_rows_at(
-      screen.rows,
-      {{7, "STALIST.T&C FILE MISSING"}, {8, "DATA FILE NAME ="}, {9, "FILE NOT FOUND - RETYPE"}});
+  expect_rows_at(screen.rows,
+                 {{7, "STALIST.T&C FILE MISSING"},
+                  {8, "DATA FILE NAME ="},
+                  {9, "FILE NOT FOUND - RETYPE (STATIONS ARE STORED BY velcon OR velimport)"}});
 }
 
 }  // namespace

@@ -305,7 +305,7 @@ TEST(BadInputVelcon, DifferencesDialogue) {
        {{4, "STALIST.T&C FILE MISSING"},
         {7, "REFERENCE STATION DATA FILE NAME = " + std::string(45, 'R')},
         {10, "REFERENCE STATION DATA FILE NAME = SEAPORT.TID"},
-        {11, "FILE NOT FOUND - RETYPE"},
+        {11, "FILE NOT FOUND - RETYPE (STATIONS ARE STORED BY velcon OR velimport)"},
         {14, "TIME DIFFERENCE FOR HIGH/FLOOD (\u00B1H:MM) = ? ABCDE"},
         {16, "TIME DIFFERENCE FOR LOW/EBB    (\u00B1H:MM) = ? 1E999"},
         {20, "HEIGHT DIFFERENCE FOR HIGH = ? 1E999"},

@@ -307,6 +307,56 @@ TEST(VelconDialogue, ReferenceFileRetypedOnTheSameRow) {
                 "TIME DIFFERENCE FOR HIGH/FLOOD (\u00B1H:MM) = ?", "", ""}));
 }
 
+TEST(VelconDialogue, ReferenceNamesThatOpenNoFileAreLookedUp) {
+  // The reference prompt looks names up as velmar's station prompt does: the extension may
+  // be left off, and a name of both kinds or a part of listed names shows those and asks
+  // again under them.
+  const std::string position = " __\u00B0__._'N ___\u00B0__._'W";
+  const std::string first =
+      "FIRST-----------------------------------" + position + "--(SEAPORT.TID )";
+  const std::string second =
+      "SECOND, WITH A COMMA--------------------" + position + "--(OTHER.TID   )";
+  const std::string prompt = "REFERENCE STATION DATA FILE NAME = ";
+  const std::string stored = row_of({{1, "DATA STORED IN FILE"}, {29, "SUBPORT.TID"}});
+  const struct {
+    const char* what;
+    bool current_too;
+    std::vector<std::string> typed;
+    std::vector<std::string> rows_from_12;
+  } cases[] = {
+      {"the extension left off", false, {"seaport"}, {prompt + "seaport", "", stored}},
+      {"a part of a listed name",
+       false,
+       {"comma", "seaport.tid"},
+       {prompt + "comma", "STATIONS WITH THAT IN THEIR NAMES - TYPE THE DATA FILE NAME:", second,
+        prompt + "seaport.tid", "", stored}},
+      {"a name of both kinds",
+       true,
+       {"SEAPORT", "SEAPORT.TID"},
+       {prompt + "SEAPORT",
+        "A TIDE AND A CURRENT FILE HAVE THAT NAME - TYPE IT WITH ITS EXTENSION:", first,
+        std::string(64, ' ') + "SEAPORT.CUR", prompt + "SEAPORT.TID", "", stored}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Velcon v;
+    v.copy_fixture("SEAPORT.TID");
+    if (c.current_too)
+      write_file_bytes(v.scratch.path() / "SEAPORT.CUR",
+                       read_file_bytes(v.scratch.path() / "SEAPORT.TID"));
+    write_file_bytes(v.scratch.path() / "STALIST.T&C",
+                     stored_record("FIRST", "SEAPORT.TID") + "\r\n" +
+                         stored_record("SECOND, WITH A COMMA", "OTHER.TID") + "\r\n\x1A");
+    type_text(v.keys, "SUBPORT\r");
+    std::vector<std::string> answers = {"SUBPORT", "", "D"};
+    answers.insert(answers.end(), c.typed.begin(), c.typed.end());
+    v.lines(answers);
+    EXPECT_THROW(v.run(), InputEnded);
+    EXPECT_EQ(v.rows(8, 9), (std::vector<std::string>{first, second}));
+    EXPECT_EQ(v.rows(12, 11 + static_cast<int>(c.rows_from_12.size())), c.rows_from_12);
+  }
+}
+
 TEST(VelconDialogue, BelowALongListTheScrollKeysLookBackAtTheReferencePrompt) {
   // 7 heading rows, 40 records, two empty rows and the prompt: 26 rows scrolled off.
   const std::string position = " __\u00B0__._'N ___\u00B0__._'W";

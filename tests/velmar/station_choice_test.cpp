@@ -87,7 +87,7 @@ TEST(StationChoice, EmptyOrMissingListStillAsksForAName) {
 }
 
 TEST(StationChoice, RefusedNamesKeepThePromptOnItsRow) {
-  // An empty name, long names and a name without its extension are all not found; each
+  // An empty name, long names and a name with an extension no file has are all not found; each
   // time the prompt comes back on its row with the message below it, and nothing of the
   // refused answer is left on the prompt row.
   struct Case {
@@ -103,7 +103,7 @@ TEST(StationChoice, RefusedNamesKeepThePromptOnItsRow) {
       {"four refused, then loaded",
        station_list({honolulu, boston}),
        {"", "NO-SUCH-STATION-FILE.TID", std::string(70, 'L') /* runs into the next row */,
-        "HONOLULU", "HONOLULU.TID"},
+        "HONOLULU.DAT", "HONOLULU.TID"},
        true,
        {shown("HONOLULU, OAHU, HAWAII", "HONOLULU.TID"),
         shown("BOSTON, MASSACHUSETTS", "BOSTON.TID"), "", "DATA FILE NAME = HONOLULU.TID",
@@ -136,6 +136,103 @@ TEST(StationChoice, RefusedNamesKeepThePromptOnItsRow) {
     want.insert(want.end(), c.rows_after_heading.begin(), c.rows_after_heading.end());
     expect_screen_rows(v.console.screen, want);
     expect_cursor(v.console.screen, c.cursor);
+    EXPECT_EQ(v.velmar.station.data_file_name, c.data_file_name);
+  }
+}
+
+TEST(StationChoice, NamesThatOpenNoFileAreLookedUp) {
+  // A name without its extension takes the one data file it names; a name of both a tide
+  // and a current file, or a part of listed names (never of the positions or the file
+  // names), shows those below the answer and asks again under them; anything else is not
+  // found, with a word on where stations come from when there is no list at all.
+  const std::string cur_unlisted = std::string(64, ' ') + "HONOLULU.CUR";
+  const std::string both = "A TIDE AND A CURRENT FILE HAVE THAT NAME - TYPE IT WITH ITS EXTENSION:";
+  const std::string named = "STATIONS WITH THAT IN THEIR NAMES - TYPE THE DATA FILE NAME:";
+  const std::string honolulu_row = shown("HONOLULU, OAHU, HAWAII", "HONOLULU.TID");
+  const std::string boston_row = shown("BOSTON, MASSACHUSETTS", "BOSTON.TID");
+  struct Case {
+    const char* what;
+    bool list_exists;
+    std::vector<std::string> extra_files;  // beside HONOLULU.TID
+    std::vector<std::string> typed;
+    bool loads;  // the last name loads; otherwise the input ends at the prompt
+    std::vector<std::string> rows_after_list;
+    std::string data_file_name;
+  };
+  const Case cases[] = {
+      {"the extension left off, in lower case",
+       true,
+       {},
+       {"honolulu"},
+       true,
+       {"DATA FILE NAME = honolulu", ""},
+       "HONOLULU.TID"},
+      {"a file of the very name is taken first",
+       true,
+       {"HONOLULU"},
+       {"HONOLULU"},
+       true,
+       {"DATA FILE NAME = HONOLULU", ""},
+       "HONOLULU"},
+      {"both kinds: the listed one as listed, the other by its file name",
+       true,
+       {"HONOLULU.CUR"},
+       {"Honolulu", "HONOLULU.CUR"},
+       true,
+       {"DATA FILE NAME = Honolulu", both, honolulu_row, cur_unlisted,
+        "DATA FILE NAME = HONOLULU.CUR", ""},
+       "HONOLULU.CUR"},
+      {"a part of one name, after a refusal whose message it covers",
+       true,
+       {},
+       {"NOPE.TID", "oahu", "HONOLULU.TID"},
+       true,
+       {"DATA FILE NAME = oahu", named, honolulu_row, "DATA FILE NAME = HONOLULU.TID", ""},
+       "HONOLULU.TID"},
+      {"a part of two names, in list order",
+       true,
+       {},
+       {"a"},
+       false,
+       {"DATA FILE NAME = a", named, honolulu_row, boston_row, "DATA FILE NAME ="},
+       "a"},
+      {"the positions and the file names are no part of the names",
+       true,
+       {},
+       {"18.4", "honolulu.t"},
+       false,
+       {"DATA FILE NAME =", "FILE NOT FOUND - RETYPE"},
+       "honolulu.t"},
+      {"no list at all",
+       false,
+       {},
+       {"honolulu.t"},
+       false,
+       {"DATA FILE NAME =", "FILE NOT FOUND - RETYPE (STATIONS ARE STORED BY velcon OR velimport)"},
+       "honolulu.t"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedVelmar v;
+    if (c.list_exists) v.write("STALIST.T&C", station_list({honolulu, boston}));
+    v.write("HONOLULU.TID", station_file());
+    for (const std::string& file : c.extra_files) v.write(file, station_file());
+    for (const std::string& name : c.typed) type_line(v.keys, name);
+
+    if (c.loads) {
+      choose_station(v.velmar);
+      EXPECT_EQ(v.velmar.station.z0, 2.345);
+    } else {
+      EXPECT_THROW(choose_station(v.velmar), InputEnded);
+    }
+
+    std::vector<std::string> want = heading_rows();
+    if (c.list_exists)
+      want.insert(want.end(), {honolulu_row, boston_row, ""});
+    else
+      want.push_back("STALIST.T&C FILE MISSING");
+    want.insert(want.end(), c.rows_after_list.begin(), c.rows_after_list.end());
+    expect_screen_rows(v.console.screen, want);
     EXPECT_EQ(v.velmar.station.data_file_name, c.data_file_name);
   }
 }

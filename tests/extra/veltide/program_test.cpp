@@ -67,6 +67,23 @@ TEST(VeltideProgram, BadCommandLinesAreOneLineWithStatus2AndWriteNothing) {
   }
 }
 
+TEST(VeltideProgram, ANameOfBothATideAndACurrentFileIsAskedToBeNamedWithItsExtension) {
+  ScratchDirectory scratch;
+  copy_example_stations();
+  write_file_bytes("SEATTLE.CUR", read_file_bytes("SANDIEGO.CUR"));
+  const ProgramRun both = veltide({"--from", "2027-01-05", "seattle"});
+  EXPECT_EQ(both.status, 2) << both.err;
+  EXPECT_EQ(both.out, "");
+  EXPECT_EQ(output_lines(both.err),
+            (std::vector<std::string>{
+                "veltide: both SEATTLE.TID and SEATTLE.CUR are stored; name one with its extension",
+                "  SEATTLE.TID", "  SEATTLE.CUR"}));
+  for (const char* named : {"SEATTLE.TID", "SEATTLE.CUR"}) {
+    const ProgramRun run = veltide({"--from", "2027-01-05", named});
+    EXPECT_EQ(run.status, 0) << named << run.err;
+  }
+}
+
 TEST(VeltideProgram, TheStationByDataFileListedNameOrDatabase) {
   struct Case {
     const char* name;
