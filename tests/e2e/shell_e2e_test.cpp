@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -170,4 +171,33 @@ TEST(FailureReport, LeavesTheLastScreenOnTheTerminalThenTheReasonOnStandardError
   want[2] = "LPT1.PRN: No space left on device";
   EXPECT_EQ(tmux.rows(), want) << tmux.dump();
   EXPECT_EQ(tmux.pane_format("#{alternate_on}"), "0");
+}
+
+// In a real terminal: a printer path into a folder that does not exist ends both programs
+// at once with the usage message and status 2, before any screen (no key is ever sent),
+// and nothing is created, neither the folder nor a file where they ran.
+TEST(CommandLine, PrinterIntoAMissingFolderIsRefusedInATerminalBeforeAnyScreen) {
+  const std::filesystem::path printer = "/no/such/dir/x.prn";
+  ASSERT_FALSE(std::filesystem::exists("/no"));
+  for (const char* program : {"velmar", "velcon"}) {
+    SCOPED_TRACE(program);
+    ScratchDirectory scratch;
+    TmuxOptions options;
+    options.directory = scratch.path();
+    TmuxSession tmux = TmuxSession::start_program(
+        {built_program(program).string(), "--printer", printer.string()}, options);
+    EXPECT_EQ(tmux.wait_exit(std::chrono::seconds(30)), 2) << tmux.dump();
+    // One line of 129 characters, wrapped at column 80.
+    const std::string message = std::string(program) +
+                                ": --printer /no/such/dir/x.prn: the folder /no/such/dir does not "
+                                "exist; usage: " +
+                                program + " [--printer PATH] [--help] [--version]";
+    std::vector<std::string> want = {message.substr(0, 80), message.substr(80)};
+    want.resize(25);
+    EXPECT_TRUE(tmux.wait_for([&want](const TmuxSession::Rows& rows) { return rows == want; }))
+        << tmux.dump();
+    EXPECT_TRUE(tmux.terminal_modes_restored());
+    EXPECT_EQ(directory_names(scratch.path()), std::vector<std::string>{});
+  }
+  EXPECT_FALSE(std::filesystem::exists("/no"));
 }
