@@ -25,8 +25,6 @@
 #include "tools/velimport/station_import.h"
 #include "tools/velimport/subordinate_import.h"
 
-extern char** environ;
-
 namespace {
 
 constexpr double unix_epoch_day = 2440587.5;  // 1970/01/01 00:00 UTC
@@ -65,22 +63,17 @@ NeapsPredictor::NeapsPredictor() {
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   for (int fd : {in[0], in[1], out[0], out[1]}) posix_spawn_file_actions_addclose(&actions, fd);
   const std::string node = node_program();
-  std::vector<std::string> args = {node, "--input-type=module", "-e", neaps_predict_script,
-                                   neaps_directory()};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, node.c_str(), &actions, nullptr, argv.data(), environ);
+  const NodeStart started =
+      spawn_node_script(node, neaps_predict_script, neaps_directory(), actions);
   posix_spawn_file_actions_destroy(&actions);
   close(in[0]);
   close(out[1]);
-  if (spawned != 0) {
+  if (started.error != 0) {
     close(in[1]);
     close(out[0]);
-    throw std::runtime_error("cannot run " + node + ": " + std::strerror(spawned));
+    throw std::runtime_error("cannot run " + node + ": " + std::strerror(started.error));
   }
-  pid_ = pid;
+  pid_ = started.pid;
   to_child_ = in[1];
   from_child_ = out[0];
 }

@@ -62,18 +62,12 @@ std::string run_reader(const std::string& node, const std::string& directory) {
   posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
   posix_spawn_file_actions_addclose(&actions, pipe_ends[1]);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  std::string script = neaps_reader_script;
-  std::vector<std::string> args = {node, "--input-type=module", "-e", script, directory};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, node.c_str(), &actions, nullptr, argv.data(), environ);
+  const NodeStart started = spawn_node_script(node, neaps_reader_script, directory, actions);
   posix_spawn_file_actions_destroy(&actions);
   close(pipe_ends[1]);
-  if (spawned != 0) {
+  if (started.error != 0) {
     close(pipe_ends[0]);
-    throw std::runtime_error("cannot run " + node + ": " + std::strerror(spawned) +
+    throw std::runtime_error("cannot run " + node + ": " + std::strerror(started.error) +
                              " (install Debian's nodejs, or name a node with VELMAR_NODE)");
   }
   std::string output;
@@ -88,7 +82,7 @@ std::string run_reader(const std::string& node, const std::string& directory) {
   }
   close(pipe_ends[0]);
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  while (waitpid(started.pid, &status, 0) < 0 && errno == EINTR) {
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     throw std::runtime_error(node + " could not read the tide database in " + directory);
@@ -96,6 +90,18 @@ std::string run_reader(const std::string& node, const std::string& directory) {
 }
 
 }  // namespace
+
+NodeStart spawn_node_script(const std::string& node, const std::string& script,
+                            const std::string& directory,
+                            const posix_spawn_file_actions_t& actions) {
+  std::vector<std::string> args = {node, "--input-type=module", "-e", script, directory};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  NodeStart started;
+  started.error = posix_spawn(&started.pid, node.c_str(), &actions, nullptr, argv.data(), environ);
+  return started;
+}
 
 std::vector<NeapsStation> parse_neaps_lines(const std::string& text) {
   std::vector<NeapsStation> stations;

@@ -3,6 +3,9 @@
 // from the package by our reader script run with node.
 #pragma once
 
+#include <spawn.h>
+#include <sys/types.h>
+
 #include <map>
 #include <optional>
 #include <string>
@@ -66,6 +69,19 @@ std::vector<NeapsStation> parse_neaps_lines(const std::string& text);
 // the default).
 std::string neaps_directory();
 std::string node_program();
+
+// A node started on one of our module scripts: its process id, or the error number of
+// posix_spawn when it could not start (0 when it started).
+struct NodeStart {
+  pid_t pid = 0;
+  int error = 0;
+};
+
+// Starts `node` on `script` (given inline, as a module) with the package folder `directory`
+// as its argument; `actions` set up the child's standard streams.
+NodeStart spawn_node_script(const std::string& node, const std::string& script,
+                            const std::string& directory,
+                            const posix_spawn_file_actions_t& actions);
 
 // Every quality-accepted station of the installed package, read once per process. Throws
 // std::runtime_error saying what is missing when the package or node cannot be used.
