@@ -54,6 +54,11 @@ std::vector<std::string> shown_text_rows(const Screen& screen) {
   return rows;
 }
 
+std::vector<std::string> rows_shown_from(const std::vector<std::string>& all, std::size_t first) {
+  const auto begin = all.begin() + static_cast<long>(first);
+  return std::vector<std::string>(begin, begin + (screen_rows - 1));
+}
+
 std::string screen_row_full(const Screen& screen, int row) {
   return cp437_to_utf8(screen_row_bytes(screen, row));
 }

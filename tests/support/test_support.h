@@ -37,6 +37,9 @@ Console scripted_console(ScriptedKeys& script);
 std::vector<std::string> screen_text_rows(const Screen& screen);
 // The 25 rows as they are shown: kept rows while the screen looks back, else the live ones.
 std::vector<std::string> shown_text_rows(const Screen& screen);
+// Rows 1 to 24 of a screen looking back at `all` (every row the screen has held, in order):
+// the 24 rows of `all` from index `first`.
+std::vector<std::string> rows_shown_from(const std::vector<std::string>& all, std::size_t first);
 // One row (1-based) as UTF-8 without trimming (80 characters).
 std::string screen_row_full(const Screen& screen, int row);
 

@@ -377,10 +377,6 @@ TEST(VelconDialogue, BelowALongListTheScrollKeysLookBackAtTheReferencePrompt) {
     all.push_back(shown + position + "--(" + field + ")");
   }
   all.insert(all.end(), {"", "", "REFERENCE STATION DATA FILE NAME = SEA"});
-  auto rows_from = [&all](std::size_t first) {
-    return std::vector<std::string>(all.begin() + static_cast<long>(first),
-                                    all.begin() + static_cast<long>(first) + 24);
-  };
   const struct {
     const char* name;
     std::vector<uint8_t> scans;
@@ -399,7 +395,8 @@ TEST(VelconDialogue, BelowALongListTheScrollKeysLookBackAtTheReferencePrompt) {
     type_text(v.keys, "SEA");
     for (uint8_t scan : c.scans) v.keys.keys.push_back(extended_key(scan));
     EXPECT_THROW(v.run(), InputEnded);
-    EXPECT_EQ(shown_text_rows(v.console.screen), concat(rows_from(c.first_row_shown), {""}));
+    EXPECT_EQ(shown_text_rows(v.console.screen),
+              concat(rows_shown_from(all, c.first_row_shown), {""}));
   }
 
   // The name goes on where it was left, and the reference station is read.

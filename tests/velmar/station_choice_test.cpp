@@ -288,10 +288,6 @@ TEST(StationChoice, BelowALongListTheScrollKeysLookBackWhileTheNameIsTyped) {
     all.push_back(shown(name, file));
   }
   all.insert(all.end(), {"", "DATA FILE NAME = HONO"});
-  auto rows_from = [&all](std::size_t first) {
-    return std::vector<std::string>(all.begin() + static_cast<long>(first),
-                                    all.begin() + static_cast<long>(first) + 24);
-  };
   const struct {
     const char* name;
     std::vector<uint8_t> scans;
@@ -308,7 +304,7 @@ TEST(StationChoice, BelowALongListTheScrollKeysLookBackWhileTheNameIsTyped) {
     type_text(v.keys, "HONO");
     for (uint8_t scan : c.scans) v.keys.keys.push_back(extended_key(scan));
     EXPECT_THROW(choose_station(v.velmar), InputEnded);
-    expect_screen_rows(shown_text_rows(v.console.screen), rows_from(c.first_row_shown));
+    expect_screen_rows(shown_text_rows(v.console.screen), rows_shown_from(all, c.first_row_shown));
   }
 
   // The name goes on where it was left: the next key brings back the live rows and is typed.
@@ -322,7 +318,7 @@ TEST(StationChoice, BelowALongListTheScrollKeysLookBackWhileTheNameIsTyped) {
   EXPECT_EQ(v.velmar.station.data_file_name, "HONOLULU.TID");
   all.back() = "DATA FILE NAME = HONOLULU.TID";
   all.push_back("");
-  expect_screen_rows(shown_text_rows(v.console.screen), rows_from(all.size() - 24));
+  expect_screen_rows(shown_text_rows(v.console.screen), rows_shown_from(all, all.size() - 24));
 }
 
 TEST(StationChoice, FileOf143BytesIsTooShortAndTheChoiceStartsAgain) {
