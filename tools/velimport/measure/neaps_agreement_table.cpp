@@ -12,20 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "tools/velimport/measure/percentile.h"
 #include "tools/velimport/neaps_agreement.h"
 #include "tools/velimport/neaps_database.h"
-
-namespace {
-
-double percentile(std::vector<double> values, double fraction) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const auto at =
-      static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(values.size())));
-  return values[std::min(values.size() - 1, at == 0 ? 0 : at - 1)];
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> wanted(argv + 1, argv + argc);

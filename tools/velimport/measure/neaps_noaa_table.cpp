@@ -12,21 +12,10 @@
 
 #include "stationfiles/station_record.h"
 #include "tools/velimport/harmonic_database.h"
+#include "tools/velimport/measure/percentile.h"
 #include "tools/velimport/neaps_agreement.h"
 #include "tools/velimport/neaps_database.h"
 #include "tools/velimport/station_import.h"
-
-namespace {
-
-double percentile(std::vector<double> values, double fraction) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const auto at =
-      static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(values.size())));
-  return values[std::min(values.size() - 1, at == 0 ? 0 : at - 1)];
-}
-
-}  // namespace
 
 int main() {
   const auto path = default_database_path();
