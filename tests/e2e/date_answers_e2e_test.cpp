@@ -161,6 +161,17 @@ void choose_station(TmuxSession& tmux) {
       << tmux.dump();
 }
 
+// Brings the station's case to its starting date: the first case past the start-up screens,
+// every later one by "DO ANOTHER CASE" answered Y.
+void start_case(TmuxSession& tmux, bool first) {
+  if (first) {
+    choose_station(tmux);
+    return;
+  }
+  ASSERT_TRUE(answer(tmux, "Y", "DATA FILE NAME =")) << tmux.dump();
+  ASSERT_TRUE(answer(tmux, station_file_name, start_prompt)) << tmux.dump();
+}
+
 struct IntervalCase {
   std::string what;
   std::vector<Step> steps;  // at the starting and ending dates
@@ -214,12 +225,7 @@ TEST(DateAnswersInATerminal, StartingAndEndingDatesGiveTheirDaysOrAreAskedAgain)
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const IntervalCase& c = cases[i];
     SCOPED_TRACE(c.what);
-    if (i == 0) {
-      choose_station(tmux);
-    } else {
-      ASSERT_TRUE(answer(tmux, "Y", "DATA FILE NAME =")) << tmux.dump();
-      ASSERT_TRUE(answer(tmux, station_file_name, start_prompt)) << tmux.dump();
-    }
+    start_case(tmux, i == 0);
     if (HasFatalFailure()) return;
     Rows screen = dates_screen();
     type_steps(tmux, screen, c.steps);
@@ -313,12 +319,7 @@ TEST(DateAnswersInATerminal, GivenTimesGiveTheirTimeOfDayOrAreAskedAgain) {
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const GivenTimesCase& c = cases[i];
     SCOPED_TRACE(c.what);
-    if (i == 0) {
-      choose_station(tmux);
-    } else {
-      ASSERT_TRUE(answer(tmux, "Y", "DATA FILE NAME =")) << tmux.dump();
-      ASSERT_TRUE(answer(tmux, station_file_name, start_prompt)) << tmux.dump();
-    }
+    start_case(tmux, i == 0);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(answer(tmux, c.date, end_prompt)) << tmux.dump();
     ASSERT_TRUE(answer(tmux, c.date, factors_question)) << tmux.dump();
