@@ -4,7 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -61,9 +61,14 @@ std::vector<std::string> split_rows(const std::string& text, bool trim) {
   return rows;
 }
 
-std::string unique_socket_name() {
-  static std::atomic<int> counter{0};
-  return "velmar-e2e-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+// A directory of its own for each session's configuration and status files. The pane's
+// shell may still note a status after the session is ended (a program that outlived the
+// test ends on the hang-up, and the shell then writes), so names are never reused: a
+// status file left from an earlier session must never be read as this one's.
+std::filesystem::path session_directory() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "velmar-e2e-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return pattern;
 }
 }  // namespace
 
@@ -90,10 +95,7 @@ TmuxSession::~TmuxSession() {
   if (!alive_) return;
   tmux({"kill-server"});
   std::error_code ignored;
-  std::filesystem::remove(config_, ignored);
-  std::filesystem::remove(status_file_, ignored);
-  std::filesystem::remove(status_file_.string() + ".modes", ignored);
-  std::filesystem::remove(status_file_.string() + ".new", ignored);
+  std::filesystem::remove_all(config_.parent_path(), ignored);
 }
 
 std::string TmuxSession::tmux(const std::vector<std::string>& arguments, int* status) {
@@ -104,10 +106,11 @@ std::string TmuxSession::tmux(const std::vector<std::string>& arguments, int* st
 
 TmuxSession TmuxSession::start(const std::vector<std::string>& command,
                                const TmuxOptions& options) {
-  std::string socket = unique_socket_name();
-  std::filesystem::path scratch = std::filesystem::temp_directory_path();
-  std::filesystem::path config = scratch / (socket + ".conf");
-  std::filesystem::path status_file = scratch / (socket + ".status");
+  const std::filesystem::path directory = session_directory();
+  // The server's socket is named after the directory, unique as long as it exists.
+  std::string socket = directory.filename().string();
+  std::filesystem::path config = directory / "tmux.conf";
+  std::filesystem::path status_file = directory / "status";
   {
     // No status line (the pane is the whole window), the pane kept after its process ends
     // so that its last screen can be read.
