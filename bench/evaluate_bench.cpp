@@ -17,7 +17,7 @@ PredictionTerms full_station_terms() {
     amplitude[k] = 0.05 + 0.9 / (k + 1);
     epoch[k] = 17.0 * k - 100.0;
   }
-  return compute_prediction_terms(f, amplitude, epoch, 1.0, 0);
+  return compute_prediction_terms(f, amplitude, epoch, 1.0, false);
 }
 
 // Times spread over a year, so that the arguments are not the same every call.

@@ -67,7 +67,7 @@ void set_up_case(Velmar& velmar) {
   }
   velmar.station.z0 = 1.5;
   velmar.station.station_title = "BENCH HARBOUR";
-  velmar.terms = compute_prediction_terms(velmar.factors, amplitude, epoch, 1.5, 0);
+  velmar.terms = compute_prediction_terms(velmar.factors, amplitude, epoch, 1.5, false);
 }
 
 template <class Script>

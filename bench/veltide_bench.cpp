@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "forecast/station_predictor.h"
 #include "stationfiles/station_facts.h"
-#include "tools/veltide/station_predictor.h"
 #include "velmar/reports/report_hourly.h"
 #include "velmar/velmar_state.h"
 

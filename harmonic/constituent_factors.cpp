@@ -114,10 +114,10 @@ ConstituentFactors compute_constituent_factors(const AstroElements& e) {
 PredictionTerms compute_prediction_terms(const ConstituentFactors& factors,
                                          const std::array<double, constituent_count>& amplitude,
                                          const std::array<double, constituent_count>& epoch_degrees,
-                                         double z0, double station_kind) {
+                                         double z0, bool signed_root) {
   PredictionTerms terms;
   terms.z0 = z0;
-  terms.station_kind = station_kind;
+  terms.signed_root = signed_root;
   terms.amplitude_bound = 0.0;
   for (int k = 0; k < constituent_count; ++k) {
     terms.speed[k] = factors.speed[k];
@@ -127,6 +127,6 @@ PredictionTerms compute_prediction_terms(const ConstituentFactors& factors,
   }
   // A hydraulic current is the signed root of the harmonic sum, so its bound is the root of
   // the sum's bound.
-  if (station_kind == 2.0) terms.amplitude_bound = std::sqrt(terms.amplitude_bound);
+  if (signed_root) terms.amplitude_bound = std::sqrt(terms.amplitude_bound);
   return terms;
 }

@@ -17,9 +17,11 @@ struct PredictionTerms {
   std::array<double, constituent_count> speed{};             // radians per hour (copied)
   std::array<double, constituent_count> amplitude_factor{};  // f * H, station units
   std::array<double, constituent_count> phase{};             // V0+u - K', radians, not reduced
-  double amplitude_bound = 0;  // sum of amplitude_factor; its square root for kind 2
+  double amplitude_bound = 0;  // sum of amplitude_factor; its square root for a signed root
   double z0 = 0;               // station units
-  double station_kind = 0;     // 0 tide, 1 current, 2 hydraulic current (as stored)
+  // The harmonic sum is the square of the value (a hydraulic current): the value is its
+  // signed square root.
+  bool signed_root = false;
 };
 
 ConstituentFactors compute_constituent_factors(const AstroElements& elements);
@@ -27,4 +29,4 @@ ConstituentFactors compute_constituent_factors(const AstroElements& elements);
 PredictionTerms compute_prediction_terms(const ConstituentFactors& factors,
                                          const std::array<double, constituent_count>& amplitude,
                                          const std::array<double, constituent_count>& epoch_degrees,
-                                         double z0, double station_kind);
+                                         double z0, bool signed_root);

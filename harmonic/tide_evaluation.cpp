@@ -19,7 +19,7 @@ PredictionSample evaluate_tide(const PredictionTerms& terms, double hours_from_s
   }
   // A hydraulic current goes with the signed square root of the sum; the rate and the
   // acceleration stay those of the sum, which share its turning points.
-  if (terms.station_kind == 2.0) {
+  if (terms.signed_root) {
     S = sign_of(S) * std::sqrt(std::fabs(S));
   }
   sample.tide_value = S + terms.z0;

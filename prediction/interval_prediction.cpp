@@ -6,7 +6,7 @@
 PredictionTerms station_prediction_terms(const StationData& station,
                                          const ConstituentFactors& factors) {
   return compute_prediction_terms(factors, station.amplitude, station.epoch, station.z0,
-                                  station.station_kind);
+                                  is_hydraulic(kind_of(station)));
 }
 
 void require_finite_predictions(const PredictionTerms& terms) {

@@ -133,7 +133,7 @@ std::vector<ValueWindow> find_value_windows(const ValueFunction& value_at,
 
 CurveSample predicted_curve_sample(const PredictionTerms& terms, double hours) {
   const PredictionSample sample = evaluate_tide(terms, hours);
-  if (terms.station_kind != 2.0) return {sample.tide_value, sample.tide_rate};
+  if (!terms.signed_root) return {sample.tide_value, sample.tide_rate};
   // value = sign(S) sqrt|S| + z0, so its rate is S' / (2 sqrt|S|).
   const double root = std::fabs(sample.tide_value - terms.z0);
   return {sample.tide_value, sample.tide_rate / (2.0 * root)};

@@ -5,10 +5,9 @@
 
 #include "common/failure.h"
 #include "common/number_scanner.h"
+#include "harmonic/time_scale.h"
 
 namespace {
-
-constexpr double minutes_per_hour = 60;
 
 // The location given to the fixed-column reading: its overflow is caught here and turned
 // into a refusal, so the number is never reported.

@@ -92,7 +92,7 @@ TEST(PredictionTerms, CombineFactorsWithTheStationConstants) {
   amplitude[K1] = 0.5, epoch[K1] = 10;
   amplitude[O1] = 0.375, epoch[O1] = -20;
   // 1990 values worked out separately (30-digit arithmetic): f and V0+u of M2, K1, O1.
-  const PredictionTerms t = compute_prediction_terms(f, amplitude, epoch, 1.5, 0);
+  const PredictionTerms t = compute_prediction_terms(f, amplitude, epoch, 1.5, false);
   EXPECT_NEAR(t.amplitude_factor[M2], 1.25 * 0.976947918014, 1e-11);
   EXPECT_NEAR(t.amplitude_factor[K1], 0.5 * 1.07953770544, 1e-11);
   EXPECT_NEAR(t.amplitude_factor[O1], 0.375 * 1.12826068015, 1e-11);
@@ -106,9 +106,9 @@ TEST(PredictionTerms, CombineFactorsWithTheStationConstants) {
   const double sum = 1.25 * 0.976947918014 + 0.5 * 1.07953770544 + 0.375 * 1.12826068015;
   EXPECT_NEAR(t.amplitude_bound, sum, 1e-11);
   // Ordinary currents keep the sum; hydraulic currents take its root.
-  EXPECT_NEAR(compute_prediction_terms(f, amplitude, epoch, 0, 1).amplitude_bound, sum, 1e-11);
-  EXPECT_NEAR(compute_prediction_terms(f, amplitude, epoch, 0, 2).amplitude_bound, std::sqrt(sum),
-              1e-11);
+  EXPECT_NEAR(compute_prediction_terms(f, amplitude, epoch, 0, false).amplitude_bound, sum, 1e-11);
+  EXPECT_NEAR(compute_prediction_terms(f, amplitude, epoch, 0, true).amplitude_bound,
+              std::sqrt(sum), 1e-11);
 }
 
 }  // namespace

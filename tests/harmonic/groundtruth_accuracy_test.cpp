@@ -72,7 +72,7 @@ PredictionTerms case_terms(const Constants& c, double z0, double start_day, doub
   const double end_day_number = end_day + 1;
   const AstroElements elements = compute_elements(start_day, (start_day + end_day_number) / 2);
   const ConstituentFactors factors = compute_constituent_factors(elements);
-  return compute_prediction_terms(factors, c.amplitude, c.epoch_degrees, z0, 0);
+  return compute_prediction_terms(factors, c.amplitude, c.epoch_degrees, z0, false);
 }
 
 // "2021-11-27 01:06" or "2019/08/15","00:06" -> minutes since 00:00 of the given day.

@@ -11,18 +11,18 @@
 namespace {
 
 // Terms of a 1990 case at a station with every constituent present.
-PredictionTerms full_station_terms(double z0, double station_kind) {
+PredictionTerms full_station_terms(double z0, bool signed_root) {
   const ConstituentFactors f = compute_constituent_factors(compute_elements(2447892.5, 2448075.0));
   std::array<double, constituent_count> amplitude{}, epoch{};
   for (int k = 0; k < constituent_count; ++k) {
     amplitude[k] = 0.05 + 0.9 / (k + 1);
     epoch[k] = 17.0 * k - 100.0;
   }
-  return compute_prediction_terms(f, amplitude, epoch, z0, station_kind);
+  return compute_prediction_terms(f, amplitude, epoch, z0, signed_root);
 }
 
 TEST(EvaluateTide, AtTheStartTheArgumentsAreThePhases) {
-  const PredictionTerms t = full_station_terms(2.25, 0);
+  const PredictionTerms t = full_station_terms(2.25, false);
   long double want = 2.25L;
   for (int k = 0; k < constituent_count; ++k) {
     want += t.amplitude_factor[k] * std::cos(static_cast<long double>(t.phase[k]));
@@ -32,7 +32,7 @@ TEST(EvaluateTide, AtTheStartTheArgumentsAreThePhases) {
 
 TEST(EvaluateTide, AStationWithoutConstituentsStaysAtItsMeanLevel) {
   const ConstituentFactors f = compute_constituent_factors(compute_elements(2447892.5, 2448075.0));
-  const PredictionTerms t = compute_prediction_terms(f, {}, {}, 3.5, 0);
+  const PredictionTerms t = compute_prediction_terms(f, {}, {}, 3.5, false);
   for (double hours : {-50.0, 0.0, 7.25, 8760.0}) {
     const PredictionSample got = evaluate_tide(t, hours);
     EXPECT_EQ(got.tide_value, 3.5) << "t = " << hours;
@@ -42,7 +42,7 @@ TEST(EvaluateTide, AStationWithoutConstituentsStaysAtItsMeanLevel) {
 }
 
 TEST(EvaluateTide, RateAndAccelerationAgreeWithCentralDifferences) {
-  const PredictionTerms t = full_station_terms(1.0, 0);
+  const PredictionTerms t = full_station_terms(1.0, false);
   const double step = 1e-3;  // hours
   for (double hours : {0.0, 3.7, 101.2, 5000.9}) {
     const double before = evaluate_tide(t, hours - step).tide_value;
@@ -59,7 +59,7 @@ TEST(EvaluateTide, RateAndAccelerationAgreeWithCentralDifferences) {
 TEST(EvaluateTide, FarTimesMatchTheUnreducedSum) {
   // Before the start and years after it, against the sum taken in long double without any
   // reduction of the arguments.
-  const PredictionTerms t = full_station_terms(0.5, 0);
+  const PredictionTerms t = full_station_terms(0.5, false);
   for (double hours : {-1000.25, 43800.5, 87600.0}) {
     long double want = 0.5L;
     for (int k = 0; k < constituent_count; ++k) {
@@ -79,7 +79,7 @@ TEST(EvaluateTide, HydraulicCurrentIsTheSignedRootOfTheSumPlusZ0) {
   t.amplitude_factor[0] = 8.0;
   t.phase[0] = 2 * pi / 3;
   t.z0 = 0.5;
-  t.station_kind = 2;
+  t.signed_root = true;
   const PredictionSample got = evaluate_tide(t, 0.0);
   EXPECT_NEAR(got.tide_value, -1.5, 1e-12);
   // The rate and acceleration are those of S itself, not of its root.
@@ -89,7 +89,7 @@ TEST(EvaluateTide, HydraulicCurrentIsTheSignedRootOfTheSumPlusZ0) {
   const double half_period = pi / speed;
   EXPECT_NEAR(evaluate_tide(t, half_period).tide_value, 2.5, 1e-9);
   // An ordinary current takes the sum as it is.
-  t.station_kind = 1;
+  t.signed_root = false;
   EXPECT_NEAR(evaluate_tide(t, 0.0).tide_value, -3.5, 1e-12);
 }
 

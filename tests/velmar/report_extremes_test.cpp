@@ -409,7 +409,7 @@ TEST(ReportExtremes, PrintedTimesAgreeWithAFineScanOfTheRateSign) {
   epoch[constituent::K1] = 230;
   amplitude[constituent::O1] = 0.3;
   epoch[constituent::O1] = 215;
-  v.velmar.terms = compute_prediction_terms(v.velmar.factors, amplitude, epoch, 1.5, 0);
+  v.velmar.terms = compute_prediction_terms(v.velmar.factors, amplitude, epoch, 1.5, false);
   v.velmar.station.z0 = 1.5;
   v.velmar.station.station_title = "ENGINE STATION";
   type_line(v.keys, "Y");

@@ -50,7 +50,7 @@ inline void load_station(Velmar& velmar, const TestStation& s) {
   }
   terms.amplitude_bound = s.kind == 2 ? std::sqrt(bound) : bound;
   terms.z0 = s.z0;
-  terms.station_kind = s.kind;
+  terms.signed_root = s.kind == 2;
   velmar.terms = terms;
 }
 

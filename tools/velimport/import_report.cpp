@@ -17,21 +17,21 @@
 #include "common/exit_guard.h"
 #include "common/exit_status.h"
 #include "common/failure.h"
+#include "common/lower_case.h"
 #include "common/number_scanner.h"
 #include "common/standard_descriptors.h"
 #include "common/standard_output.h"
 #include "common/stop_signals.h"
 #include "common/version.h"
-#include "tools/velimport/database_check.h"
+#include "tools/databases/database_check.h"
+#include "tools/databases/harmonic_database.h"
+#include "tools/databases/station_conversion.h"
+#include "tools/databases/time_offset.h"
 #include "tools/velimport/great_circle.h"
-#include "tools/velimport/harmonic_database.h"
-#include "common/lower_case.h"
 #include "tools/velimport/neaps_import.h"
-#include "tools/velimport/station_conversion.h"
 #include "tools/velimport/station_import.h"
 #include "tools/velimport/station_listing.h"
 #include "tools/velimport/subordinate_import.h"
-#include "tools/velimport/time_offset.h"
 
 namespace {
 
@@ -92,18 +92,20 @@ void report_subordinate(const DatabaseSubordinate& sub, const SubordinateOutcome
             << outcome.reference_name_utf8 << " (" << record_label(outcome.reference_record)
             << "), " << units_description(reference_units, metric) << "\n";
   std::cout << "  time differences " << signed_hours_text(d.high_time_difference_hours)
-            << (outcome.station_kind == 0 ? " high, " : " flood, ")
+            << (station_kind_of(outcome.station_kind) == StationKind::tide ? " high, " : " flood, ")
             << signed_hours_text(d.low_time_difference_hours)
-            << (outcome.station_kind == 0 ? " low" : " ebb") << " (standard times of both)\n";
-  const std::string unit = metric ? (outcome.station_kind == 0 ? "m" : "m/s")
-                                  : (outcome.station_kind == 0 ? "ft" : "kn");
-  if (outcome.station_kind == 0 && plan.ratio_heights) {
+            << (station_kind_of(outcome.station_kind) == StationKind::tide ? " low" : " ebb")
+            << " (standard times of both)\n";
+  const std::string unit =
+      metric ? (station_kind_of(outcome.station_kind) == StationKind::tide ? "m" : "m/s")
+             : (station_kind_of(outcome.station_kind) == StationKind::tide ? "ft" : "kn");
+  if (station_kind_of(outcome.station_kind) == StationKind::tide && plan.ratio_heights) {
     std::cout << "  heights x" << fixed(plan.high_multiply, 2) << " high, x"
               << fixed(plan.low_multiply, 2) << " low: ranges " << fixed(d.subordinate_range, 3)
               << " and " << fixed(d.reference_range, 3) << " " << unit
               << " (reference), mean tide level " << fixed(d.subordinate_mean_tide_level, 3) << " "
               << unit << "\n";
-  } else if (outcome.station_kind == 0) {
+  } else if (station_kind_of(outcome.station_kind) == StationKind::tide) {
     std::cout << "  height differences " << signed_fixed(plan.high_add, 3) << " high, "
               << signed_fixed(plan.low_add, 3) << " low " << unit << "\n";
   } else {
@@ -116,9 +118,12 @@ void report_subordinate(const DatabaseSubordinate& sub, const SubordinateOutcome
   }
   report_zone_and_store(sub.time_zone, outcome.import);
   const Agreement& a = outcome.agreement;
-  const std::string what = outcome.station_kind == 0 ? "height" : "speed";
+  const std::string what =
+      station_kind_of(outcome.station_kind) == StationKind::tide ? "height" : "speed";
   std::cout << "  against the reference's extremes moved by the differences, January 2000: "
-            << a.compared << (outcome.station_kind == 0 ? " highs and lows" : " floods and ebbs");
+            << a.compared
+            << (station_kind_of(outcome.station_kind) == StationKind::tide ? " highs and lows"
+                                                                           : " floods and ebbs");
   if (a.unpaired > 0)
     std::cout << " (" << a.unpaired << " more without a counterpart within "
               << fixed(pairing_window_hours, 0) << " hours)";

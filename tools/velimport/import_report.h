@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tools/velimport/database_station.h"
+#include "tools/databases/database_station.h"
 #include "tools/velimport/station_import.h"
 #include "tools/velimport/subordinate_import.h"
 

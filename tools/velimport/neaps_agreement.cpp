@@ -21,7 +21,8 @@
 #include "harmonic/time_scale.h"
 #include "neaps_predict_script.h"
 #include "stationfiles/station_record.h"
-#include "tools/velimport/neaps_conversion.h"
+#include "tools/databases/neaps_conversion.h"
+#include "tools/databases/station_conversion.h"
 #include "tools/velimport/station_import.h"
 #include "tools/velimport/subordinate_import.h"
 
@@ -169,7 +170,8 @@ PredictionAgreement measure_agreement(const NeapsStation& station, const Station
   std::array<double, constituent_count> epoch{};
   for (int k = 0; k < constituent_count; ++k) epoch[k] = -stored.minus_epoch[k];
   const PredictionTerms terms =
-      compute_prediction_terms(factors, stored.amplitude, epoch, stored.z0, stored.station_kind);
+      compute_prediction_terms(factors, stored.amplitude, epoch, stored.z0,
+                               is_hydraulic(station_kind_of(stored.station_kind)));
 
   PredictionAgreement a;
   std::vector<double> value_differences;
@@ -181,7 +183,7 @@ PredictionAgreement measure_agreement(const NeapsStation& station, const Station
   a.values = static_cast<int>(value_differences.size());
   a.median_value = median_of(value_differences);
   a.largest_value = largest_of(value_differences);
-  if (stored.station_kind != 0) return a;
+  if (station_kind_of(stored.station_kind) != StationKind::tide) return a;
 
   const std::vector<PredictedExtreme> ours =
       predicted_extremes(stored, agreement_month_start_day, agreement_month_days);
@@ -214,7 +216,8 @@ PredictionAgreement compare_stored_stations(const StationConstants& a, const Sta
     std::array<double, constituent_count> epoch{};
     for (int k = 0; k < constituent_count; ++k) epoch[k] = -station.minus_epoch[k];
     return compute_prediction_terms(compute_constituent_factors(elements), station.amplitude, epoch,
-                                    station.z0, station.station_kind);
+                                    station.z0,
+                                    is_hydraulic(station_kind_of(station.station_kind)));
   };
   const PredictionTerms first = terms_of(a), second = terms_of(b);
   PredictionAgreement agreement;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "stationfiles/station_file.h"
-#include "tools/velimport/neaps_database.h"
+#include "tools/databases/neaps_database.h"
 
 // The reference predictor, one node process answering request after request.
 class NeapsPredictor {

@@ -9,13 +9,13 @@
 #include <stdexcept>
 
 #include "common/failure.h"
+#include "common/lower_case.h"
 #include "common/stop_signals.h"
 #include "stationfiles/station_file.h"
+#include "tools/databases/station_conversion.h"
 #include "tools/velimport/great_circle.h"
 #include "tools/velimport/import_report.h"
-#include "common/lower_case.h"
 #include "tools/velimport/neaps_agreement.h"
-#include "tools/velimport/station_conversion.h"
 
 namespace {
 
@@ -131,7 +131,8 @@ void report_facts(const NeapsImport& done) {
 // holds the database's units: metres, or knots without --metric).
 void report_predictor_agreement(const NeapsStation& station, const NeapsImport& done, bool metric,
                                 std::optional<NeapsPredictor>& predictor) {
-  if (!done.reference || (done.station_kind != 0 && metric)) return;
+  if (!done.reference || (station_kind_of(done.station_kind) != StationKind::tide && metric))
+    return;
   const LoadedStation loaded = load_station_file(done.reference->file_name, 0);
   if (loaded.outcome != LoadOutcome::loaded) return;
   try {
@@ -141,11 +142,11 @@ void report_predictor_agreement(const NeapsStation& station, const NeapsImport& 
         measure_agreement(station, loaded.station, zone, false, *predictor);
     const PredictionAgreement ours =
         measure_agreement(station, loaded.station, zone, true, *predictor);
-    const std::string unit = done.station_kind == 0 ? " m" : " kn";
+    const std::string unit = station_kind_of(done.station_kind) == StationKind::tide ? " m" : " kn";
     auto line = [&](const char* what, const PredictionAgreement& a) {
       std::cout << "    " << what << ": level median " << fixed(a.median_value, 3) << ", largest "
                 << fixed(a.largest_value, 3) << unit;
-      if (done.station_kind == 0)
+      if (station_kind_of(done.station_kind) == StationKind::tide)
         std::cout << "; highs and lows median " << fixed(a.median_minutes, 1) << " min and "
                   << fixed(a.median_height, 3) << unit << ", largest "
                   << fixed(a.largest_minutes, 1) << " min and " << fixed(a.largest_height, 3)
@@ -162,7 +163,8 @@ void report_predictor_agreement(const NeapsStation& station, const NeapsImport& 
 
 void report_neaps_import(const NeapsImport& done, bool metric) {
   const std::string unit =
-      metric ? (done.station_kind == 0 ? "m" : "m/s") : (done.station_kind == 0 ? "m" : "kn");
+      metric ? (station_kind_of(done.station_kind) == StationKind::tide ? "m" : "m/s")
+             : (station_kind_of(done.station_kind) == StationKind::tide ? "m" : "kn");
   const ImportOutcome& outcome = done.reference ? *done.reference : done.subordinate->import;
   std::cout << done.display_name << " (" << done.facts.source_id << ")\n";
   std::cout << "  " << kind_words(done.station_kind) << " station";
@@ -172,11 +174,11 @@ void report_neaps_import(const NeapsImport& done, bool metric) {
   std::cout << "\n";
   if (done.subordinate) {
     std::cout << "  "
-              << (done.station_kind == 0
+              << (station_kind_of(done.station_kind) == StationKind::tide
                       ? "heights above " + done.facts.datum + " of the reference station"
                       : "speeds from the reference station's")
               << "\n";
-  } else if (done.station_kind == 0) {
+  } else if (station_kind_of(done.station_kind) == StationKind::tide) {
     std::cout << "  Z0 " << fixed(done.z0, 3) << " " << unit << " above " << done.facts.datum
               << "\n";
   } else {

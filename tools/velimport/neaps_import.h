@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "tools/velimport/neaps_conversion.h"
-#include "tools/velimport/neaps_database.h"
+#include "tools/databases/neaps_conversion.h"
+#include "tools/databases/neaps_database.h"
 #include "tools/velimport/station_import.h"
 #include "tools/velimport/subordinate_import.h"
 

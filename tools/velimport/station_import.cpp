@@ -11,76 +11,13 @@
 #include "common/failure.h"
 #include "common/file_system.h"
 #include "common/locations.h"
+#include "common/lower_case.h"
 #include "common/station_store.h"
 #include "stationfiles/station_file.h"
 #include "stationfiles/station_list.h"
 #include "stationfiles/station_record.h"
-#include "tools/velimport/imported_facts.h"
-#include "common/lower_case.h"
-#include "tools/velimport/station_conversion.h"
-
-namespace {
-
-std::string candidate_lines(const std::vector<const StationSummary*>& candidates, int most) {
-  std::string lines;
-  int shown = 0;
-  for (const auto* c : candidates) {
-    if (shown++ == most) {
-      lines += "  ... and " + std::to_string(candidates.size() - static_cast<std::size_t>(most)) +
-               " more\n";
-      break;
-    }
-    lines += "  #" + std::to_string(c->record_number) + "  " + c->name_utf8 + "\n";
-  }
-  return lines;
-}
-
-}  // namespace
-
-std::string fixed(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
-
-StationSummary find_station(const std::vector<StationSummary>& stations, const std::string& wanted,
-                            int shown) {
-  if (wanted.size() > 1 && wanted.front() == '#') {
-    const std::string digits = wanted.substr(1);
-    const bool numeric = digits.find_first_not_of("0123456789") == std::string::npos;
-    if (numeric && digits.size() < 9) {
-      const int record = std::stoi(digits);
-      for (const auto& s : stations)
-        if (s.record_number == record) return s;
-    }
-    throw ImportError("no station has record number " + wanted);
-  }
-  const std::string key = lower_case(wanted);
-  std::vector<const StationSummary*> containing, references_containing;
-  const StationSummary* exact = nullptr;
-  for (const auto& s : stations) {
-    const std::string name = lower_case(s.name_utf8);
-    // An exact name of a reference station wins over a subordinate's of the same name.
-    if (name == key && (!exact || (exact->subordinate && !s.subordinate))) exact = &s;
-    if (!key.empty() && name.find(key) != std::string::npos) {
-      containing.push_back(&s);
-      if (!s.subordinate) references_containing.push_back(&s);
-    }
-  }
-  if (exact) return *exact;
-  // A part that names one reference station means it, as it did before subordinate
-  // stations could be imported ("seattle" is Seattle, not also the subordinate stations
-  // near it); otherwise the part must name one station of either kind.
-  if (references_containing.size() == 1) return *references_containing.front();
-  if (containing.size() == 1) return *containing.front();
-  if (containing.empty()) throw ImportError("no station's name contains \"" + wanted + "\"");
-  const auto& candidates = references_containing.empty() ? containing : references_containing;
-  throw ImportError(std::to_string(candidates.size()) +
-                    (references_containing.empty() ? " stations" : " reference stations") +
-                    " match \"" + wanted +
-                    "\"; name one exactly, by a longer part of its name or by its '#record':\n" +
-                    candidate_lines(candidates, shown));
-}
+#include "tools/databases/imported_facts.h"
+#include "tools/databases/station_conversion.h"
 
 bool is_valid_data_file_name(const std::string& name) {
   if (name.empty() || name.size() > 8) return false;
@@ -130,17 +67,6 @@ bool file_holds_station(const std::string& file_name, const std::string& name_an
 }
 
 }  // namespace
-
-double import_zone_hours(const std::string& time_zone, double database_zone_hours,
-                         std::vector<std::string>& notes) {
-  // Local standard time of the station's zone; when the system does not know the zone,
-  // the meridian the database's epochs refer to is kept, and the user is told.
-  if (const auto offset = standard_offset_hours(time_zone)) return *offset;
-  notes.push_back("the system has no time zone \"" + time_zone +
-                  "\": times are for the database's meridian, UTC" +
-                  (database_zone_hours < 0 ? "" : "+") + fixed(database_zone_hours, 2));
-  return database_zone_hours;
-}
 
 ImportTarget choose_import_target(const StoreLock& /*held*/, const std::string& name_and_position,
                                   int station_kind, const std::string& station_name_utf8,
@@ -232,13 +158,6 @@ bool store_imported_station(const StoreLock& lock, const ImportTarget& target,
   return !target.listed_already;
 }
 
-StationConstants imported_constants(const DatabaseStation& station, double local_zone_hours,
-                                    const std::string& record, bool metric) {
-  StationConstants constants = convert_station(station, local_zone_hours, record);
-  if (metric) convert_to_metric(constants, station.level_units);
-  return constants;
-}
-
 ImportOutcome import_station(const DatabaseStation& station,
                              const std::optional<std::string>& as_name, bool metric) {
   const auto kind = station_kind_of_units(station.level_units);
@@ -273,25 +192,4 @@ ImportOutcome import_station(const DatabaseStation& station,
     outcome.notes.push_back(note);
   }
   return outcome;
-}
-
-std::map<int, std::string> record_name_suffixes(const std::vector<StationSummary>& stations) {
-  // Reference stations first, then by record number: the first of stations that share a
-  // record keeps the plain name (as it was imported before), the others get their number.
-  std::vector<const StationSummary*> order;
-  for (const auto& s : stations) order.push_back(&s);
-  std::stable_sort(order.begin(), order.end(),
-                   [](const auto* a, const auto* b) { return !a->subordinate && b->subordinate; });
-  std::map<std::string, int> first_holder;
-  std::map<int, std::string> suffixes;
-  for (const auto* s : order) {
-    DatabaseStation key;
-    key.name_utf8 = s->name_utf8;
-    key.latitude_deg = s->latitude_deg;
-    key.longitude_deg = s->longitude_deg;
-    const std::string name_and_position = record_name_and_position(key);
-    if (!first_holder.emplace(name_and_position, s->record_number).second)
-      suffixes[s->record_number] = " #" + std::to_string(s->record_number);
-  }
-  return suffixes;
 }

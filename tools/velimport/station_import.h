@@ -5,29 +5,17 @@
 
 #include <map>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "common/station_store.h"
 #include "stationfiles/station_facts.h"
 #include "stationfiles/station_file.h"
-#include "tools/velimport/database_station.h"
-#include "tools/velimport/harmonic_database.h"
-
-// A refusal with the message for the user; nothing has been changed when it is thrown.
-struct ImportError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-// The station meant by `wanted`: "#record", a name equal to it ignoring case (a reference
-// station's before a subordinate's), the one reference station whose name contains it
-// ignoring case, or else the one station of either kind whose name does. Throws ImportError
-// naming the candidates when several match (up to `shown_candidates` of them; the reference
-// stations only when any match) or saying that none does.
-inline constexpr int shown_candidates = 12;
-StationSummary find_station(const std::vector<StationSummary>& stations, const std::string& wanted,
-                            int shown = shown_candidates);
+#include "tools/databases/database_lookup.h"
+#include "tools/databases/database_station.h"
+#include "tools/databases/fixed_decimals.h"
+#include "tools/databases/harmonic_database.h"
+#include "tools/databases/station_conversion.h"
 
 // What an import did.
 struct ImportOutcome {
@@ -40,12 +28,6 @@ struct ImportOutcome {
 
 // A data file name given with --as: 1 to 8 letters, digits, "_" or "-" (no extension).
 bool is_valid_data_file_name(const std::string& name);
-
-// The local standard offset (hours east) the imported epochs are referred to: the system
-// zone's standard offset, or, when the system lacks the zone, the database's meridian (with
-// a note saying so).
-double import_zone_hours(const std::string& time_zone, double database_zone_hours,
-                         std::vector<std::string>& notes);
 
 // Where an import stores a station: its data file name (with extension), its record, and
 // whether the list holds that record already.
@@ -71,21 +53,9 @@ ImportTarget choose_import_target(const StoreLock& held, const std::string& name
 bool store_imported_station(const StoreLock& lock, const ImportTarget& target,
                             const StationConstants& station, StationLayout layout,
                             const StationFacts& facts);
-// A reference station's constants as stored: converted, in metres when `metric`.
-StationConstants imported_constants(const DatabaseStation& station, double local_zone_hours,
-                                    const std::string& record, bool metric);
-
 // Imports one reference station into the current directory in layout H (in metres when
 // `metric`, else in the database's units). Throws ImportError for a station this system
 // cannot hold or a name that belongs to another station (nothing changed), and Failure when
 // a file cannot be read or written.
 ImportOutcome import_station(const DatabaseStation& station,
                              const std::optional<std::string>& as_name, bool metric = false);
-
-// The record_name_suffix of every station that shares its record's name and position with
-// another station of `stations` (by record number): all but the first (reference stations
-// before subordinate ones, then in record order) get " #record".
-std::map<int, std::string> record_name_suffixes(const std::vector<StationSummary>& stations);
-
-// `value` with `decimals` decimals ("%.*f"), for velimport's own report lines.
-std::string fixed(double value, int decimals);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/veltide/output_clock.h"
+#include "forecast/output_clock.h"
 #include "tools/veltide/veltide_options.h"
 
 struct ReportRow {

@@ -5,13 +5,13 @@
 #include <cstdio>
 
 #include "common/file_system.h"
+#include "forecast/output_clock.h"
 #include "graphs/graph_geometry.h"
 #include "graphs/month_calendar.h"
 #include "graphs/png_graph.h"
 #include "graphs/prediction_graph.h"
 #include "graphs/svg_graph.h"
 #include "sky/sun_moon_events.h"
-#include "tools/veltide/output_clock.h"
 #include "tools/veltide/veltide_options.h"
 
 namespace {

@@ -6,9 +6,10 @@
 
 #include "common/lower_case.h"
 #include "common/number_scanner.h"
-#include "tools/veltide/output_clock.h"
+#include "forecast/astronomical_tide_range.h"
+#include "forecast/output_clock.h"
 
-const char* const veltide_help_text =
+const std::string veltide_help_text =
     "usage: veltide [OPTION]... STATION\n"
     "Predicts tides and tidal currents at STATION without a dialogue: highs and lows (floods,\n"
     "ebbs and slack water at current stations), values at a step, or values with their rate\n"
@@ -27,7 +28,9 @@ const char* const veltide_help_text =
     "                    lst (local standard time, as velmar shows it), utc, or an IANA zone\n"
     "  --datum DATUM     station (as stored), msl, lat or hat (lowest or highest astronomical\n"
     "                    tide): the source database's level where the station's facts hold\n"
-    "                    it, else computed (LAT and HAT over 1983-2001); or another datum\n"
+    "                    it, else computed (LAT and HAT over " +
+    astronomical_span_text() +
+    "); or another datum\n"
     "                    the facts hold, such as mllw or mhhw\n"
     "  --units UNITS     station, feet or metres (currents: knots or metres per second)\n"
     "  --format FORMAT   text (the default), csv, json or ics (iCalendar, events only)\n"

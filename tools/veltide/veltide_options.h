@@ -9,12 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "common/usage_error.h"
 #include "tools/veltide/sky_options.h"
-
-// A bad option, date, step, zone, datum or unit: one line for standard error (status 2).
-struct UsageError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
 
 enum class Prediction { events, series, given_times, windows };
 enum class OutputFormat { text, csv, json, icalendar };
@@ -67,4 +63,4 @@ TypedDate parse_typed_date(const std::string& text);
 std::int64_t parse_step_seconds(const std::string& text);
 TypedTime parse_typed_time(const std::string& text);
 
-extern const char* const veltide_help_text;
+extern const std::string veltide_help_text;

@@ -6,11 +6,11 @@
 #include <cstdio>
 
 #include "common/lower_case.h"
-#include "tools/velimport/station_conversion.h"
-#include "tools/veltide/astronomical_tide_range.h"
+#include "forecast/astronomical_tide_range.h"
+#include "forecast/station_position.h"
+#include "forecast/station_predictor.h"
+#include "tools/databases/station_conversion.h"
 #include "tools/veltide/sky_report.h"
-#include "tools/veltide/station_position.h"
-#include "tools/veltide/station_predictor.h"
 
 namespace {
 
@@ -219,7 +219,7 @@ std::string run_veltide(const VeltideOptions& o, std::int64_t now_utc_seconds) {
       if (database_level) break;
       const AstronomicalTideRange range = astronomical_tide_range(predictor);
       datum_level = lowest ? range.lowest : range.highest;
-      how = "computed over 1983-2001";
+      how = "computed over " + astronomical_span_text();
       break;
     }
   }

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "tools/databases/station_source.h"
 #include "tools/veltide/report_formats.h"
-#include "tools/veltide/station_source.h"
 #include "tools/veltide/veltide_options.h"
 
 // The report's text. `now_utc_seconds` is the instant "today" is read at. Throws

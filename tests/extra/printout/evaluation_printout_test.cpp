@@ -33,7 +33,7 @@
 #include "harmonic/angles.h"
 #include "harmonic/tide_evaluation.h"
 #include "support/test_support.h"
-#include "tools/velimport/harmonic_database.h"
+#include "tools/databases/harmonic_database.h"
 #include "tools/velimport/station_import.h"
 #include "velmar/velmar_driver.h"
 
@@ -64,7 +64,7 @@ PredictionSample plain_evaluate_tide(const PredictionTerms& terms, double hours_
     sample.tide_rate = sample.tide_rate - std::sin(theta) * speed * a;
     sample.tide_acceleration = sample.tide_acceleration - speed * speed * c;
   }
-  if (terms.station_kind == 2.0) {
+  if (terms.signed_root) {
     const double sign = (S > 0.0) - (S < 0.0);
     S = sign * std::sqrt(std::fabs(S));
   }

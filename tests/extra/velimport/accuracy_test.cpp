@@ -10,7 +10,7 @@
 #include "extra/velimport/direct_harmonic_sum.h"
 #include "harmonic/tide_evaluation.h"
 #include "support/test_support.h"
-#include "tools/velimport/station_conversion.h"
+#include "tools/databases/station_conversion.h"
 #include "tools/velimport/station_import.h"
 
 namespace {

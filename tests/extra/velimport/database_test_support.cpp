@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "tools/velimport/harmonic_database.h"
+#include "tools/databases/harmonic_database.h"
 #include "tools/velimport/station_import.h"
 
 bool open_default_database() {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "tools/velimport/database_station.h"
+#include "tools/databases/database_station.h"
 
 // The database the checked-in example directory was made from.
 inline constexpr const char* expected_database_path =

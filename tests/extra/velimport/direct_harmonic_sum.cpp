@@ -8,7 +8,8 @@
 #include "harmonic/astro_elements.h"
 #include "harmonic/tide_evaluation.h"
 #include "prediction/extreme_search.h"
-#include "tools/velimport/harmonic_database.h"
+#include "prediction/station_kind.h"
+#include "tools/databases/harmonic_database.h"
 
 double julian_day_number(int year, int month, int day) {
   // Days from 1970-01-01 by the civil-from-days inverse (Howard Hinnant's algorithm).
@@ -86,7 +87,8 @@ PredictionTerms engine_terms(const StationConstants& station, double start_day_n
   std::array<double, constituent_count> epoch{};
   for (int k = 0; k < constituent_count; ++k) epoch[k] = -station.minus_epoch[k];
   if (leave_out_m1) amplitude[constituent::M1] = 0;
-  return compute_prediction_terms(factors, amplitude, epoch, station.z0, station.station_kind);
+  return compute_prediction_terms(factors, amplitude, epoch, station.z0,
+                                  is_hydraulic(station_kind_of(station.station_kind)));
 }
 
 std::vector<EngineExtreme> engine_extremes(const PredictionTerms& terms, double interval_hours) {

@@ -9,7 +9,7 @@
 
 #include "harmonic/constituent_factors.h"
 #include "stationfiles/station_file.h"
-#include "tools/velimport/database_station.h"
+#include "tools/databases/database_station.h"
 
 // Julian date of 00:00 UTC of a Gregorian calendar date.
 double julian_day_number(int year, int month, int day);

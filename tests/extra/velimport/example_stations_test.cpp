@@ -8,7 +8,7 @@
 
 #include "extra/velimport/database_test_support.h"
 #include "support/test_support.h"
-#include "tools/velimport/harmonic_database.h"
+#include "tools/databases/harmonic_database.h"
 #include "tools/velimport/station_import.h"
 
 namespace {

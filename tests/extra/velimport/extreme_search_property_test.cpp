@@ -34,7 +34,7 @@
 #include "prediction/extreme_search.h"
 #include "stationfiles/station_file.h"
 #include "support/test_support.h"
-#include "tools/velimport/harmonic_database.h"
+#include "tools/databases/harmonic_database.h"
 #include "tools/velimport/station_import.h"
 
 namespace {

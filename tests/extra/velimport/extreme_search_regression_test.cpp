@@ -16,7 +16,7 @@
 #include "e2e/program_run.h"
 #include "extra/velimport/database_test_support.h"
 #include "extra/velimport/printed_highs_and_lows.h"
-#include "tools/velimport/harmonic_database.h"
+#include "tools/databases/harmonic_database.h"
 #include "tools/velimport/station_import.h"
 #include "velmar/case_factors.h"
 #include "velmar/report_test_station.h"

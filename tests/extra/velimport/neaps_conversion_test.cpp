@@ -1,10 +1,10 @@
 // The world tide database's conversion steps on small hand-made stations: constituent
 // names, the datum, the names that tell stations apart, the reader's lines and refusals.
-#include "tools/velimport/neaps_conversion.h"
+#include "tools/databases/neaps_conversion.h"
 
 #include <gtest/gtest.h>
 
-#include "tools/velimport/neaps_database.h"
+#include "tools/databases/neaps_database.h"
 #include "tools/velimport/station_import.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include "stationfiles/station_facts.h"
 #include "stationfiles/station_file.h"
 #include "support/test_support.h"
+#include "tools/databases/neaps_conversion.h"
+#include "tools/databases/neaps_database.h"
 #include "tools/velimport/neaps_agreement.h"
-#include "tools/velimport/neaps_conversion.h"
-#include "tools/velimport/neaps_database.h"
 #include "tools/velimport/neaps_import.h"
 
 namespace {

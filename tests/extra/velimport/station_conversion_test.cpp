@@ -1,6 +1,6 @@
 // The conversion steps of an import: kinds and units, constituent names, epochs, the
 // station's standard time, the record's name and position, and data file names.
-#include "tools/velimport/station_conversion.h"
+#include "tools/databases/station_conversion.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include "harmonic/angles.h"
 #include "harmonic/astro_elements.h"
 #include "support/test_support.h"
-#include "tools/velimport/harmonic_database.h"
+#include "tools/databases/harmonic_database.h"
 
 namespace {
 

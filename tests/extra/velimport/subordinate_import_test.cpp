@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "support/test_support.h"
-#include "tools/velimport/station_conversion.h"
+#include "tools/databases/station_conversion.h"
 
 namespace {
 

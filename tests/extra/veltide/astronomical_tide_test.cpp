@@ -11,9 +11,9 @@
 
 #include "extra/velimport/database_test_support.h"
 #include "extra/velimport/direct_harmonic_sum.h"
-#include "tools/velimport/harmonic_database.h"
-#include "tools/veltide/astronomical_tide_range.h"
-#include "tools/veltide/station_source.h"
+#include "forecast/astronomical_tide_range.h"
+#include "tools/databases/harmonic_database.h"
+#include "tools/databases/station_source.h"
 
 namespace {
 

@@ -12,14 +12,14 @@
 #include <string>
 
 #include "extra/velimport/database_test_support.h"
+#include "forecast/monthly_prediction.h"
 #include "prediction/extreme_search.h"
 #include "stationfiles/station_record.h"
 #include "support/test_support.h"
-#include "tools/velimport/harmonic_database.h"
-#include "tools/velimport/station_conversion.h"
+#include "tools/databases/harmonic_database.h"
+#include "tools/databases/station_conversion.h"
+#include "tools/databases/station_source.h"
 #include "tools/velimport/station_import.h"
-#include "tools/veltide/monthly_prediction.h"
-#include "tools/veltide/station_source.h"
 #include "velmar/calendar.h"
 #include "velmar/case_factors.h"
 #include "velmar/velmar_state.h"

@@ -12,10 +12,10 @@
 #include <map>
 
 #include "extra/velimport/database_test_support.h"
+#include "forecast/station_predictor.h"
 #include "support/test_support.h"
-#include "tools/velimport/harmonic_database.h"
-#include "tools/veltide/station_predictor.h"
-#include "tools/veltide/station_source.h"
+#include "tools/databases/harmonic_database.h"
+#include "tools/databases/station_source.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "tools/databases/neaps_database.h"
 #include "tools/velimport/measure/percentile.h"
 #include "tools/velimport/neaps_agreement.h"
-#include "tools/velimport/neaps_database.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> wanted(argv + 1, argv + argc);

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "stationfiles/station_record.h"
-#include "tools/velimport/harmonic_database.h"
+#include "tools/databases/harmonic_database.h"
+#include "tools/databases/neaps_database.h"
 #include "tools/velimport/measure/percentile.h"
 #include "tools/velimport/neaps_agreement.h"
-#include "tools/velimport/neaps_database.h"
 #include "tools/velimport/station_import.h"
 
 int main() {

@@ -1,0 +1,217 @@
+#include "tools/databases/station_source.h"
+
+#include <map>
+
+#include "common/cp437.h"
+#include "common/failure.h"
+#include "common/file_system.h"
+#include "common/locations.h"
+#include "prediction/station_lookup.h"
+#include "stationfiles/station_record.h"
+#include "tools/databases/database_lookup.h"
+#include "tools/databases/harmonic_database.h"
+#include "tools/databases/imported_facts.h"
+#include "tools/databases/station_conversion.h"
+
+namespace {
+
+constexpr int read_location = location::veltide_station_read;
+
+std::string trimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+std::optional<double> facts_offset(const StationFacts& facts) {
+  if (facts.standard_offset_hours) return facts.standard_offset_hours;
+  if (!facts.zone.empty()) return standard_offset_hours(facts.zone);
+  return std::nullopt;
+}
+
+// A station converted from the database as velimport stores it, read back from the bytes
+// of its data file (amplitudes to 0.001, epochs to 0.1 degree).
+struct Converted {
+  StationData station;
+  double zone_hours = 0;
+};
+Converted converted_reference(const DatabaseStation& station, bool metric,
+                              std::vector<std::string>& notes) {
+  Converted c;
+  c.zone_hours = import_zone_hours(station.time_zone, station.zone_offset_hours, notes);
+  std::string record = station_record_template();
+  const std::string name_and_position = record_name_and_position(station);
+  record.replace(record_name_first - 1, name_and_position.size(), name_and_position);
+  const StationConstants constants = imported_constants(station, c.zone_hours, record, metric);
+  c.station = station_data_of(
+      parse_station_file(station_file_contents(constants, StationLayout::harmonic), 0));
+  return c;
+}
+
+std::optional<int> record_of_id(const std::string& id) {
+  if (id.size() < 2 || id.front() != '#' ||
+      id.find_first_not_of("0123456789", 1) != std::string::npos || id.size() > 9)
+    return std::nullopt;
+  return std::stoi(id.substr(1));
+}
+
+bool open_database(const std::optional<std::string>& database_path, std::string* opened) {
+  const std::optional<std::string> path = database_path ? database_path : default_database_path();
+  if (!path || !open_harmonic_database(*path)) return false;
+  if (opened) *opened = *path;
+  return true;
+}
+
+// A subordinate file's reference station, from the database its facts name.
+void find_file_reference(FoundStation& found, const std::optional<std::string>& database_path) {
+  const auto& d = found.facts.differences;
+  if (!d) return;
+  std::string opened;
+  const std::optional<int> record = record_of_id(d->reference_id);
+  if (record && open_database(database_path, &opened) &&
+      std::filesystem::path(opened).filename() == found.facts.source) {
+    if (const auto reference = read_database_station(*record)) {
+      const Converted c =
+          converted_reference(*reference, is_metric_units(found.station.units_text), found.notes);
+      found.reference = ReferenceStation{c.station, c.zone_hours, reference->name_utf8};
+      return;
+    }
+  }
+  found.notes.push_back("its reference station " + d->reference_name + " (" + found.facts.source +
+                        " " + d->reference_id +
+                        ") is not at hand: predicted from its own derived constants");
+}
+
+// `file_name`: CP437, as typed or as the lookup found it; the station is shown by the name
+// the directory holds it under.
+std::optional<FoundStation> station_of_file(const std::string& file_name,
+                                            const std::optional<std::string>& database_path) {
+  const std::string shown = find_existing_file(file_name).value_or(cp437_to_utf8(file_name));
+  const LoadedStationData loaded = load_station(file_name, read_location);
+  if (loaded.outcome == StationLoad::cannot_open) return std::nullopt;
+  if (loaded.outcome == StationLoad::too_short)
+    throw std::runtime_error(shown + " is too short to be a station data file");
+  if (loaded.outcome == StationLoad::invalid_kind)
+    throw std::runtime_error(shown + " holds no valid station kind");
+  FoundStation found;
+  found.station = loaded.station;
+  found.facts = read_station_facts(read_station_file_text(file_name, read_location));
+  found.name =
+      found.facts.name.empty()
+          ? trimmed(cp437_to_utf8(found.station.station_title.substr(0, record_name_width)))
+          : found.facts.name;
+  found.origin = shown;
+  found.source_id = found.facts.source.empty() ? shown : found.facts.source + found.facts.source_id;
+  found.standard_offset_hours = facts_offset(found.facts);
+  find_file_reference(found, database_path);
+  return found;
+}
+
+FoundStation database_station(const std::string& wanted,
+                              const std::optional<std::string>& database_path) {
+  std::string opened;
+  if (!open_database(database_path, &opened))
+    throw StationNameError("no station, data file or database station is named \"" + wanted +
+                               "\" (no harmonic constants database could be opened)",
+                           {});
+  // The database's station list, read once per database (a test asks for many stations).
+  static std::map<std::string, std::vector<StationSummary>> listed_by_database;
+  auto listed = listed_by_database.find(opened);
+  if (listed == listed_by_database.end())
+    listed = listed_by_database.emplace(opened, database_stations()).first;
+  const std::vector<StationSummary>& stations = listed->second;
+  StationSummary summary;
+  try {
+    summary = find_station(stations, wanted, shown_station_candidates);
+  } catch (const ImportError& error) {
+    std::string text = error.what();
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+      const std::size_t end = text.find('\n', at);
+      lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+      if (end == std::string::npos) break;
+      at = end + 1;
+    }
+    const std::string first = lines.front();
+    lines.erase(lines.begin());
+    for (std::string& l : lines) l.erase(0, l.find_first_not_of(' '));
+    std::erase_if(lines, [](const std::string& l) { return l.empty(); });
+    throw StationNameError(first, lines);
+  }
+  FoundStation found;
+  found.origin = std::filesystem::path(opened).filename().string() + " #" +
+                 std::to_string(summary.record_number);
+  if (!summary.subordinate) {
+    const auto station = read_database_station(summary.record_number);
+    if (!station || !station_kind_of_units(station->level_units))
+      throw std::runtime_error(found.origin + ": a station this system cannot hold");
+    const Converted c = converted_reference(*station, false, found.notes);
+    found.station = c.station;
+    found.facts = reference_station_facts(*station, c.zone_hours);
+    found.standard_offset_hours = c.zone_hours;
+  } else {
+    const auto sub = read_database_subordinate(summary.record_number);
+    if (!sub) throw std::runtime_error(found.origin + ": the record cannot be read");
+    const auto reference = read_database_station(sub->reference_record);
+    if (!reference || !station_kind_of_units(reference->level_units))
+      throw std::runtime_error(sub->name_utf8 + ": its reference station cannot be read");
+    const Converted c = converted_reference(*reference, false, found.notes);
+    const double zone_hours = import_zone_hours(sub->time_zone, c.zone_hours, found.notes);
+    found.facts = subordinate_station_facts(*sub, *reference, zone_hours, false);
+    found.standard_offset_hours = zone_hours;
+    found.station = c.station;  // its kind and units; the values come from the reference
+    found.reference = ReferenceStation{c.station, c.zone_hours, reference->name_utf8};
+  }
+  found.name = found.facts.name;
+  found.source_id = found.facts.source + found.facts.source_id;
+  return found;
+}
+
+}  // namespace
+
+FoundStation find_named_station(const std::string& wanted,
+                                const std::optional<std::string>& database_path) {
+  const std::string typed = utf8_to_cp437(wanted);
+  try {
+    if (find_existing_file(typed)) {
+      if (auto found = station_of_file(typed, database_path)) return *found;
+    }
+    const StationLookup lookup = look_up_station(typed, read_location);
+    switch (lookup.outcome) {
+      case StationAnswer::one_file:
+        if (auto found = station_of_file(lookup.file_names.front(), database_path)) return *found;
+        break;
+      case StationAnswer::both_files: {
+        std::vector<std::string> lines;
+        for (const std::string& file : lookup.file_names) lines.push_back(cp437_to_utf8(file));
+        throw StationNameError(
+            "both " + lines[0] + " and " + lines[1] + " are stored; name one with its extension",
+            lines);
+      }
+      case StationAnswer::listed_names: {
+        const std::vector<ListedStation>& listed = lookup.listed;
+        if (listed.size() > 1) {
+          std::vector<std::string> lines;
+          for (const ListedStation& s : listed) {
+            if (lines.size() == static_cast<std::size_t>(shown_station_candidates)) {
+              lines.push_back("... and " + std::to_string(listed.size() - lines.size()) + " more");
+              break;
+            }
+            lines.push_back(cp437_to_utf8(s.file_name) + "  " + cp437_to_utf8(s.name));
+          }
+          throw StationNameError(std::to_string(listed.size()) + " listed stations match \"" +
+                                     wanted + "\"; name one by its data file or a longer part",
+                                 lines);
+        }
+        if (auto found = station_of_file(listed.front().file_name, database_path)) return *found;
+        throw std::runtime_error("the listed station " + cp437_to_utf8(listed.front().name) +
+                                 " has no data file " + cp437_to_utf8(listed.front().file_name));
+      }
+      case StationAnswer::no_match:
+        break;
+    }
+  } catch (const Failure& failure) {
+    throw std::runtime_error(failure_diagnostic(wanted, failure));
+  }
+  return database_station(wanted, database_path);
+}
