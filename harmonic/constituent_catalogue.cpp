@@ -1,0 +1,514 @@
+// The constituent catalogue: one row per constituent (its names, its Doodson numbers or its
+// members, its node-factor rule and the rule's source), and the speeds, equilibrium arguments
+// and node factors that follow from the rows.
+#include "harmonic/constituent_catalogue.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <stdexcept>
+
+#include "harmonic/angles.h"
+#include "harmonic/astro_elements.h"
+#include "harmonic/constituent_table.h"
+#include "harmonic/delta_t.h"
+#include "harmonic/time_scale.h"
+
+namespace {
+
+using R = NodeRule;
+
+constexpr std::string_view schureman = "Schureman 1958";
+constexpr std::string_view foreman = "Foreman 1977";
+
+// One row of the table. `names` holds the catalogue's name and then the other spellings of
+// the sources, separated by spaces. An astronomical row gives its argument, the constant of
+// V0 in quarter turns, its nodal angle u and its rule; a compound row gives its members as
+// text ("2M2 + S2 - N2", members named by their catalogue names) and takes the rest from
+// them.
+struct Row {
+  std::string_view names;
+  DoodsonArgument argument;
+  int v0_quarter_turns;
+  NodalAngles u;
+  NodeRule rule;
+  std::string_view members;
+  std::string_view source;
+};
+
+constexpr Row astro(std::string_view names, DoodsonArgument argument, int quarter_turns,
+                    NodalAngles u, NodeRule rule, std::string_view source = schureman) {
+  return Row{names, argument, quarter_turns, u, rule, {}, source};
+}
+
+constexpr Row compound(std::string_view names, std::string_view members,
+                       std::string_view source = foreman) {
+  return Row{names, {}, 0, {}, R::compound, members, source};
+}
+
+// The names of the sources: XTide's database spelling first, then velmar's (in parentheses
+// for compound ones: (MK)3), then the world database's (@neaps/tide-database: TICON-4,
+// NOAA, Kartverket; case and suffixes as they come).
+//
+// Astronomical rows: {T, s, h, p, p1}, V0 constant in quarter turns, u {xi, nu, nu', nu'', Q,
+// R}, rule. Schureman's Table 2 for the classical constituents; Foreman's Table 1 (Doodson
+// numbers) for the ones Schureman does not list, with the node factor of the constituent
+// they satellite.
+constexpr auto rows = std::to_array<Row>({
+    // Long period.
+    astro("SA Sa SA_KV", {0, 0, 1, 0, 0}, 0, {}, R::one),
+    astro("SSA Ssa", {0, 0, 2, 0, 0}, 0, {}, R::one),
+    // Sa referred to the solar perigee, as the Institute of Ocean Sciences analyses give it.
+    astro("SA-IOS", {0, 0, 1, 0, -1}, 0, {}, R::one, foreman),
+    astro("MSM MSm", {0, 1, -2, 1, 0}, 0, {}, R::Mm),
+    astro("MM Mm", {0, 1, 0, -1, 0}, 0, {}, R::Mm),
+    // MSf as the lunisolar synodic fortnightly constituent of the tide-generating force, with
+    // the Mm factor and no nodal angle (Schureman's A5); XTide takes it as the compound
+    // S2 - M2 instead (see the yearly tables test).
+    astro("MSF MSf", {0, 2, -2, 0, 0}, 0, {}, R::Mm),
+    astro("MF Mf", {0, 2, 0, 0, 0}, 0, {-2, 0, 0, 0, 0, 0}, R::Mf),
+    astro("MF-IOS", {0, 2, 0, 0, 0}, 0, {-2, 0, 0, 0, 0, 0}, R::Mf, foreman),
+    // Lunar terdiurnal-fortnightly long-period term 3s - p (Mtm).
+    astro("A7 MTM Mtm Mfm", {0, 3, 0, -1, 0}, 0, {-2, 0, 0, 0, 0, 0}, R::Mf),
+    astro("MSQM MSqm Msqm", {0, 4, -2, 0, 0}, 0, {-2, 0, 0, 0, 0, 0}, R::Mf, foreman),
+    // Diurnal.
+    astro("2Q1 (2Q)1", {1, -4, 1, 2, 0}, 1, {2, -1, 0, 0, 0, 0}, R::O1),
+    astro("SIG1 SGM SIGMA1 sigma1", {1, -4, 3, 0, 0}, 1, {2, -1, 0, 0, 0, 0}, R::O1),
+    astro("Q1", {1, -3, 1, 1, 0}, 1, {2, -1, 0, 0, 0, 0}, R::O1),
+    astro("RHO1 Rho1 RHO rho1", {1, -3, 3, -1, 0}, 1, {2, -1, 0, 0, 0, 0}, R::O1),
+    astro("ALP1 alpha1", {1, -5, 3, 1, 0}, 1, {2, -1, 0, 0, 0, 0}, R::O1),
+    astro("O1", {1, -2, 1, 0, 0}, 1, {2, -1, 0, 0, 0, 0}, R::O1),
+    astro("TAU1 tau1", {1, -2, 3, 0, 0}, -1, {0, -1, 0, 0, 0, 0}, R::J1),
+    astro("BET1 beta1", {1, -1, -1, 1, 0}, -1, {2, -1, 0, 0, 0, 0}, R::O1),
+    astro("M1", {1, -1, 1, 1, 0}, -1, {0, -1, 0, 0, -1, 0}, R::M1),
+    astro("M1C", {1, -1, 1, 0, 0}, 1, {1, -1, 0, 0, 0, 0}, R::O1, foreman),
+    astro("CHI1 chi1", {1, -1, 3, -1, 0}, -1, {0, -1, 0, 0, 0, 0}, R::J1),
+    astro("PI1 pi1", {1, 0, -2, 0, 1}, 1, {}, R::one),
+    astro("P1", {1, 0, -1, 0, 0}, 1, {}, R::one),
+    astro("S1 S1_KV", {1, 0, 0, 0, 0}, 0, {}, R::one),
+    astro("S1-IOS", {1, 0, 0, 0, 1}, 0, {}, R::one, foreman),
+    astro("K1", {1, 0, 1, 0, 0}, -1, {0, 0, -1, 0, 0, 0}, R::K1),
+    astro("PSI1 psi1", {1, 0, 2, 0, -1}, -1, {}, R::one),
+    astro("PHI1 phi1", {1, 0, 3, 0, 0}, -1, {}, R::one),
+    astro("THE1 THETA1 theta1", {1, 1, -1, 1, 0}, -1, {0, -1, 0, 0, 0, 0}, R::J1),
+    astro("J1", {1, 1, 1, -1, 0}, -1, {0, -1, 0, 0, 0, 0}, R::J1),
+    astro("OO1 (OO)1", {1, 2, 1, 0, 0}, -1, {-2, -1, 0, 0, 0, 0}, R::OO1),
+    astro("OO1-IOS", {1, 2, 1, 0, 0}, -1, {-2, -1, 0, 0, 0, 0}, R::OO1, foreman),
+    astro("UPS1 ups1 upsilon1", {1, 3, 1, -1, 0}, -1, {-2, -1, 0, 0, 0, 0}, R::OO1),
+    // Semidiurnal.
+    astro("OQ2 OQ2_KV", {2, -5, 2, 3, 0}, 2, {4, -2, 0, 0, 0, 0}, R::O1, foreman),
+    astro("EPS2 EP2 eps2", {2, -5, 4, 1, 0}, 0, {2, -2, 0, 0, 0, 0}, R::M2, foreman),
+    astro("2N2 (2N)2", {2, -4, 2, 2, 0}, 0, {2, -2, 0, 0, 0, 0}, R::M2),
+    astro("MU2 Mu2 mu2", {2, -4, 4, 0, 0}, 0, {2, -2, 0, 0, 0, 0}, R::M2),
+    astro("N2", {2, -3, 2, 1, 0}, 0, {2, -2, 0, 0, 0, 0}, R::M2),
+    astro("NU2 Nu2 nu2", {2, -3, 4, -1, 0}, 0, {2, -2, 0, 0, 0, 0}, R::M2),
+    astro("GAMMA2 gamma2 GAM2", {2, -2, 0, 2, 0}, 2, {2, -2, 0, 0, 0, 0}, R::M2, foreman),
+    astro("H1 alpha2 ALPHA2", {2, -2, 1, 0, 1}, 2, {2, -2, 0, 0, 0, 0}, R::M2, foreman),
+    astro("MA2", {2, -2, 1, 0, 0}, 0, {2, -2, 0, 0, 0, 0}, R::M2, foreman),
+    astro("M2", {2, -2, 2, 0, 0}, 0, {2, -2, 0, 0, 0, 0}, R::M2),
+    astro("MB2", {2, -2, 3, 0, 0}, 0, {2, -2, 0, 0, 0, 0}, R::M2, foreman),
+    astro("H2 beta2 BETA2", {2, -2, 3, 0, -1}, 0, {2, -2, 0, 0, 0, 0}, R::M2, foreman),
+    astro("LDA2 Lmbda2 LAMBDA2 LAM2 lambda2", {2, -1, 0, 1, 0}, 2, {2, -2, 0, 0, 0, 0}, R::M2),
+    astro("L2", {2, -1, 2, -1, 0}, 2, {2, -2, 0, 0, 0, -1}, R::L2),
+    astro("3L2", {2, -1, 2, 0, 0}, 2, {2, -2, 0, 0, 0, 0}, R::M2, foreman),
+    astro("T2", {2, 0, -1, 0, 1}, 0, {}, R::one),
+    astro("S2", {2, 0, 0, 0, 0}, 0, {}, R::one),
+    astro("R2", {2, 0, 1, 0, -1}, 2, {}, R::one),
+    astro("R2-IOS", {2, 0, 1, 0, -1}, 2, {}, R::one, foreman),
+    astro("K2", {2, 0, 2, 0, 0}, 0, {0, 0, 0, -2, 0, 0}, R::K2),
+    astro("ETA2 eta2", {2, 1, 2, -1, 0}, 0, {0, -2, 0, 0, 0, 0}, R::J1, foreman),
+    astro("KJ2-IHO", {2, 1, 2, -1, 0}, 0, {0, -2, 0, 0, 0, 0}, R::J1, foreman),
+    // Terdiurnal.
+    astro("M3", {3, -3, 3, 0, 0}, 0, {3, -3, 0, 0, 0, 0}, R::M3),
+    astro("T3", {3, 0, -1, 0, 1}, 0, {}, R::one, foreman),
+    astro("S3", {3, 0, 0, 0, 0}, 0, {}, R::one),
+    astro("R3", {3, 0, 1, 0, -1}, 2, {}, R::one, foreman),
+
+    // Compound (shallow-water) constituents, named after their members (Foreman's rule: the
+    // letters are the members, a number before a letter its multiple, the last number the
+    // species; signs chosen so that the species add up).
+    compound("M4", "2M2"),
+    compound("M6", "3M2"),
+    compound("M8", "4M2"),
+    compound("S4", "2S2"),
+    compound("S6", "3S2"),
+    compound("MK3 (MK)3", "M2 + K1"),
+    compound("2MK3 (2MK)3", "2M2 - K1"),
+    compound("MN4 (MN)4", "M2 + N2"),
+    compound("MS4 (MS)4", "M2 + S2"),
+    compound("2SM2 (2SM)2", "2S2 - M2"),
+    compound("2MK5", "2M2 + K1"),
+    compound("2MK6", "2M2 + K2"),
+    compound("2MN2", "2M2 - N2"),
+    compound("2MN6", "2M2 + N2"),
+    compound("2MS6", "2M2 + S2"),
+    compound("2NM6", "2N2 + M2"),
+    compound("2SK5", "2S2 + K1"),
+    compound("2SM6", "2S2 + M2"),
+    compound("3MK7", "3M2 + K1"),
+    compound("3MN8", "3M2 + N2"),
+    compound("3MS2", "3M2 - 2S2"),
+    compound("3MS4", "3M2 - S2"),
+    compound("3MS8", "3M2 + S2"),
+    compound("KJ2", "K1 + J1"),
+    compound("KQ1", "K2 - Q1"),
+    compound("M10", "5M2"),
+    compound("M12", "6M2"),
+    compound("MK4", "M2 + K2"),
+    compound("MKS2", "M2 + K2 - S2"),
+    compound("MNS2", "M2 + N2 - S2"),
+    compound("MO3", "M2 + O1"),
+    compound("MP1", "M2 - P1"),
+    compound("MPS2", "M2 + P1 - S1"),
+    compound("MSK6", "M2 + S2 + K2"),
+    compound("MSN2", "M2 + S2 - N2"),
+    compound("MSN6", "M2 + S2 + N2"),
+    compound("NLK2", "N2 + L2 - K2"),
+    compound("NO1", "N2 - O1"),
+    compound("OP2", "O1 + P1"),
+    compound("KP1", "K2 - P1"),
+    compound("TK1", "T2 - K1"),
+    compound("RP1", "R2 - P1"),
+    compound("SK3", "S2 + K1"),
+    compound("SK4", "S2 + K2"),
+    compound("SN4", "S2 + N2"),
+    compound("SNK6", "S2 + N2 + K2"),
+    compound("SO1", "S2 - O1"),
+    compound("SO3", "S2 + O1"),
+    compound("2PO1", "2P1 - O1"),
+    compound("2NS2", "2N2 - S2"),
+    compound("MLN2S2", "M2 + L2 + N2 - 2S2"),
+    compound("2ML2S2", "2M2 + L2 - 2S2"),
+    compound("SKM2", "S2 + K2 - M2"),
+    compound("2MS2K2", "2M2 + S2 - 2K2"),
+    compound("MKL2S2", "M2 + K2 + L2 - 2S2"),
+    compound("M2(KS)2 M2KS2", "M2 + 2K2 - 2S2"),
+    compound("2SN(MK)2 2SNMK2", "2S2 + N2 - M2 - K2"),
+    compound("2KM(SN)2 2KMSN2", "2K2 + M2 - S2 - N2"),
+    compound("NO3", "N2 + O1"),
+    compound("2MLS4", "2M2 + L2 - S2"),
+    compound("ML4", "M2 + L2"),
+    compound("N4", "2N2"),
+    compound("SL4", "S2 + L2"),
+    compound("MNO5", "M2 + N2 + O1"),
+    compound("2MO5", "2M2 + O1"),
+    compound("MSK5", "M2 + S2 + K1"),
+    compound("2MP5", "2M2 + P1"),
+    compound("3MP5", "3M2 - P1"),
+    compound("MNK5", "M2 + N2 + K1"),
+    compound("2NMLS6", "2N2 + M2 + L2 - S2"),
+    compound("MSL6", "M2 + S2 + L2"),
+    compound("2ML6", "2M2 + L2"),
+    compound("2MNLS6 2MLNS6", "2M2 + N2 + L2 - S2"),
+    compound("3MLS6", "3M2 + L2 - S2"),
+    compound("2MNO7", "2M2 + N2 + O1"),
+    compound("2NMK7", "2N2 + M2 + K1"),
+    compound("2MSO7", "2M2 + S2 + O1"),
+    compound("MSKO7", "M2 + S2 + K2 + O1"),
+    compound("2MSN8", "2M2 + S2 + N2"),
+    compound("2(MS)8 2MS8", "2M2 + 2S2"),
+    compound("2(MN)8 2MN8", "2M2 + 2N2"),
+    compound("2MSL8", "2M2 + S2 + L2"),
+    compound("4MLS8", "4M2 + L2 - S2"),
+    compound("3ML8", "3M2 + L2"),
+    compound("3MK8", "3M2 + K2"),
+    compound("2MSK8", "2M2 + S2 + K2"),
+    compound("2M2NK9", "2M2 + 2N2 + K1"),
+    compound("3MNK9", "3M2 + N2 + K1"),
+    compound("4MK9", "4M2 + K1"),
+    compound("3MSK9", "3M2 + S2 + K1"),
+    compound("4MN10", "4M2 + N2"),
+    compound("3MNS10", "3M2 + N2 + S2"),
+    compound("4MS10", "4M2 + S2"),
+    compound("3MSL10", "3M2 + S2 + L2"),
+    compound("3M2S10", "3M2 + 2S2"),
+    compound("4MSK11", "4M2 + S2 + K1"),
+    compound("4MNS12", "4M2 + N2 + S2"),
+    compound("5MS12", "5M2 + S2"),
+    compound("4MSL12", "4M2 + S2 + L2"),
+    compound("4M2S12", "4M2 + 2S2"),
+    compound("3MKS2", "3M2 - K2 - S2"),
+    compound("OQ2-HORN OO2", "O1 + Q1"),
+    compound("MSK2", "M2 + S2 - K2"),
+    compound("MSP2", "M2 + S1 - P1"),
+    compound("2MP3", "2M2 - P1"),
+    compound("4MS4", "4M2 - 2S2"),
+    compound("2MNS4", "2M2 + N2 - S2"),
+    compound("2MSK4", "2M2 + S2 - K2"),
+    compound("3MN4", "3M2 - N2"),
+    compound("2MSN4", "2M2 + S2 - N2"),
+    compound("3MK5", "3M2 - K1"),
+    compound("3MO5", "3M2 - O1"),
+    compound("3MNS6", "3M2 + N2 - S2"),
+    compound("4MS6", "4M2 - S2"),
+    compound("2MNU6", "2M2 + NU2"),
+    compound("3MSK6", "3M2 + S2 - K2"),
+    compound("MKNU6", "M2 + K2 + NU2"),
+    compound("3MSN6", "3M2 + S2 - N2"),
+    compound("M7", "3M2 + M1"),
+    compound("2MNK8", "2M2 + N2 + K2"),
+    compound("2(MS)N10", "2M2 + 2S2 + N2"),
+    compound("MNUS2", "M2 + NU2 - S2"),
+    compound("2MK2", "2M2 - K2"),
+    compound("3KM5", "3K1 + M2"),
+    // M2 + K1 - S1, Kartverket's M(KS)2 (it lists MKS2 beside it).
+    compound("M(KS)2", "M2 + K1 - S1"),
+    // TICON-4 lists 3N2 beside MKS2 at the same stations; the world database's predictor
+    // defines it by MKS2's argument, which is kept here for want of another definition.
+    compound("3N2", "M2 + K2 - S2"),
+});
+
+// The base node factors and nodal angles of Schureman's formulas for one middle instant.
+struct BaseFactors {
+  double fM2, fO1, fK1, fOO1, fJ1, fMm, fMf, fK2, fM1, fL2;
+};
+
+double square(double x) { return x * x; }
+
+BaseFactors base_factors(const AstroElements& e) {
+  const double I = e.I;
+  const double w = e.element[element_index::w];
+  const double i = e.element[element_index::i];
+  const double cos4_half_i = square(square(std::cos(i / 2.0)));
+  const double one_less_sin2_i = 1.0 - 1.5 * square(std::sin(i));
+  BaseFactors b{};
+  b.fM2 = square(square(std::cos(I / 2.0) / (std::cos(i / 2.0) * std::cos(w / 2.0))));  // 78
+  b.fO1 = std::sin(I) * square(std::cos(I / 2.0)) /
+          (std::sin(w) * square(std::cos(w / 2.0)) * cos4_half_i);  // 75
+  b.fK1 = e.k1_num / e.k1_den;                                      // 227
+  b.fOO1 = std::sin(I) * square(std::sin(I / 2.0)) /
+           (std::sin(w) * square(std::sin(w / 2.0)) * cos4_half_i);   // 77
+  b.fJ1 = std::sin(2.0 * I) / (std::sin(2.0 * w) * one_less_sin2_i);  // 76
+  b.fMm = (2.0 / 3.0 - square(std::sin(I))) /
+          ((2.0 / 3.0 - square(std::sin(w))) * one_less_sin2_i);      // 73
+  b.fMf = square(std::sin(I)) / (square(std::sin(w)) * cos4_half_i);  // 74
+  b.fK2 = e.k2_num / e.k2_den;                                        // 235
+  b.fM1 = b.fO1 * e.inv_Qa;                                           // 207
+  b.fL2 = b.fM2 * e.inv_Ra;                                           // 215
+  return b;
+}
+
+double astronomical_factor(NodeRule rule, const BaseFactors& b) {
+  switch (rule) {
+    case R::one:
+    case R::compound:
+      return 1.0;
+    case R::Mm:
+      return b.fMm;
+    case R::Mf:
+      return b.fMf;
+    case R::O1:
+      return b.fO1;
+    case R::J1:
+      return b.fJ1;
+    case R::OO1:
+      return b.fOO1;
+    case R::M2:
+      return b.fM2;
+    case R::M1:
+      return b.fM1;
+    case R::M3:
+      return std::pow(b.fM2, 1.5);
+    case R::L2:
+      return b.fL2;
+    case R::K1:
+      return b.fK1;
+    case R::K2:
+      return b.fK2;
+  }
+  return 1.0;
+}
+
+double nodal_angle(const NodalAngles& m, const AstroElements& e) {
+  return m.xi * e.xi + m.nu * e.nu + m.nu_prime * e.nu_prime + m.nu_second * e.nu_second +
+         m.Q * e.Qu + m.R * e.R;
+}
+
+std::vector<std::string> split_names(std::string_view text) {
+  std::vector<std::string> names;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    if (end > at) names.emplace_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return names;
+}
+
+// "2M2 + S2 - N2" as members; a malformed text is a fault of the table, found by the tests.
+std::vector<CatalogueMember> parse_members(std::string_view text) {
+  std::vector<CatalogueMember> members;
+  int sign = 1;
+  for (const std::string& token : split_names(text)) {
+    if (token == "+" || token == "-") {
+      sign = token == "+" ? 1 : -1;
+      continue;
+    }
+    std::size_t digits = 0;
+    while (digits < token.size() && std::isdigit(static_cast<unsigned char>(token[digits])))
+      ++digits;
+    const int multiple = digits == 0 ? 1 : std::atoi(token.substr(0, digits).c_str());
+    members.push_back({token.substr(digits), sign * multiple});
+    sign = 1;
+  }
+  return members;
+}
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+struct Catalogue {
+  std::vector<CatalogueConstituent> constituents;
+  std::vector<std::vector<std::pair<int, int>>> member_indices;  // (index, multiple)
+  std::map<std::string, int, std::less<>> exact;
+  std::map<std::string, int, std::less<>> folded;
+};
+
+const Catalogue& catalogue() {
+  static const Catalogue built = [] {
+    Catalogue c;
+    for (const Row& row : rows) {
+      CatalogueConstituent k;
+      k.names = split_names(row.names);
+      k.name = k.names.front();
+      k.argument = row.argument;
+      k.v0_quarter_turns = row.v0_quarter_turns;
+      k.u = row.u;
+      k.rule = row.rule;
+      k.members = parse_members(row.members);
+      k.source = row.source;
+      const int index = static_cast<int>(c.constituents.size());
+      for (const std::string& name : k.names) {
+        c.exact.emplace(name, index);
+        c.folded.emplace(lower(name), index);
+      }
+      c.constituents.push_back(std::move(k));
+    }
+    // A compound constituent's argument and V0 constant are its members' combined; members
+    // come before the compounds made of them, or are astronomical.
+    for (CatalogueConstituent& k : c.constituents) {
+      std::vector<std::pair<int, int>> indices;
+      if (k.rule == R::compound) {
+        DoodsonArgument a{};
+        int quarter_turns = 0;
+        for (const CatalogueMember& m : k.members) {
+          const auto found = c.exact.find(m.name);
+          if (found == c.exact.end() ||
+              c.constituents[static_cast<std::size_t>(found->second)].rule == R::compound)
+            throw std::logic_error("catalogue member not an astronomical constituent: " + m.name);
+          const CatalogueConstituent& base =
+              c.constituents[static_cast<std::size_t>(found->second)];
+          a.T += m.multiple * base.argument.T;
+          a.s += m.multiple * base.argument.s;
+          a.h += m.multiple * base.argument.h;
+          a.p += m.multiple * base.argument.p;
+          a.p1 += m.multiple * base.argument.p1;
+          quarter_turns += m.multiple * base.v0_quarter_turns;
+          indices.emplace_back(found->second, m.multiple);
+        }
+        k.argument = a;
+        k.v0_quarter_turns = quarter_turns;
+      }
+      c.member_indices.push_back(std::move(indices));
+    }
+    return c;
+  }();
+  return built;
+}
+
+// The element rates of the 1900 epoch, degrees per hour.
+struct ElementRates {
+  double s, h, p, p1;
+};
+
+ElementRates epoch_rates() {
+  return {element_coefficient[element_index::s][1] / hours_per_day,
+          element_coefficient[element_index::h][1] / hours_per_day,
+          element_coefficient[element_index::p][1] / hours_per_day,
+          element_coefficient[element_index::p1][1] / hours_per_day};
+}
+
+}  // namespace
+
+std::span<const CatalogueConstituent> catalogue_constituents() { return catalogue().constituents; }
+
+std::optional<int> find_catalogue_constituent(std::string_view name) {
+  const Catalogue& c = catalogue();
+  if (const auto found = c.exact.find(name); found != c.exact.end()) return found->second;
+  if (const auto found = c.folded.find(lower(name)); found != c.folded.end()) return found->second;
+  return std::nullopt;
+}
+
+double catalogue_speed(int index) {
+  const DoodsonArgument& a = catalogue().constituents.at(static_cast<std::size_t>(index)).argument;
+  const ElementRates r = epoch_rates();
+  return (a.T * mean_sun_speed_degrees + a.s * r.s + a.h * r.h + a.p * r.p + a.p1 * r.p1) *
+         deg_to_rad;
+}
+
+std::vector<CatalogueFactors> catalogue_factors(double start_day_number, double middle_day_number) {
+  const Catalogue& c = catalogue();
+  // The mean longitudes are those of the instant in Terrestrial Time, the time scale of their
+  // polynomials (UTC + Delta T), as the yearly tables of XTide's database are made; the hour
+  // angle T stays that of UTC. 1.2 seconds of M2's phase in 2026.
+  const double decimal_year = 2000.0 + (start_day_number - 2451545.0) / 365.25;
+  const double dt_days = delta_t_seconds_of_year(decimal_year) / 86400.0;
+  const AstroElements e = compute_elements(start_day_number + dt_days, middle_day_number);
+  const BaseFactors b = base_factors(e);
+  // The mean sun's hour angle is 180 degrees at 00:00 UTC (Julian day numbers end in .5
+  // there) and turns 15 degrees an hour.
+  const double day_fraction = (start_day_number - 0.5) - std::floor(start_day_number - 0.5);
+  const double T0 = pi + two_pi * day_fraction;
+  const double s = e.element[element_index::s], h = e.element[element_index::h];
+  const double p = e.element[element_index::p], p1 = e.element[element_index::p1];
+
+  const std::size_t n = c.constituents.size();
+  std::vector<double> u(n, 0.0);
+  std::vector<CatalogueFactors> factors(n);
+  // Astronomical constituents first, then the compound ones from their members.
+  for (std::size_t k = 0; k < n; ++k) {
+    const CatalogueConstituent& row = c.constituents[k];
+    const DoodsonArgument& a = row.argument;
+    factors[k].speed = catalogue_speed(static_cast<int>(k));
+    const double V0 =
+        a.T * T0 + a.s * s + a.h * h + a.p * p + a.p1 * p1 + row.v0_quarter_turns * (pi / 2.0);
+    if (row.rule != R::compound) {
+      u[k] = nodal_angle(row.u, e);
+      factors[k].node_factor = astronomical_factor(row.rule, b);
+    }
+    factors[k].equilibrium_argument = V0;  // u added below
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    if (c.constituents[k].rule != R::compound) continue;
+    double f = 1.0;
+    for (const auto& [member, multiple] : c.member_indices[k]) {
+      const std::size_t m = static_cast<std::size_t>(member);
+      u[k] += multiple * u[m];
+      f *= std::pow(factors[m].node_factor, std::abs(multiple));
+    }
+    factors[k].node_factor = f;
+  }
+  for (std::size_t k = 0; k < n; ++k)
+    factors[k].equilibrium_argument = reduce_radians(factors[k].equilibrium_argument + u[k]);
+  return factors;
+}
+
+double catalogue_day_number(int year, int month, int day) {
+  // Fliegel and Van Flandern's day count, less half a day for 00:00.
+  const int a = (14 - month) / 12;
+  const int y = year + 4800 - a;
+  const int m = month + 12 * a - 3;
+  return day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045 - 0.5;
+}
+
+std::vector<CatalogueFactors> catalogue_factors_of_year(int year) {
+  const double start = catalogue_day_number(year, 1, 1);
+  const double middle = (start + catalogue_day_number(year + 1, 1, 1)) / 2.0;
+  return catalogue_factors(start, middle);
+}

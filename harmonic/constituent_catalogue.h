@@ -1,0 +1,94 @@
+// The catalogue of every tidal constituent the station databases use: one table row per
+// constituent, its names, its Doodson numbers or its composition from other constituents and
+// its node-factor rule, with the speed, equilibrium argument V0+u and node factor f of each
+// for any instants.
+//
+// velmar's 37 constituents keep their own table (harmonic/constituent_table.h) and their own
+// code path; the catalogue is the set the command-line tools predict with.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// How a constituent's node factor f and nodal angle u are formed. The astronomical rules are
+// Schureman's (Manual of Harmonic Analysis and Prediction of Tides, 1958: formulas 73-78,
+// 149, 197, 207, 215, 227 and 235); `compound` takes them from the members (Foreman, Manual
+// for Tidal Heights Analysis and Prediction, 1977: f the product of the members' f to the
+// power |n|, u the sum of n times the members' u).
+enum class NodeRule {
+  one,       // solar constituents: f = 1, u = 0
+  Mm,        // formula 73
+  Mf,        // formula 74
+  O1,        // formula 75
+  J1,        // formula 76
+  OO1,       // formula 77
+  M2,        // formula 78
+  M1,        // formula 207: fO1 / Qa
+  M3,        // formula 149: fM2^1.5
+  L2,        // formula 215: fM2 / Ra
+  K1,        // formula 227
+  K2,        // formula 235
+  compound,  // from the members
+};
+
+// Multipliers of the hour angle of the mean sun T and the mean longitudes s, h, p, p1
+// (Schureman's form of the argument: M2 is 2T - 2s + 2h).
+struct DoodsonArgument {
+  int T, s, h, p, p1;
+};
+
+// u = xi*xi + nu*nu + nu_prime*nu' + nu_second*2nu'' ... in Schureman's angles (nu_second
+// multiplies nu'', so K2's -2nu'' is nu_second = -2).
+struct NodalAngles {
+  int xi, nu, nu_prime, nu_second, Q, R;
+};
+
+// One member of a compound constituent: `multiple` times the constituent `name`.
+struct CatalogueMember {
+  std::string name;
+  int multiple = 0;
+};
+
+// One constituent of the catalogue, as its table row gives it.
+struct CatalogueConstituent {
+  std::string name;                // the catalogue's name (XTide's spelling where it has one)
+  std::vector<std::string> names;  // every name the sources use, `name` first
+  DoodsonArgument argument{};      // of the constituent itself, also for a compound one
+  int v0_quarter_turns = 0;        // constant part of V0, in multiples of 90 degrees
+  NodalAngles u{};                 // astronomical rules only
+  NodeRule rule = NodeRule::one;
+  std::vector<CatalogueMember> members;  // compound only
+  std::string_view source;               // "Schureman 1958", "Foreman 1977", ...
+};
+
+// Every constituent of the catalogue, in table order; an index into it names a constituent.
+std::span<const CatalogueConstituent> catalogue_constituents();
+
+// The index of the constituent one of whose names is `name`: an exact spelling first, then
+// the spelling without regard to case. Nothing for a name the catalogue does not define.
+std::optional<int> find_catalogue_constituent(std::string_view name);
+
+// Speed in radians per hour: the combination of the element rates of the 1900 epoch (the
+// standard speeds, the same for every year).
+double catalogue_speed(int index);
+
+// The speed, the equilibrium argument and the node factor of one constituent.
+struct CatalogueFactors {
+  double speed = 0;                 // radians per hour
+  double equilibrium_argument = 0;  // V0+u, radians in [0, 2pi)
+  double node_factor = 1;           // f
+};
+
+// Every constituent's factors, indexed as the catalogue: V0 at the instant `start_day_number`
+// (a Julian day number in UTC, any time of day), u and f at `middle_day_number`.
+std::vector<CatalogueFactors> catalogue_factors(double start_day_number, double middle_day_number);
+
+// The published yearly convention (NOAA's tables, XTide): V0+u at 00:00 UTC of 1 January of
+// `year` (Gregorian), f and u at the middle of the year.
+std::vector<CatalogueFactors> catalogue_factors_of_year(int year);
+
+// The Julian day number of 00:00 UTC of a Gregorian date.
+double catalogue_day_number(int year, int month, int day);
