@@ -56,7 +56,16 @@ struct FormFields {
   double hours = 0;
 };
 
-std::optional<FormFields> form_fields(std::string_view typed, DateForm form) {
+// The year, month and day that open an answer written in the form, with the year's digits
+// counted whatever their number, and the reader left after the day; nothing when the answer
+// does not open so.
+struct FormOpening {
+  FormFields fields;
+  std::size_t year_digits = 0;
+  FormReader rest;
+};
+
+std::optional<FormOpening> form_opening(std::string_view typed) {
   FormReader r{typed};
   while (r.at < typed.size() && is_space(typed[r.at])) ++r.at;
   int sign = 1;
@@ -65,7 +74,7 @@ std::optional<FormFields> form_fields(std::string_view typed, DateForm form) {
   } else {
     (void)r.take('+');
   }
-  const auto year = r.digits(1, 4);
+  const auto year = r.digits(1, std::string_view::npos);
   if (!year || r.at >= typed.size()) return std::nullopt;
   const char separator = typed[r.at];
   if (separator != '/' && separator != '-') return std::nullopt;
@@ -74,8 +83,26 @@ std::optional<FormFields> form_fields(std::string_view typed, DateForm form) {
   if (!month || !r.take(separator)) return std::nullopt;
   const auto day = r.digits(1, 2);
   if (!day) return std::nullopt;
+  // A year beyond four digits is only counted, never read: it is refused before any use.
+  const int year_value = year->size() <= 4 ? whole_number(*year) : 0;
+  return FormOpening{{sign * year_value, whole_number(*month), whole_number(*day), 0},
+                     year->size(),
+                     r};
+}
 
-  FormFields fields{sign * whole_number(*year), whole_number(*month), whole_number(*day), 0};
+// A year written with fewer than three or more than four digits in the form: 1/5/27 would
+// be the year 1 and 20271/1/5 no year at all, where the typist meant a year of this era.
+// Three digits are taken as typed (999/1/1), like four (0027/1/5).
+bool year_of_another_era(std::string_view typed) {
+  const auto opening = form_opening(typed);
+  return opening && (opening->year_digits < 3 || opening->year_digits > 4);
+}
+
+std::optional<FormFields> form_fields(std::string_view typed, DateForm form) {
+  auto opening = form_opening(typed);
+  if (!opening) return std::nullopt;
+  FormFields fields = opening->fields;
+  FormReader& r = opening->rest;
   if (r.only_blanks_left()) return fields;
   if (form != DateForm::date_and_time) return std::nullopt;
   if (!(r.take('/') || r.take(' ') || r.take('T'))) return std::nullopt;
@@ -125,6 +152,12 @@ DateAnswer read_date_answer(std::string_view typed, DateForm form) {
   DateAnswer answer;
   if (!has_digit(typed)) {
     answer.outcome = DateAnswerOutcome::no_digit;
+    return answer;
+  }
+  if (year_of_another_era(typed)) {
+    answer.outcome = DateAnswerOutcome::refused;
+    answer.message =
+        form == DateForm::date_and_time ? use_date_time_form_message : use_date_form_message;
     return answer;
   }
   if (const auto fields = form_fields(typed, form)) {

@@ -32,13 +32,17 @@ inline constexpr std::string_view interval_too_long_message =
 
 // Reads an answer, in this order:
 //   1. no digit in it (blank included): no_digit;
-//   2. year, month and day written as 1 to 4 digits (with an optional sign), 1 or 2 and 1 or
+//   2. an answer that opens with year, month and day written as below but with a year of
+//      one or two digits (1/5/27) or of five or more: refused with the form's message
+//      ("USE YYYY/MM/DD - RETYPE", or its form with the time at the given times), since
+//      the year 1 or 27 is never the one meant; three or four digits stand as typed;
+//   3. year, month and day written as 3 or 4 digits (with an optional sign), 1 or 2 and 1 or
 //      2, separated by two "/" or two "-", blanks around; for a date and time, optionally
 //      followed by "/", a blank or "T", the hour (1 or 2 digits) and optionally ":" and the
 //      minutes (1 or 2 digits, decimals allowed): those fields, the month brought into
 //      1..12 and the day counted on as in parse_date;
-//   3. a last run of digits of three or more after any other character: refused;
-//   4. otherwise the fixed columns of parse_date (and given_hours_of), a field beyond 16
+//   4. a last run of digits of three or more after any other character: refused;
+//   5. otherwise the fixed columns of parse_date (and given_hours_of), a field beyond 16
 //      bits (or minutes beyond a double) refused.
 // An answer in the form YYYY/MM/DD(/HH:MM) gives what the fixed columns give.
 DateAnswer read_date_answer(std::string_view typed, DateForm form);

@@ -190,6 +190,7 @@ TEST(DateAnswersInATerminal, StartingAndEndingDatesGiveTheirDaysOrAreAskedAgain)
            {"12/26/2026", {{12, use_date_form}}},
            {"", {{12, ""}}},  // no digit: no message, and the last one is blanked
            {"1E9/01/01", {{12, beyond_16_bits}}},
+           {"1/5/27", {{12, use_date_form}}},  // a one-digit year: never the year 1
            {"2026/1/5", {{11, start + "2026/1/5"}, {12, ""}, {13, end_prompt}}},
            // 2026/01/05 to 2029/12/31 is 1457 days.
            {"2029/12/31", {{14, over_1365_days}}},

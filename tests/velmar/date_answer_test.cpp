@@ -42,7 +42,17 @@ TEST(DateAnswer, EachRuleGivesItsDateOrRefusal) {
       {"2026/1/5", d, O::date, fliegel_day_number(2026, 1, 5)},
       {"+2024/7/4", d, O::date, jul_4},
       {"999/1/1", d, O::date, fliegel_day_number(999, 1, 1)},
-      {"-5/1/1", d, O::date, fliegel_day_number(-5, 1, 1)},
+      {"-005/1/1", d, O::date, fliegel_day_number(-5, 1, 1)},
+      {"0027/1/5", d, O::date, fliegel_day_number(27, 1, 5)},
+      // A year of one or two digits, or of five or more, is refused: 1/5/27 is not the year 1.
+      {"1/5/27", d, O::refused, 0, 0, use_date_form_message},
+      {"27/1/5", d, O::refused, 0, 0, use_date_form_message},
+      {" 27-01-05 ", d, O::refused, 0, 0, use_date_form_message},
+      {"-5/1/1", d, O::refused, 0, 0, use_date_form_message},
+      {"20271/1/5", d, O::refused, 0, 0, use_date_form_message},
+      {"+12345/01/05", d, O::refused, 0, 0, use_date_form_message},
+      {"27/1/5/7:22", d, O::refused, 0, 0, use_date_form_message},
+      {"1/5/27 14:30", t, O::refused, 0, 0, use_date_time_form_message},
       // Today's arithmetic: the month counted on by years, the day from the month's start.
       {"2024/13/1", d, O::date, fliegel_day_number(2025, 1, 1)},
       {"2024/2/45", d, O::date, fliegel_day_number(2024, 3, 16)},

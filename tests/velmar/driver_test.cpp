@@ -81,6 +81,9 @@ TEST(VelmarDriver, RefusedDateAnswersAreAskedAgainOnTheirRow) {
       {"", "  ", "2024/7/4"},
       {"12/26/2024", "2024/7/4"},
       {"12/26/2024", "NEXT WEEK", "2024/7/4"},
+      // A year of one or two digits (or five or more) is asked again, never the year 1.
+      {"1/5/27", "2024/7/4"},
+      {"24/7/4", "20240/7/4", "2024/7/4"},
   };
   for (const std::vector<std::string>& answers : cases) {
     SCOPED_TRACE(answers.front());
@@ -106,6 +109,17 @@ TEST(VelmarDriver, RefusedDateAnswersAreAskedAgainOnTheirRow) {
               {"DATA FILE NAME = HONOLULU.TID", "", start + "20", "USE YYYY/MM/DD - RETYPE"});
   expect_screen_rows(run.console.screen, want);
   expect_cursor(run.console.screen, {11, 32});
+
+  // A two-digit year's refusal stands below the emptied prompt the same way.
+  ScriptedRun short_year;
+  type_line(short_year.keys, "HONOLULU.TID");
+  type_line(short_year.keys, "1/5/27");
+  EXPECT_FALSE(short_year.go().has_value());
+  want = list_rows();
+  want.insert(want.end(),
+              {"DATA FILE NAME = HONOLULU.TID", "", "STARTING DATE (YYYY/MM/DD) =",
+               "USE YYYY/MM/DD - RETYPE"});
+  expect_screen_rows(short_year.console.screen, want);
 }
 
 // A station of the given kind line, one day, no factors, and `declined_before` offers
