@@ -1,6 +1,8 @@
 #include "velcon/entered_station_store.h"
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "common/file_system.h"
 #include "stationfiles/station_list.h"
@@ -14,6 +16,14 @@ constexpr std::size_t data_file_name_limit = 8;
 void report_list_missing(Console& console, VelconRun& run, const Failure& failure) {
   report_recovered_failure(console, run, failure);
   console_print_line(console, "STALIST.T&C FILE MISSING");
+}
+
+// Whether two names of existing files name one file (a second name, a link or the same
+// name in another case on a file system that ignores case). A name that cannot be looked
+// at is taken as another file; the store then meets its failure.
+bool same_file(const std::string& a, const std::string& b) {
+  std::error_code error;
+  return a == b || std::filesystem::equivalent(a, b, error);
 }
 
 }  // namespace
@@ -36,13 +46,24 @@ std::string ask_data_file_name(Console& console) {
   }
 }
 
-std::string name_data_file(Console& console, EntryCase& entry, StationKind kind) {
+std::string name_data_file(Console& console, EntryCase& entry, StationKind kind,
+                           const std::string& reference_file_name) {
   const std::string extension(data_file_extension(kind));
   std::string file_name = entry.data_file_name + extension;
   // A stored station is replaced only when asked for: a typo must not lose it. The name is
   // matched as the file is written (ignoring case when no exact match exists).
   entry.replaces_file = false;
-  while (find_existing_file(file_name)) {
+  const std::optional<std::string> reference =
+      reference_file_name.empty() ? std::nullopt : find_existing_file(reference_file_name);
+  while (const std::optional<std::string> existing = find_existing_file(file_name)) {
+    if (reference && same_file(*existing, *reference)) {
+      console_newline(console);
+      console_print_line(console,
+                         "FILE " + file_name + " IS THE REFERENCE STATION - USE ANOTHER NAME");
+      entry.data_file_name = ask_data_file_name(console);
+      file_name = entry.data_file_name + extension;
+      continue;
+    }
     console_newline(console);
     if (answer_is_yes(ask_text(console, "FILE " + file_name + " EXISTS - REPLACE IT (Y/N) ? "))) {
       entry.replaces_file = true;

@@ -20,7 +20,13 @@ std::string ask_data_file_name(Console& console);
 // again, a yes marks the case as replacing the file. Then shown after
 // an empty row as "DATA STORED IN FILE " with the name in the next print zone, and written
 // into the file-name field of the case's station record.
-std::string name_data_file(Console& console, EntryCase& entry, StationKind kind);
+// A derived station's `reference_file_name` (as typed at its prompt) is never the name:
+// a name that gives the reference's own file shows, after an empty row,
+// "FILE X.TID IS THE REFERENCE STATION - USE ANOTHER NAME" and asks for another name, so
+// that the derived station cannot be stored over the constants it was derived from (and no
+// replacement question, which would read as one about the reference, is asked for it).
+std::string name_data_file(Console& console, EntryCase& entry, StationKind kind,
+                           const std::string& reference_file_name = {});
 
 // True when the station list can be appended to. Otherwise the failure is reported as
 // a list that cannot be opened ("STALIST.T&C FILE MISSING", after the failure report line

@@ -212,7 +212,7 @@ void enter_differences(Console& console, VelconRun& run, EntryCase& entry) {
   std::string reference_file_name = read_reference(console, run, station);
 
   const StationKind kind = station_kind_of(station.station_kind);
-  const std::string file_name = name_data_file(console, entry, kind);
+  const std::string file_name = name_data_file(console, entry, kind, reference_file_name);
   warn_about_reference_units(console, reference_file_name, entry.units_text);
 
   const std::string plus_minus(1, static_cast<char>(cp437_plus_minus));

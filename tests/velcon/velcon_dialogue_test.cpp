@@ -621,6 +621,26 @@ TEST(VelconDialogue, ReplacementQuestionScreens) {
         << screen_dump(v.console.screen);
     EXPECT_EQ(read_file_bytes(v.scratch.path() / "SUBRACE.CUR"), "stored\r\n\x1A");
   }
+  {
+    SCOPED_TRACE("derived station named as its reference: refused, never a replacement");
+    Velcon v;
+    v.copy_fixture("RACE.CUR");
+    const std::string reference_before = read_file_bytes(v.scratch.path() / "RACE.CUR");
+    type_text(v.keys, "SUBRACE\r");
+    // The reference typed without its extension; the name then in another case, then new.
+    v.lines({"RACE", "E", "D", "RACE", "race", "SUBRACE"});
+    EXPECT_THROW(v.run(), InputEnded);
+    EXPECT_EQ(v.rows(7, 20),
+              (std::vector<std::string>{
+                  "", "STALIST.T&C FILE MISSING", "", "", "REFERENCE STATION DATA FILE NAME = RACE",
+                  "", "FILE RACE.CUR IS THE REFERENCE STATION - USE ANOTHER NAME",
+                  data_name_row + "race", "",
+                  "FILE race.CUR IS THE REFERENCE STATION - USE ANOTHER NAME",
+                  data_name_row + "SUBRACE", "",
+                  row_of({{1, "DATA STORED IN FILE"}, {29, "SUBRACE.CUR"}}), ""}))
+        << screen_dump(v.console.screen);
+    EXPECT_EQ(read_file_bytes(v.scratch.path() / "RACE.CUR"), reference_before);
+  }
 }
 
 // A failure with no recovery of its own: the report line, the case abandoned with no file
