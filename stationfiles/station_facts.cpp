@@ -191,6 +191,16 @@ std::string unescaped_fact_value(const std::string& value) {
   return text;
 }
 
+StationFacts derived_station_facts(const StationFacts& reference,
+                                   const std::string& reference_file_name) {
+  StationFacts facts;
+  if (reference.zone.empty() && !reference.standard_offset_hours) return facts;
+  facts.zone = reference.zone;
+  facts.standard_offset_hours = reference.standard_offset_hours;
+  facts.source = "derived from " + reference_file_name;
+  return facts;
+}
+
 std::vector<std::string> station_fact_lines(const StationFacts& facts) {
   std::vector<std::string> lines;
   auto text_line = [&lines](const char* key, const std::string& value) {

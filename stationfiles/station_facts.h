@@ -78,6 +78,15 @@ inline constexpr const char* height_differences = "HEIGHT_DIFFERENCES";  // high
 inline constexpr const char* slack_differences = "SLACK_DIFFERENCES";  // flood ebb, minutes or "-"
 }  // namespace fact_key
 
+// The facts of a station derived from a reference whose data file holds `reference` (and
+// is named `reference_file_name`): the clock of the reference's epochs, which the derived
+// constants keep (its ZONE and STANDARD_OFFSET), and SOURCE "derived from" the reference's
+// file. Nothing else of the reference's facts describes the derived station (its name,
+// position, datums and source are the reference's own). Empty, so that the derived file
+// holds no facts at all, when the reference knows no clock.
+StationFacts derived_station_facts(const StationFacts& reference,
+                                   const std::string& reference_file_name);
+
 // The fact lines (without line ends) of `facts`; an empty field is not written. A station
 // with differences gets all their lines.
 std::vector<std::string> station_fact_lines(const StationFacts& facts);

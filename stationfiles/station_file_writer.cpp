@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "common/text_file_end.h"
+
 StationFileWriter begin_station_file(std::string_view typed_name, StationLayout layout,
                                      int create_location, int write_location) {
   StationFileWriter writer;
@@ -22,8 +24,15 @@ void write_z0_kind_line(StationFileWriter& writer, double z0, double station_kin
                     writer.write_location);
 }
 
-void write_remaining_lines(StationFileWriter& writer, const StationConstants& station) {
-  replacement_write(writer.file, station_file_rest(station, writer.layout), writer.write_location);
+void write_remaining_lines(StationFileWriter& writer, const StationConstants& station,
+                           const std::vector<std::string>& fact_lines) {
+  std::string rest = station_file_rest(station, writer.layout);
+  if (!fact_lines.empty()) {
+    rest.pop_back();  // the end marker, written again after the facts
+    for (const std::string& line : fact_lines) rest += line + "\r\n";
+    rest += end_of_file_marker;
+  }
+  replacement_write(writer.file, rest, writer.write_location);
 }
 
 void finish_station_file(StationFileWriter& writer, const StationConstants& station) {

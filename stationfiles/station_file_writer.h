@@ -4,7 +4,9 @@
 // of that name only when the writer is finished.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/file_system.h"
 #include "stationfiles/station_file.h"
@@ -23,8 +25,9 @@ StationFileWriter begin_station_file(std::string_view typed_name, StationLayout 
 void write_azimuths_line(StationFileWriter& writer, double flood_azimuth, double ebb_azimuth);
 // Line 2.
 void write_z0_kind_line(StationFileWriter& writer, double z0, double station_kind);
-// Lines 3 to 41 (the 37 constituents, the station record, the units word) and the end
-// marker, in one write.
-void write_remaining_lines(StationFileWriter& writer, const StationConstants& station);
+// Lines 3 to 41 (the 37 constituents, the station record, the units word), then the given
+// fact lines (station_facts.h; each gets its CR LF) and the end marker, in one write.
+void write_remaining_lines(StationFileWriter& writer, const StationConstants& station,
+                           const std::vector<std::string>& fact_lines = {});
 // The remaining lines, then the file replaces the stored one.
 void finish_station_file(StationFileWriter& writer, const StationConstants& station);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "common/cp437.h"
 #include "common/failure.h"
@@ -13,6 +14,7 @@
 #include "prediction/station_kind.h"
 #include "prediction/station_lookup.h"
 #include "prediction/subordinate_derivation.h"
+#include "stationfiles/station_facts.h"
 #include "stationfiles/station_file_writer.h"
 #include "stationfiles/station_list_screen.h"
 #include "stationfiles/station_record.h"
@@ -110,8 +112,24 @@ void warn_about_reference_units(Console& console, const std::string& reference_f
                                   units_text);
 }
 
+// The facts the derived station's file carries after its line 41: the clock of the
+// reference's epochs, when the reference's file knows it; read right after the reference.
+// A reference whose text cannot be read again gives none (its constants are in hand).
+std::vector<std::string> derived_fact_lines(const std::string& reference_file_name) {
+  try {
+    const std::string text =
+        read_station_file_text(reference_file_name, location::reference_file_read);
+    const std::string shown_name =
+        find_existing_file(reference_file_name).value_or(reference_file_name);
+    return station_fact_lines(derived_station_facts(read_station_facts(text), shown_name));
+  } catch (const Failure&) {
+    return {};
+  }
+}
+
 void store_derived_station(Console& console, VelconRun& run, EntryCase& entry,
-                           const std::string& file_name) {
+                           const std::string& file_name,
+                           const std::vector<std::string>& fact_lines) {
   StationConstants& station = entry.station;
   velcon_screen_setup(console);
   show_velcon_title(console, run.today_text);
@@ -163,7 +181,7 @@ void store_derived_station(Console& console, VelconRun& run, EntryCase& entry,
   }
   station.station_record = entry.station_record;
   station.units_text = entry.units_text;
-  write_remaining_lines(data_file, station);
+  write_remaining_lines(data_file, station, fact_lines);
   store_entered_station(console, run, entry, data_file.file,
                         list_open ? station.station_record : "",
                         {location::differences_write_file, location::differences_append_list});
@@ -210,6 +228,7 @@ void enter_differences(Console& console, VelconRun& run, EntryCase& entry) {
   console_newline(console);
 
   std::string reference_file_name = read_reference(console, run, station);
+  const std::vector<std::string> fact_lines = derived_fact_lines(reference_file_name);
 
   const StationKind kind = station_kind_of(station.station_kind);
   const std::string file_name = name_data_file(console, entry, kind, reference_file_name);
@@ -267,5 +286,5 @@ void enter_differences(Console& console, VelconRun& run, EntryCase& entry) {
   }
 
   station = derive_subordinate_station(station, differences);
-  store_derived_station(console, run, entry, file_name);
+  store_derived_station(console, run, entry, file_name, fact_lines);
 }

@@ -222,6 +222,55 @@ TEST(VelconDialogue, StoresStationsByteForByte) {
   }
 }
 
+// A derived station takes the clock of its reference's epochs (ZONE, STANDARD_OFFSET) and a
+// SOURCE naming the reference as facts after its line 41, and nothing else of the reference's
+// facts. Its 41 lines and every screen are those of the same derivation from the reference
+// without facts (the expected file, worked out apart from the program).
+TEST(VelconDialogue, DerivedStationTakesItsReferencesClock) {
+  const std::string plain = read_file_bytes(fixture_path("velcon/SEAPORT.TID"));
+  const std::string without_marker = plain.substr(0, plain.size() - 1);
+  const std::string other_facts =
+      "NAME Seaport, Maine\r\nPOSITION 43.658 -70.247\r\nDATUM Mean Lower Low Water\r\n"
+      "DATUMS MLLW=0 MSL=5.123\r\nSOURCE harmonics-dwf-20191229-free.tcd\r\nSOURCE_ID #9\r\n"
+      "LICENCE Public domain\r\nATTRIBUTION NOS\r\n";
+  const std::string expected = read_file_bytes(fixture_path("velcon/SUBPORT.TID"));
+  const std::string expected_lines = expected.substr(0, expected.size() - 1);
+  const struct {
+    const char* what;
+    std::string reference;
+    std::string derived;
+  } cases[] = {
+      {"a zone and a standard offset",
+       without_marker + "ZONE America/New_York\r\n" + other_facts + "STANDARD_OFFSET -5\r\n\x1A",
+       expected_lines +
+           "ZONE America/New_York\r\nSTANDARD_OFFSET -5\r\nSOURCE derived from SEAPORT.TID\r\n\x1A"},
+      {"a standard offset alone",
+       without_marker + "STANDARD_OFFSET 5.5\r\n\x1A",
+       expected_lines + "STANDARD_OFFSET 5.5\r\nSOURCE derived from SEAPORT.TID\r\n\x1A"},
+      {"facts but no clock: no facts at all", without_marker + other_facts + "\x1A", expected},
+      {"a typed reference: no facts", plain, expected},
+  };
+  const std::vector<std::string> answers = {"SUBPORT", "E",      "D",    "SEAPORT.TID", "+1:00",
+                                            "+0:30",   "N",      "+0.5", "-0.3",        "N"};
+  // The screens of the derivation from the reference without facts.
+  Velcon first;
+  first.copy_fixture("SEAPORT.TID");
+  type_text(first.keys, "SUBPORT\r");
+  first.lines(answers);
+  EXPECT_EQ(first.run().status, 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Velcon v;
+    write_file_bytes(v.scratch.path() / "SEAPORT.TID", c.reference);
+    type_text(v.keys, "SUBPORT\r");
+    v.lines(answers);
+    EXPECT_EQ(v.run().status, 0) << screen_dump(v.console.screen);
+    EXPECT_EQ(read_file_bytes(v.scratch.path() / "SUBPORT.TID"), c.derived);
+    EXPECT_EQ(v.rows(1, 25), first.rows(1, 25));
+    EXPECT_EQ(read_file_bytes(v.scratch.path() / "SEAPORT.TID"), c.reference);
+  }
+}
+
 TEST(VelconDialogue, FirstPageAndDataFileNameRules) {
   Velcon v;
   type_text(v.keys, seaport_keys());
