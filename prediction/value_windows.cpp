@@ -27,30 +27,55 @@ std::vector<double> boundary_levels(const WindowRule& rule) {
 }
 
 // The crossing of `level` in [lo, hi], where value - level has opposite signs at the ends.
+// Newton steps on the value with its rate, kept inside the bracket, which every value
+// narrows. A small Newton step alone does not end the search: where the rate grows without
+// bound (a hydraulic current's signed root near slack, whose slope is infinite at the
+// slack itself) a step is small far from the crossing. The answer is taken only once the
+// values refinement_limit_hours either side of it show the crossing between them (or the
+// bracket is that narrow); otherwise those values narrow the bracket and the search goes on.
 double refine_crossing(const ValueFunction& value_at, double level, double lo, double g_lo,
                        double hi) {
   const bool lo_negative = g_lo < 0;
+  // Narrows the bracket by the value at t; true when t is the crossing itself.
+  const auto narrowed_to = [&](double t) {
+    const double g = value_at(t).value - level;
+    if (g == 0) return true;
+    ((g < 0) == lo_negative ? lo : hi) = t;
+    return false;
+  };
   double t = 0.5 * (lo + hi);
+  // The last two steps' lengths: a Newton step no shorter than half the one before (the
+  // steps are not closing in, as when they leap from side to side of a steep piece) gives
+  // way to halving the bracket.
+  double step_before = hi - lo, last_step = hi - lo;
   for (int iteration = 0; iteration < 200; ++iteration) {
     const CurveSample v = value_at(t);
     const double g = v.value - level;
     if (g == 0) return t;
-    if ((g < 0) == lo_negative) {
-      lo = t;
-    } else {
-      hi = t;
-    }
+    ((g < 0) == lo_negative ? lo : hi) = t;
+    if (hi - lo <= refinement_limit_hours) return 0.5 * (lo + hi);
     const double newton_step = -g / v.rate;
     const double next = t + newton_step;
-    if (std::isfinite(newton_step) && v.rate != 0 && next > lo && next < hi) {
-      t = next;
-      if (std::fabs(newton_step) <= refinement_limit_hours) return t;
-    } else {
-      t = 0.5 * (lo + hi);
-      if (hi - lo <= refinement_limit_hours) return t;
+    step_before = last_step;
+    if (!(std::isfinite(newton_step) && v.rate != 0 && next > lo && next < hi) ||
+        std::fabs(newton_step) > 0.5 * step_before) {
+      last_step = 0.5 * (hi - lo);
+      t = lo + last_step;
+      continue;
     }
+    last_step = std::fabs(newton_step);
+    t = next;
+    if (last_step > refinement_limit_hours) continue;
+    // A small step: the crossing is taken at `next` once the values either side of it
+    // bracket it there.
+    const double before = next - refinement_limit_hours;
+    const double after = next + refinement_limit_hours;
+    if (before > lo && narrowed_to(before)) return before;
+    if (after < hi && narrowed_to(after)) return after;
+    if (hi - lo <= 2 * refinement_limit_hours && next >= lo && next <= hi) return next;
+    if (!(t > lo && t < hi)) t = 0.5 * (lo + hi);
   }
-  return t;
+  return 0.5 * (lo + hi);
 }
 
 }  // namespace
@@ -131,12 +156,17 @@ std::vector<ValueWindow> find_value_windows(const ValueFunction& value_at,
   return windows;
 }
 
+double curve_rate(bool signed_root, double z0, const PredictionSample& sample) {
+  if (!signed_root) return sample.tide_rate;
+  // value = sign(S) sqrt|S| + z0, so its rate is S' / (2 sqrt|S|).
+  const double root = std::fabs(sample.tide_value - z0);
+  if (root == 0) return sample.tide_rate;
+  return sample.tide_rate / (2.0 * root);
+}
+
 CurveSample predicted_curve_sample(const PredictionTerms& terms, double hours) {
   const PredictionSample sample = evaluate_tide(terms, hours);
-  if (!terms.signed_root) return {sample.tide_value, sample.tide_rate};
-  // value = sign(S) sqrt|S| + z0, so its rate is S' / (2 sqrt|S|).
-  const double root = std::fabs(sample.tide_value - terms.z0);
-  return {sample.tide_value, sample.tide_rate / (2.0 * root)};
+  return {sample.tide_value, curve_rate(terms.signed_root, terms.z0, sample)};
 }
 
 std::vector<ValueWindow> find_prediction_windows(const PredictionTerms& terms, double start_hours,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "harmonic/constituent_factors.h"
+#include "harmonic/tide_evaluation.h"
 
 // The value of a curve at a time and its rate (units per hour), both of the value itself.
 struct CurveSample {
@@ -65,6 +66,13 @@ std::vector<double> find_level_crossings(const ValueFunction& value_at,
 // The value and its rate of a station's predicted curve (for a hydraulic current, the rate
 // of the signed square root, not of the sum under it).
 CurveSample predicted_curve_sample(const PredictionTerms& terms, double hours);
+
+// The rate of the curve of a sample at a station whose permanent current or mean level is
+// `z0`: the sample's own rate, or where the curve is a signed root (a hydraulic current) the rate
+// of the signed root sign(S) sqrt|S| + z0, which is S' / (2 sqrt|S|). It grows without
+// bound as the sum S passes through 0 (where the value is z0, the slack when z0 is 0); at
+// that instant itself the sum's rate is given.
+double curve_rate(bool signed_root, double z0, const PredictionSample& sample);
 
 // The windows of a station's predicted curve over [start, end), its turning points from the
 // extremes search.

@@ -9,6 +9,7 @@
 #include "forecast/astronomical_tide_range.h"
 #include "forecast/station_position.h"
 #include "forecast/station_predictor.h"
+#include "prediction/value_windows.h"
 #include "tools/databases/station_conversion.h"
 #include "tools/veltide/sky_report.h"
 
@@ -84,9 +85,10 @@ std::int64_t days_of(const TypedDate& date, const OutputClock& clock, std::int64
 
 // The rate of the value itself: at a hydraulic current station the harmonic sum S is the
 // signed square of the current v, so dv/dt = (dS/dt) / (2 |v|).
-double value_rate(StationKind kind, const ValueAndRate& v) {
-  if (!is_hydraulic(kind) || v.value == 0) return v.rate;
-  return v.rate / (2 * std::fabs(v.value));
+// The rate of the curve as it is shown: the rate of a hydraulic current's signed root (its
+// permanent current, which the value holds, taken off first), not of the sum under it.
+double value_rate(const StationData& station, const ValueAndRate& v) {
+  return curve_rate(is_hydraulic(kind_of(station)), station.z0, PredictionSample{v.value, v.rate, 0});
 }
 
 std::int64_t rounded_to_minute(double utc_seconds) {
@@ -241,7 +243,7 @@ std::string run_veltide(const VeltideOptions& o, std::int64_t now_utc_seconds) {
       const ValueAndRate v = predicted_at(predictor, instant);
       report.rows.push_back(
           {instant, "", shown(v.value),
-           (predictor.differences ? v.rate : value_rate(kind, v)) * units.factor});
+           (predictor.differences ? v.rate : value_rate(predictor.harmonic.station, v)) * units.factor});
     }
     return format_report(report, o.format);
   }
@@ -289,7 +291,7 @@ std::string run_veltide(const VeltideOptions& o, std::int64_t now_utc_seconds) {
   const auto shown_at = [&](double utc_seconds) {
     const ValueAndRate v = predicted_at(predictor, std::llround(utc_seconds));
     return CurveSample{shown(v.value),
-                       (predictor.differences ? v.rate : value_rate(kind, v)) * units.factor};
+                       (predictor.differences ? v.rate : value_rate(predictor.harmonic.station, v)) * units.factor};
   };
   const auto curve_of = [&](std::int64_t a, std::int64_t b) {
     CurveSource curve;
