@@ -85,9 +85,8 @@ std::optional<FormOpening> form_opening(std::string_view typed) {
   if (!day) return std::nullopt;
   // A year beyond four digits is only counted, never read: it is refused before any use.
   const int year_value = year->size() <= 4 ? whole_number(*year) : 0;
-  return FormOpening{{sign * year_value, whole_number(*month), whole_number(*day), 0},
-                     year->size(),
-                     r};
+  return FormOpening{
+      {sign * year_value, whole_number(*month), whole_number(*day), 0}, year->size(), r};
 }
 
 // A year written with fewer than three or more than four digits in the form: 1/5/27 would

@@ -242,16 +242,15 @@ TEST(VelconDialogue, DerivedStationTakesItsReferencesClock) {
   } cases[] = {
       {"a zone and a standard offset",
        without_marker + "ZONE America/New_York\r\n" + other_facts + "STANDARD_OFFSET -5\r\n\x1A",
-       expected_lines +
-           "ZONE America/New_York\r\nSTANDARD_OFFSET -5\r\nSOURCE derived from SEAPORT.TID\r\n\x1A"},
-      {"a standard offset alone",
-       without_marker + "STANDARD_OFFSET 5.5\r\n\x1A",
+       expected_lines + "ZONE America/New_York\r\nSTANDARD_OFFSET -5\r\nSOURCE derived from "
+                        "SEAPORT.TID\r\n\x1A"},
+      {"a standard offset alone", without_marker + "STANDARD_OFFSET 5.5\r\n\x1A",
        expected_lines + "STANDARD_OFFSET 5.5\r\nSOURCE derived from SEAPORT.TID\r\n\x1A"},
       {"facts but no clock: no facts at all", without_marker + other_facts + "\x1A", expected},
       {"a typed reference: no facts", plain, expected},
   };
-  const std::vector<std::string> answers = {"SUBPORT", "E",      "D",    "SEAPORT.TID", "+1:00",
-                                            "+0:30",   "N",      "+0.5", "-0.3",        "N"};
+  const std::vector<std::string> answers = {"SUBPORT", "E", "D",    "SEAPORT.TID", "+1:00",
+                                            "+0:30",   "N", "+0.5", "-0.3",        "N"};
   // The screens of the derivation from the reference without facts.
   Velcon first;
   first.copy_fixture("SEAPORT.TID");
@@ -679,14 +678,13 @@ TEST(VelconDialogue, ReplacementQuestionScreens) {
     // The reference typed without its extension; the name then in another case, then new.
     v.lines({"RACE", "E", "D", "RACE", "race", "SUBRACE"});
     EXPECT_THROW(v.run(), InputEnded);
-    EXPECT_EQ(v.rows(7, 20),
-              (std::vector<std::string>{
-                  "", "STALIST.T&C FILE MISSING", "", "", "REFERENCE STATION DATA FILE NAME = RACE",
-                  "", "FILE RACE.CUR IS THE REFERENCE STATION - USE ANOTHER NAME",
-                  data_name_row + "race", "",
-                  "FILE race.CUR IS THE REFERENCE STATION - USE ANOTHER NAME",
-                  data_name_row + "SUBRACE", "",
-                  row_of({{1, "DATA STORED IN FILE"}, {29, "SUBRACE.CUR"}}), ""}))
+    EXPECT_EQ(
+        v.rows(7, 20),
+        (std::vector<std::string>{
+            "", "STALIST.T&C FILE MISSING", "", "", "REFERENCE STATION DATA FILE NAME = RACE", "",
+            "FILE RACE.CUR IS THE REFERENCE STATION - USE ANOTHER NAME", data_name_row + "race", "",
+            "FILE race.CUR IS THE REFERENCE STATION - USE ANOTHER NAME", data_name_row + "SUBRACE",
+            "", row_of({{1, "DATA STORED IN FILE"}, {29, "SUBRACE.CUR"}}), ""}))
         << screen_dump(v.console.screen);
     EXPECT_EQ(read_file_bytes(v.scratch.path() / "RACE.CUR"), reference_before);
   }

@@ -116,9 +116,8 @@ TEST(VelmarDriver, RefusedDateAnswersAreAskedAgainOnTheirRow) {
   type_line(short_year.keys, "1/5/27");
   EXPECT_FALSE(short_year.go().has_value());
   want = list_rows();
-  want.insert(want.end(),
-              {"DATA FILE NAME = HONOLULU.TID", "", "STARTING DATE (YYYY/MM/DD) =",
-               "USE YYYY/MM/DD - RETYPE"});
+  want.insert(want.end(), {"DATA FILE NAME = HONOLULU.TID", "",
+                           "STARTING DATE (YYYY/MM/DD) =", "USE YYYY/MM/DD - RETYPE"});
   expect_screen_rows(short_year.console.screen, want);
 }
 

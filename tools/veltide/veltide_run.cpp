@@ -88,7 +88,8 @@ std::int64_t days_of(const TypedDate& date, const OutputClock& clock, std::int64
 // The rate of the curve as it is shown: the rate of a hydraulic current's signed root (its
 // permanent current, which the value holds, taken off first), not of the sum under it.
 double value_rate(const StationData& station, const ValueAndRate& v) {
-  return curve_rate(is_hydraulic(kind_of(station)), station.z0, PredictionSample{v.value, v.rate, 0});
+  return curve_rate(is_hydraulic(kind_of(station)), station.z0,
+                    PredictionSample{v.value, v.rate, 0});
 }
 
 std::int64_t rounded_to_minute(double utc_seconds) {
@@ -243,7 +244,8 @@ std::string run_veltide(const VeltideOptions& o, std::int64_t now_utc_seconds) {
       const ValueAndRate v = predicted_at(predictor, instant);
       report.rows.push_back(
           {instant, "", shown(v.value),
-           (predictor.differences ? v.rate : value_rate(predictor.harmonic.station, v)) * units.factor});
+           (predictor.differences ? v.rate : value_rate(predictor.harmonic.station, v)) *
+               units.factor});
     }
     return format_report(report, o.format);
   }
@@ -290,8 +292,10 @@ std::string run_veltide(const VeltideOptions& o, std::int64_t now_utc_seconds) {
   // The curve as shown (datum and units), with its rate, at any instant.
   const auto shown_at = [&](double utc_seconds) {
     const ValueAndRate v = predicted_at(predictor, std::llround(utc_seconds));
-    return CurveSample{shown(v.value),
-                       (predictor.differences ? v.rate : value_rate(predictor.harmonic.station, v)) * units.factor};
+    return CurveSample{
+        shown(v.value),
+        (predictor.differences ? v.rate : value_rate(predictor.harmonic.station, v)) *
+            units.factor};
   };
   const auto curve_of = [&](std::int64_t a, std::int64_t b) {
     CurveSource curve;

@@ -44,9 +44,9 @@ std::int64_t utc_of(const std::string& text) {
 
 // The windows veltide gives for the year in UTC, read from its CSV: start and end fields.
 std::vector<Span> program_windows(const std::string& station, const Rule& rule) {
-  std::vector<std::string> args = {"--from", "2027-01-01", "--to",     "2027-12-31",
-                                   "--zone", "utc",        "--format", "csv",
-                                   "--under", std::to_string(rule.under_knots)};
+  std::vector<std::string> args = {
+      "--from", "2027-01-01", "--to", "2027-12-31", "--zone",
+      "utc",    "--format",   "csv",  "--under",    std::to_string(rule.under_knots)};
   if (!rule.min_option.empty()) args.insert(args.end(), {"--min", rule.min_option});
   args.push_back(station);
   const std::string csv = run_veltide(parse_veltide_options(args), year_start);
@@ -114,16 +114,14 @@ TEST(HydraulicWindows, EdgesWithinAMinuteOfAOneSecondScanOverAYear) {
   SKIP_WITHOUT_DATABASE();
   // Speeds at which Hell Gate's windows are minutes long, a slack's passing included; a
   // minimum that keeps some windows and drops others.
-  const std::vector<Rule> rules = {
-      {0.5, 0, ""}, {0.3, 0, ""}, {1.0, 0, ""}, {0.5, 8 * 60, "8m"}};
+  const std::vector<Rule> rules = {{0.5, 0, ""}, {0.3, 0, ""}, {1.0, 0, ""}, {0.5, 8 * 60, "8m"}};
   for (const char* station : {"#3", "#11"}) {
     SCOPED_TRACE(station);
     const FoundStation found = find_named_station(station, std::nullopt);
     ASSERT_TRUE(is_hydraulic(kind_of(found.station)));
     const std::vector<std::vector<Span>> want = scanned_year(found, rules);
     for (std::size_t r = 0; r < rules.size(); ++r) {
-      SCOPED_TRACE("under " + std::to_string(rules[r].under_knots) + " min " +
-                   rules[r].min_option);
+      SCOPED_TRACE("under " + std::to_string(rules[r].under_knots) + " min " + rules[r].min_option);
       const std::vector<Span> got = program_windows(station, rules[r]);
       ASSERT_GT(want[r].size(), 500u);
       // Each scanned window is matched by the program's window that overlaps it, both edges
