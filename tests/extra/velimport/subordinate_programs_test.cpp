@@ -92,10 +92,16 @@ TEST(SubordinateImport, VelconTypedWithTheSameAnswersStoresTheSameFile) {
       input += a + "\r";
     const ProgramRun run = run_program_headless({VELCON_BINARY}, input);
     EXPECT_EQ(run.status, 0) << run.err << run.out;
-    // velcon stores the 41 lines; the import adds the station's facts after them.
+    // velcon stores the 41 lines and, after them, the clock of the reference's epochs (both
+    // stations are in Eastern time, as the import's own facts say) and where it came from;
+    // the import adds the station's other facts.
     EXPECT_EQ(read_file_bytes(file_name),
-              imported.substr(0, station_items_end(imported, 0)) + "\r\n\x1A");
+              imported.substr(0, station_items_end(imported, 0)) +
+                  "\r\nZONE America/New_York\r\nSTANDARD_OFFSET -5\r\nSOURCE derived from REFSTA" +
+                  c.extension + "\r\n\x1A");
     const StationFacts facts = read_station_facts(imported);
+    EXPECT_EQ(facts.zone, "America/New_York");
+    EXPECT_EQ(facts.standard_offset_hours, -5.0);
     ASSERT_TRUE(facts.differences);
     EXPECT_EQ(facts.name, sub->name_utf8);
     EXPECT_EQ(":" + facts.zone, sub->time_zone);
