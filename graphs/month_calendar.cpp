@@ -212,6 +212,8 @@ std::string month_calendar_html(const CurveSource& curve, const MonthCalendarReq
         }
         if (sky.sun_up_all_day) html += "<li>Sun up all day</li>";
         if (sky.sun_down_all_day) html += "<li>Sun down all day</li>";
+        if (sky.moon_up_all_day) html += "<li>Moon up all day</li>";
+        if (sky.moon_down_all_day) html += "<li>Moon down all day</li>";
         if (sky.no_moonrise) html += "<li>No moonrise</li>";
         if (sky.no_moonset) html += "<li>No moonset</li>";
         html += "</ul>\n";

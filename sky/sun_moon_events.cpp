@@ -1,6 +1,7 @@
 #include "sky/sun_moon_events.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "sky/lunar_position.h"
 #include "sky/moon_phases.h"
@@ -61,8 +62,13 @@ std::vector<SkyEvent> sky_events(const Observer& observer, double start_utc, dou
 }
 
 SkyDay sky_day(const Observer& observer, double start_utc, double end_utc) {
+  return sky_day_of_events(observer, sky_events(observer, start_utc, end_utc), start_utc, end_utc);
+}
+
+SkyDay sky_day_of_events(const Observer& observer, std::vector<SkyEvent> events, double start_utc,
+                         double end_utc) {
   SkyDay day;
-  day.events = sky_events(observer, start_utc, end_utc);
+  day.events = std::move(events);
   const double middle = 0.5 * (start_utc + end_utc);
   if (!has(day.events, SkyEventKind::sunrise) && !has(day.events, SkyEventKind::sunset)) {
     const bool up =
@@ -70,14 +76,25 @@ SkyDay sky_day(const Observer& observer, double start_utc, double end_utc) {
     day.sun_up_all_day = up;
     day.sun_down_all_day = !up;
   }
-  if (!has(day.events, SkyEventKind::civil_dawn) && !has(day.events, SkyEventKind::civil_dusk)) {
+  // The Sun above -6 degrees throughout is twilight all night only where it sets: under
+  // the midnight sun it is simply up.
+  if (!day.sun_up_all_day && !has(day.events, SkyEventKind::civil_dawn) &&
+      !has(day.events, SkyEventKind::civil_dusk)) {
     const bool up =
         altitude_above_standard_deg(sun_place(civil_twilight_altitude_deg), observer, middle) > 0.0;
     day.twilight_all_night = up;
     day.dark_all_day = !up;
   }
-  day.no_moonrise = !has(day.events, SkyEventKind::moonrise);
-  day.no_moonset = !has(day.events, SkyEventKind::moonset);
+  const bool moonrise = has(day.events, SkyEventKind::moonrise);
+  const bool moonset = has(day.events, SkyEventKind::moonset);
+  if (!moonrise && !moonset) {
+    const bool up = altitude_above_standard_deg(moon_place(), observer, middle) > 0.0;
+    day.moon_up_all_day = up;
+    day.moon_down_all_day = !up;
+  } else {
+    day.no_moonrise = !moonrise;
+    day.no_moonset = !moonset;
+  }
   return day;
 }
 

@@ -40,17 +40,27 @@ BodyPlaceAt moon_place();
 std::vector<SkyEvent> sky_events(const Observer& observer, double start_utc, double end_utc);
 
 // What a day (or any interval) holds of the sun and the moon: its events and, when there is
-// no crossing, where the body stayed.
+// no crossing, where the body stayed. At most one of the sun's flags and one of the
+// moon's holds: under the midnight sun the sun is up all day and nothing is said of
+// twilight; a day without moonrise and moonset says whether the moon stayed up or down.
 struct SkyDay {
   std::vector<SkyEvent> events;
-  bool sun_up_all_day = false;      // polar day: no sunset, no sunrise, Sun up
-  bool sun_down_all_day = false;    // polar night: Sun below the horizon throughout
-  bool twilight_all_night = false;  // the Sun never gets below -6 degrees (no dusk, no dawn)
-  bool dark_all_day = false;        // the Sun never gets above -6 degrees
-  bool no_moonrise = false;
-  bool no_moonset = false;
+  bool sun_up_all_day = false;    // polar day: no sunset, no sunrise, Sun up
+  bool sun_down_all_day = false;  // polar night: Sun below the horizon throughout
+  // The Sun sets (or stays down) but never gets below -6 degrees: no dusk, no dawn. Never
+  // with sun_up_all_day.
+  bool twilight_all_night = false;
+  bool dark_all_day = false;       // the Sun never gets above -6 degrees
+  bool moon_up_all_day = false;    // no moonrise and no moonset, the Moon up
+  bool moon_down_all_day = false;  // no moonrise and no moonset, the Moon down
+  bool no_moonrise = false;        // a moonset but no moonrise
+  bool no_moonset = false;         // a moonrise but no moonset
 };
 SkyDay sky_day(const Observer& observer, double start_utc, double end_utc);
+// The same from the events of [start, end) already found (those of a longer search that
+// fall in it), so that a report's day notes agree with the events it lists.
+SkyDay sky_day_of_events(const Observer& observer, std::vector<SkyEvent> events, double start_utc,
+                         double end_utc);
 
 // The daylight intervals in [start, end): from sunrise to sunset, or from civil dawn to civil
 // dusk when `civil_twilight`; an interval cut by the start or the end begins or ends there.

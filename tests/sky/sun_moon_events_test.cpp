@@ -135,10 +135,15 @@ TEST(SkyEvents, LondonSolsticesMatchPublishedMinutes) {
 // Polar day and night: at Tromso (69.65 N) the Sun's noon altitude at the December solstice is
 // 90 - 69.65 - 23.44 = -3.1 degrees, so there is civil twilight but no sunrise; at the June
 // solstice its midnight altitude is +3.1 degrees. At Longyearbyen (78.22 N) the December noon
-// altitude is -11.7 degrees: no civil twilight either.
+// altitude is -11.7 degrees: no civil twilight either. Under the midnight sun nothing is said
+// of twilight: the Sun is up. At Utqiagvik (Barrow, 71.29 N) the June midnight altitude is
+// +4.3 degrees. At Reykjavik (64.15 N) the June midnight altitude is -2.4 degrees: the Sun
+// sets but civil dusk never comes, twilight all night.
 TEST(SkyDay, PolarDayAndNightAreSaid) {
   const Observer tromso{69.6492, 18.9553};
   const Observer longyearbyen{78.2232, 15.6267};
+  const Observer barrow{71.2906, -156.7886};
+  const Observer reykjavik{64.1466, -21.9426};
   const struct {
     const char* name;
     Observer observer;
@@ -146,9 +151,10 @@ TEST(SkyDay, PolarDayAndNightAreSaid) {
     bool up, down, twilight_all_night, dark_all_day;
   } cases[] = {
       {"Tromso December", tromso, 12, false, true, false, false},
-      {"Tromso June", tromso, 6, true, false, true, false},
+      {"Tromso June", tromso, 6, true, false, false, false},
       {"Longyearbyen December", longyearbyen, 12, false, true, false, true},
-      {"Longyearbyen June", longyearbyen, 6, true, false, true, false},
+      {"Longyearbyen June", longyearbyen, 6, true, false, false, false},
+      {"Barrow June", barrow, 6, true, false, false, false},
   };
   for (const auto& c : cases) {
     const SkyDay day = sky_day(c.observer, utc(2024, c.m, 21), utc(2024, c.m, 22));
@@ -158,10 +164,16 @@ TEST(SkyDay, PolarDayAndNightAreSaid) {
     EXPECT_EQ(day.dark_all_day, c.dark_all_day) << c.name;
     EXPECT_FALSE(first_event(day.events, SkyEventKind::sunrise)) << c.name;
     EXPECT_FALSE(first_event(day.events, SkyEventKind::sunset)) << c.name;
-    const bool civil = !c.twilight_all_night && !c.dark_all_day;
+    const bool civil = !c.twilight_all_night && !c.dark_all_day && !c.up;
     EXPECT_EQ(first_event(day.events, SkyEventKind::civil_dawn).has_value(), civil) << c.name;
     EXPECT_EQ(first_event(day.events, SkyEventKind::civil_dusk).has_value(), civil) << c.name;
   }
+  // White nights: a sunset and a sunrise, no civil dusk or dawn.
+  const SkyDay white = sky_day(reykjavik, utc(2024, 6, 21), utc(2024, 6, 22));
+  EXPECT_TRUE(white.twilight_all_night);
+  EXPECT_FALSE(white.sun_up_all_day || white.sun_down_all_day || white.dark_all_day);
+  EXPECT_TRUE(first_event(white.events, SkyEventKind::sunset));
+  EXPECT_FALSE(first_event(white.events, SkyEventKind::civil_dusk));
   // Daylight over the December day at Tromso is none; over the June day, all of it.
   EXPECT_TRUE(daylight_spans(tromso, utc(2024, 12, 21), utc(2024, 12, 22)).empty());
   const auto june = daylight_spans(tromso, utc(2024, 6, 21), utc(2024, 6, 22));
@@ -272,6 +284,35 @@ TEST(SkyDay, ADayWithoutMoonriseIsSaid) {
     EXPECT_LT(*early, start + 86400.0 + 2.0 * 3600.0) << "January " << d;
   }
   EXPECT_EQ(days_without, 1);
+}
+
+// Far north the Moon stays up for days while its declination is high and down while it is
+// low: at Utqiagvik (71.29 N) a Moon north of about +19 degrees never sets. A day without
+// moonrise and moonset says which, checked against the Moon's altitude every five minutes
+// of the day; the two "no" flags are never set together.
+TEST(SkyDay, ADayWithoutMoonriseAndMoonsetSaysWhetherTheMoonIsUp) {
+  const Observer barrow{71.2906, -156.7886};
+  const double clock_offset = -9.0 * 3600.0;  // Alaska Standard Time
+  int up_days = 0, down_days = 0;
+  for (unsigned d = 1; d <= 31; ++d) {
+    const double start = utc(2027, 1, d) - clock_offset;
+    const SkyDay day = sky_day(barrow, start, start + 86400.0);
+    EXPECT_FALSE(day.no_moonrise && day.no_moonset) << "January " << d;
+    EXPECT_FALSE(day.moon_up_all_day && day.moon_down_all_day) << "January " << d;
+    const bool crossed = first_event(day.events, SkyEventKind::moonrise).has_value() ||
+                         first_event(day.events, SkyEventKind::moonset).has_value();
+    EXPECT_EQ(day.moon_up_all_day || day.moon_down_all_day, !crossed) << "January " << d;
+    if (crossed) continue;
+    int above = 0, below = 0;
+    for (double t = start; t <= start + 86400.0; t += 300.0)
+      (altitude_above_standard_deg(moon_place(), barrow, t) > 0 ? above : below) += 1;
+    EXPECT_EQ(day.moon_up_all_day, below == 0) << "January " << d;
+    EXPECT_EQ(day.moon_down_all_day, above == 0) << "January " << d;
+    up_days += day.moon_up_all_day;
+    down_days += day.moon_down_all_day;
+  }
+  EXPECT_GE(up_days, 3);
+  EXPECT_GE(down_days, 3);
 }
 
 }  // namespace

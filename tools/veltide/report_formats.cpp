@@ -177,7 +177,8 @@ std::string csv_report(const Report& r) {
     if (events) out += csv_field(row.kind) + ",";
     out += (row.has_value ? two_decimals(row.value) : "") + ",";
     if (rates) out += (row.rate ? two_decimals(*row.rate) : "") + ",";
-    out += unit + "," + datum + "," + station + "\r\n";
+    // The sun's and the moon's rows have no value, so neither unit nor datum.
+    out += (row.has_value ? unit + "," + datum : std::string(",")) + "," + station + "\r\n";
   }
   return out;
 }
@@ -263,6 +264,14 @@ std::string utc_stamp(std::int64_t utc_seconds) {
   return text;
 }
 
+// "20270621": the date `days` after 1970-01-01.
+std::string compact_date(std::int64_t days) {
+  const ClockReading d = read_clock(utc_clock(), days * 86400);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d%02d%02d", d.year, d.month, d.day);
+  return text;
+}
+
 std::string uid_part(const std::string& text) {
   std::string out;
   for (char c : text) {
@@ -305,8 +314,17 @@ std::string icalendar_report(const Report& r) {
     line("UID:" + uid_part(r.source_id) + "-" + uid_part(row.kind) + "-" + start.substr(0, 13) +
          "@veltide");
     line("DTSTAMP:" + stamp);
-    line("DTSTART:" + start);
-    line("DTEND:" + start);
+    if (row.all_day) {
+      // A day note is an all-day event of the report's clock's date (RFC 5545 3.6.1: DTEND
+      // the next date).
+      const ClockReading day = read_clock(r.clock, row.utc_seconds);
+      const std::int64_t days = *days_since_1970(day.year, day.month, day.day);
+      line("DTSTART;VALUE=DATE:" + compact_date(days));
+      line("DTEND;VALUE=DATE:" + compact_date(days + 1));
+    } else {
+      line("DTSTART:" + start);
+      line("DTEND:" + start);
+    }
     std::string summary = row.kind;
     if (!summary.empty()) summary[0] = static_cast<char>(std::toupper(summary[0]));
     if (row.kind != "slack" && row.has_value)
@@ -315,7 +333,7 @@ std::string icalendar_report(const Report& r) {
     line("LOCATION:" + icalendar_text(r.station_name));
     if (r.latitude_deg && r.longitude_deg)
       line("GEO:" + json_number(r.latitude_deg) + ";" + json_number(r.longitude_deg));
-    line("DESCRIPTION:" + icalendar_text(measured_in(r)));
+    if (row.has_value) line("DESCRIPTION:" + icalendar_text(measured_in(r)));
     line("TRANSP:TRANSPARENT");
     line("END:VEVENT");
   }

@@ -17,6 +17,9 @@ struct ReportRow {
   double value = 0;            // in the report's units above its datum
   std::optional<double> rate;  // per hour, given times only
   bool has_value = true;       // false for the sun's and the moon's events and the day notes
+  // A day note ("sun up all day", "moon down all day"): about the whole day of the clock
+  // that begins at utc_seconds, not an instant.
+  bool all_day = false;
 };
 
 // A window: where the condition holds; clipped where the interval's start or end cuts it.

@@ -82,31 +82,27 @@ std::vector<ReportRow> sky_rows(const Observer& observer, const OutputClock& clo
     if (civil && !twilight) continue;
     rows.push_back({to_minute(e.utc_seconds), sky_event_word(e.kind), 0.0, std::nullopt, false});
   }
-  // The days of the clock that lack some of them.
+  // The days of the clock that lack some of them, said as sky_day says them: an all-day
+  // note at the day's 00:00.
   for (std::int64_t day = from_utc; day < to_utc;) {
     const std::int64_t next = std::min(next_midnight(clock, day), to_utc);
-    const auto in_day = [&](SkyEventKind kind) {
-      return std::any_of(events.begin(), events.end(), [&](const SkyEvent& e) {
-        return e.kind == kind && e.utc_seconds >= static_cast<double>(day) &&
-               e.utc_seconds < static_cast<double>(next);
-      });
+    std::vector<SkyEvent> in_day;
+    for (const SkyEvent& e : events)
+      if (e.utc_seconds >= static_cast<double>(day) && e.utc_seconds < static_cast<double>(next))
+        in_day.push_back(e);
+    const SkyDay sky = sky_day_of_events(observer, std::move(in_day), static_cast<double>(day),
+                                         static_cast<double>(next));
+    const auto note = [&](bool said, const char* words) {
+      if (said) rows.push_back({day, words, 0.0, std::nullopt, false, true});
     };
-    const double middle = 0.5 * static_cast<double>(day + next);
-    const auto note = [&](const std::string& words) {
-      rows.push_back({day, words, 0.0, std::nullopt, false});
-    };
-    if (!in_day(SkyEventKind::sunrise) && !in_day(SkyEventKind::sunset)) {
-      const bool up =
-          altitude_above_standard_deg(sun_place(sunrise_altitude_deg), observer, middle) > 0;
-      note(up ? "sun up all day" : "sun down all day");
-    }
-    if (twilight && !in_day(SkyEventKind::civil_dawn) && !in_day(SkyEventKind::civil_dusk)) {
-      const bool light =
-          altitude_above_standard_deg(sun_place(civil_twilight_altitude_deg), observer, middle) > 0;
-      note(light ? "twilight all night" : "dark all day");
-    }
-    if (!in_day(SkyEventKind::moonrise)) note("no moonrise");
-    if (!in_day(SkyEventKind::moonset)) note("no moonset");
+    note(sky.sun_up_all_day, "sun up all day");
+    note(sky.sun_down_all_day, "sun down all day");
+    note(twilight && sky.twilight_all_night, "twilight all night");
+    note(twilight && sky.dark_all_day, "dark all day");
+    note(sky.moon_up_all_day, "moon up all day");
+    note(sky.moon_down_all_day, "moon down all day");
+    note(sky.no_moonrise, "no moonrise");
+    note(sky.no_moonset, "no moonset");
     day = next;
   }
   return rows;

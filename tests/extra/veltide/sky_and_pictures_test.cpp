@@ -4,7 +4,9 @@
 // and the bad command lines of these options.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <sstream>
 
@@ -164,6 +166,88 @@ struct WindowCase {
 
 // The windows veltide lists against a scan of its own values at a one-minute step, the
 // daylight from its own sunrise and sunset.
+// Utqiagvik (Barrow, 71.29 N) in June 2027: the midnight sun says "sun up all day" and
+// nothing of twilight, even with --twilight; a day on which the moon neither rises nor sets
+// says whether it stayed up or down, checked against the moon's altitude every five minutes;
+// those notes are all-day iCalendar events, and no sky row carries a unit or a datum.
+TEST(VeltideSky, MidnightSunAndAMoonThatNeitherRisesNorSetsAreSaidAsTheyAre) {
+  ScratchDirectory scratch;
+  copy_example_stations();
+  std::string seattle_file = read_file_bytes("SEATTLE.TID");
+  const std::size_t position = seattle_file.find("POSITION 47.60264 -122.33931");
+  ASSERT_NE(position, std::string::npos);
+  write_file_bytes("BARROW.TID", seattle_file.substr(0, position) + "POSITION 71.2906 -156.7886" +
+                                     seattle_file.substr(position + 28));
+  const Observer barrow{71.2906, -156.7886};
+  const std::vector<std::string> args = {"--from",     "2027-06-01", "--days", "30",
+                                         "--sun-moon", "--twilight", "--zone", "utc"};
+  const auto with = [&](std::vector<std::string> more) {
+    more.insert(more.begin(), args.begin(), args.end());
+    more.push_back("BARROW");
+    const ProgramRun run = veltide(more);
+    EXPECT_EQ(run.status, 0) << run.err;
+    return run.out;
+  };
+  const std::vector<std::vector<std::string>> rows = csv_rows(with({"--format", "csv"}));
+  ASSERT_FALSE(rows.empty());
+  std::map<std::string, std::vector<std::string>> notes;  // by date
+  int sky_rows = 0;
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    const std::vector<std::string>& row = rows[i];
+    ASSERT_EQ(row.size(), 7u);
+    if (!row[3].empty()) continue;  // a high or a low
+    ++sky_rows;
+    EXPECT_EQ(row[4], "") << "a sky row has no unit";
+    EXPECT_EQ(row[5], "") << "a sky row has no datum";
+    if (row[2].find("all day") != std::string::npos || row[2].find("no moon") == 0 ||
+        row[2].find("twilight") != std::string::npos)
+      notes[row[0].substr(0, 10)].push_back(row[2]);
+  }
+  EXPECT_GT(sky_rows, 30);
+  int moon_up = 0, moon_down = 0, all_day_notes = 0;
+  for (int d = 1; d <= 30; ++d) {
+    char date[16];
+    std::snprintf(date, sizeof date, "2027-06-%02d", d);
+    SCOPED_TRACE(date);
+    const std::vector<std::string>& said = notes[date];
+    all_day_notes += static_cast<int>(said.size());
+    const auto has = [&](const std::string& words) {
+      return std::find(said.begin(), said.end(), words) != said.end();
+    };
+    EXPECT_TRUE(has("sun up all day"));
+    EXPECT_FALSE(has("twilight all night"));
+    EXPECT_FALSE(has("no moonrise") && has("no moonset"));
+    const double start = 1811808000.0 + (d - 1) * 86400.0;  // 2027-06-01 00:00 UTC
+    int above = 0, below = 0;
+    for (double t = start; t <= start + 86400.0; t += 300.0)
+      (altitude_above_standard_deg(moon_place(), barrow, t) > 0 ? above : below) += 1;
+    EXPECT_EQ(has("moon up all day"), below == 0);
+    EXPECT_EQ(has("moon down all day"), above == 0);
+    moon_up += below == 0;
+    moon_down += above == 0;
+  }
+  EXPECT_GE(moon_up + moon_down, 3) << "the month holds days of a moon up or down throughout";
+
+  const std::string ics = with({"--format", "ics"});
+  std::size_t dated = 0;
+  for (std::size_t at = ics.find("DTSTART;VALUE=DATE:"); at != std::string::npos;
+       at = ics.find("DTSTART;VALUE=DATE:", at + 1))
+    ++dated;
+  EXPECT_EQ(dated, static_cast<std::size_t>(all_day_notes));
+  EXPECT_NE(ics.find("DTSTART;VALUE=DATE:20270621\r\nDTEND;VALUE=DATE:20270622\r\n"
+                     "SUMMARY:Sun up all day\r\n"),
+            std::string::npos)
+      << ics;
+  // Only the highs and lows speak of heights.
+  std::size_t heights = 0;
+  for (std::size_t at = ics.find("heights in"); at != std::string::npos;
+       at = ics.find("heights in", at + 1))
+    ++heights;
+  std::size_t highs_and_lows = 0;
+  for (std::size_t i = 1; i < rows.size(); ++i) highs_and_lows += !rows[i][3].empty();
+  EXPECT_EQ(heights, highs_and_lows);
+}
+
 TEST(VeltideWindows, AgreeWithAScanOfItsOwnMinuteValues) {
   ScratchDirectory scratch;
   copy_example_stations();
