@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +38,19 @@ std::string folder_of(const std::string& path) {
   return best;
 }
 
+// The header of an `#include "..."` line; nothing for any other line.
+std::optional<std::string> included_header(const std::string& line) {
+  std::size_t at = line.find_first_not_of(" \t");
+  if (at == std::string::npos || line[at] != '#') return std::nullopt;
+  at = line.find_first_not_of(" \t", at + 1);
+  if (at == std::string::npos || line.compare(at, 7, "include") != 0) return std::nullopt;
+  const std::size_t open = line.find('"', at + 7);
+  if (open == std::string::npos) return std::nullopt;
+  const std::size_t close = line.find('"', open + 1);
+  if (close == std::string::npos) return std::nullopt;
+  return line.substr(open + 1, close - open - 1);
+}
+
 bool may_include(const std::string& from, const std::string& to) {
   if (from == to) return true;
   if (from == "harmonic") return false;
@@ -47,7 +60,6 @@ bool may_include(const std::string& from, const std::string& to) {
 
 TEST(IncludeFloors, NoFolderIncludesOneOnItsOwnFloorOrAbove) {
   const std::filesystem::path top = VELMAR_SOURCE_DIR;
-  const std::regex include_line(R"re(^\s*#\s*include\s+"([^"]+)")re");
   std::vector<std::string> wrong;
   int files = 0;
   for (const auto& [folder, floor] : floors) {
@@ -59,12 +71,11 @@ TEST(IncludeFloors, NoFolderIncludesOneOnItsOwnFloorOrAbove) {
       ++files;
       std::ifstream in(entry.path());
       std::string line;
-      std::smatch m;
       while (std::getline(in, line)) {
-        if (!std::regex_search(line, m, include_line)) continue;
-        const std::string to = folder_of(m[1].str());
-        if (!to.empty() && !may_include(folder, to))
-          wrong.push_back(path + " includes " + m[1].str());
+        const std::optional<std::string> header = included_header(line);
+        if (!header) continue;
+        const std::string to = folder_of(*header);
+        if (!to.empty() && !may_include(folder, to)) wrong.push_back(path + " includes " + *header);
       }
     }
   }
