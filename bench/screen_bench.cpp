@@ -2,7 +2,9 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
+#include "common/kept_rows.h"
 #include "common/screen.h"
 
 namespace {
@@ -37,5 +39,47 @@ void BM_ScreenPutChar(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ScreenPutChar);
+
+// Keeping the rows that scroll off: 64 rows of a plot (frame, grid lines and marks at
+// varying columns) and 64 rows of highs and lows (varying digits), in turn, so that the
+// rows differ as a report's do.
+void BM_KeepReportRows(benchmark::State& state) {
+  auto row_of = [](const std::string& text) {
+    ScreenRow row;
+    row.fill(ScreenCell{});
+    for (std::size_t i = 0; i < text.size() && i < row.size(); ++i)
+      row[i].ch = static_cast<uint8_t>(text[i]);
+    return row;
+  };
+  std::vector<ScreenRow> rows;
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t below) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % below;
+  };
+  for (int i = 0; i < 64; ++i) {
+    std::string plot = "        \xB3" + std::string(70, i % 3 == 0 ? '\xC4' : ' ') + "\xB3";
+    plot[8 + 18] = '\xB3';
+    plot[10 + next(68)] = '_';
+    plot[10 + next(68)] = '\\';
+    rows.push_back(row_of(plot));
+    std::string extremes = "1993/09/04";
+    for (int k = 0; k < 4; ++k) {
+      extremes += "     " + std::to_string(10 + next(14)) + ":" + std::to_string(10 + next(50));
+      extremes += std::string(2 + next(2), ' ') + std::to_string(next(12)) + "." + std::to_string(next(10));
+    }
+    rows.push_back(row_of(extremes));
+  }
+  KeptRows kept;
+  std::size_t index = 0;
+  for (auto _ : state) {
+    keep_row(kept, rows[index]);
+    index = (index + 1) % rows.size();
+    benchmark::DoNotOptimize(kept.count);
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetLabel("items = rows");
+}
+BENCHMARK(BM_KeepReportRows);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "common/screen.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/cp437.h"
 
@@ -19,19 +20,6 @@ int next_column(const Screen& screen) {
   return screen.wrap_pending ? screen_columns + 1 : screen.column;
 }
 
-void keep_row(KeptRows& kept, const ScreenRow& row) {
-  if (kept.rows.size() < kept_rows_limit) {
-    // Grown by doubling, but never beyond the limit.
-    if (kept.rows.size() == kept.rows.capacity()) {
-      kept.rows.reserve(std::min(kept_rows_limit, std::max<std::size_t>(64, 2 * kept.rows.size())));
-    }
-    kept.rows.push_back(row);
-    return;
-  }
-  kept.rows[kept.oldest] = row;
-  kept.oldest = (kept.oldest + 1) % kept_rows_limit;
-}
-
 // UTF-8 text of 80 bytes with trailing blanks removed.
 std::string trimmed_text(const std::string& bytes) {
   std::string text = cp437_to_utf8(bytes);
@@ -39,14 +27,25 @@ std::string trimmed_text(const std::string& bytes) {
   return text;
 }
 
+// Fills a row with one cell, eight cells (three words) at a time rather than a cell (three
+// byte stores) at a time: a scroll blanks a row for every line of a report.
+void fill_row(ScreenRow& row, ScreenCell cell) {
+  static_assert(sizeof(ScreenRow) == 10 * 3 * sizeof(uint64_t));
+  std::array<ScreenCell, 8> eight;
+  eight.fill(cell);
+  std::array<uint64_t, 3> words;
+  std::memcpy(words.data(), eight.data(), sizeof words);
+  auto* bytes = reinterpret_cast<unsigned char*>(row.data());
+  for (std::size_t group = 0; group < 10; ++group)
+    std::memcpy(bytes + 24 * group, words.data(), 24);
+}
+
 // Rows 1..24 move up by one, row 1 into the kept rows; row 24 becomes blank in the current
 // colours; row 25 stays.
 void scroll_up(Screen& screen) {
   keep_row(screen.kept, screen.cells[0]);
-  for (int row = 1; row < scroll_rows; ++row) {
-    screen.cells[static_cast<size_t>(row - 1)] = screen.cells[static_cast<size_t>(row)];
-  }
-  screen.cells[scroll_rows - 1].fill(blank_cell(screen));
+  rotate_scroll_rows(screen.cells);
+  fill_row(screen.cells[scroll_rows - 1], blank_cell(screen));
 }
 
 }  // namespace
@@ -59,9 +58,8 @@ void screen_set_colours(Screen& screen, uint8_t foreground, uint8_t background, 
 }
 
 void screen_clear(Screen& screen) {
-  for (auto& row : screen.cells) row.fill(blank_cell(screen));
-  screen.kept.rows.clear();
-  screen.kept.oldest = 0;
+  for (auto& row : screen.cells.storage) row.fill(blank_cell(screen));
+  clear_kept_rows(screen.kept);
   screen.rows_back = 0;
   screen.row = 1;
   screen.column = 1;
@@ -166,11 +164,10 @@ std::string screen_row_text(const Screen& screen, int row) {
   return trimmed_text(screen_row_bytes(screen, row));
 }
 
-std::size_t screen_kept_row_count(const Screen& screen) { return screen.kept.rows.size(); }
+std::size_t screen_kept_row_count(const Screen& screen) { return screen.kept.count; }
 
 const ScreenRow& screen_kept_row(const Screen& screen, std::size_t index) {
-  const KeptRows& kept = screen.kept;
-  return kept.rows[(kept.oldest + index) % kept.rows.size()];
+  return kept_row(screen.kept, index);
 }
 
 void screen_show_rows_back(Screen& screen, std::size_t rows_back) {

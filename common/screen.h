@@ -11,41 +11,15 @@
 #include <string_view>
 #include <vector>
 
+#include "common/kept_rows.h"
 #include "common/print_zone.h"
-
-inline constexpr int screen_rows = 25;
-inline constexpr int screen_columns = 80;
-inline constexpr int scroll_rows = 24;  // rows 1..24 scroll; row 25 is written only by positioning
-
-// PC colours used by the programs.
-namespace pc_colour {
-inline constexpr uint8_t blue = 1;
-inline constexpr uint8_t light_grey = 7;
-inline constexpr uint8_t yellow = 14;
-}  // namespace pc_colour
-
-struct ScreenCell {
-  uint8_t ch = ' ';  // code-page-437 byte
-  uint8_t foreground = pc_colour::light_grey;
-  uint8_t background = 0;
-};
-
-using ScreenRow = std::array<ScreenCell, screen_columns>;
-
-// The most rows kept of those that scrolled off the top; the oldest go first beyond it.
-inline constexpr std::size_t kept_rows_limit = 10000;
-
-// The rows that scrolled off the top of rows 1..24 since the screen was last cleared,
-// so that a person can look back at them. Once the limit is reached it is a ring.
-struct KeptRows {
-  std::vector<ScreenRow> rows;
-  std::size_t oldest = 0;  // index in `rows` of the oldest row
-};
+#include "common/screen_cell.h"
+#include "common/screen_grid.h"
 
 struct Screen {
-  std::array<ScreenRow, screen_rows> cells{};  // [row-1][column-1]
-  int row = 1;                                 // cursor row, 1..25
-  int column = 1;                              // cursor column, 1..80
+  ScreenGrid cells;  // [row-1][column-1]
+  int row = 1;       // cursor row, 1..25
+  int column = 1;    // cursor column, 1..80
   // Set after a character went into column 80: the cursor waits at the end of the row,
   // and the next character or line end moves it to column 1 of the next row.
   bool wrap_pending = false;
