@@ -70,7 +70,9 @@ constexpr auto rows = std::to_array<Row>({
     // S2 - M2 instead (see the yearly tables test).
     astro("MSF MSf", {0, 2, -2, 0, 0}, 0, {}, R::Mm),
     astro("MF Mf", {0, 2, 0, 0, 0}, 0, {-2, 0, 0, 0, 0, 0}, R::Mf),
-    astro("MF-IOS", {0, 2, 0, 0, 0}, 0, {-2, 0, 0, 0, 0, 0}, R::Mf, foreman),
+    // Mf as the Institute of Ocean Sciences analyses give it, its nodal modulation left in the
+    // constants: f = 1, u = 0.
+    astro("MF-IOS", {0, 2, 0, 0, 0}, 0, {}, R::one, foreman),
     // Lunar terdiurnal-fortnightly long-period term 3s - p (Mtm).
     astro("A7 MTM Mtm Mfm", {0, 3, 0, -1, 0}, 0, {-2, 0, 0, 0, 0, 0}, R::Mf),
     astro("MSQM MSqm Msqm", {0, 4, -2, 0, 0}, 0, {-2, 0, 0, 0, 0, 0}, R::Mf, foreman),
@@ -84,7 +86,8 @@ constexpr auto rows = std::to_array<Row>({
     astro("TAU1 tau1", {1, -2, 3, 0, 0}, -1, {0, -1, 0, 0, 0, 0}, R::J1),
     astro("BET1 beta1", {1, -1, -1, 1, 0}, -1, {2, -1, 0, 0, 0, 0}, R::O1),
     astro("M1", {1, -1, 1, 1, 0}, -1, {0, -1, 0, 0, -1, 0}, R::M1),
-    astro("M1C", {1, -1, 1, 0, 0}, 1, {1, -1, 0, 0, 0, 0}, R::O1, foreman),
+    // M1C, the argument T - s + h without p, u = xi - nu, with the factor of the O1 group.
+    astro("M1C", {1, -1, 1, 0, 0}, 0, {1, -1, 0, 0, 0, 0}, R::O1, foreman),
     astro("CHI1 chi1", {1, -1, 3, -1, 0}, -1, {0, -1, 0, 0, 0, 0}, R::J1),
     astro("PI1 pi1", {1, 0, -2, 0, 1}, 1, {}, R::one),
     astro("P1", {1, 0, -1, 0, 0}, 1, {}, R::one),
@@ -99,7 +102,7 @@ constexpr auto rows = std::to_array<Row>({
     astro("OO1-IOS", {1, 2, 1, 0, 0}, -1, {-2, -1, 0, 0, 0, 0}, R::OO1, foreman),
     astro("UPS1 ups1 upsilon1", {1, 3, 1, -1, 0}, -1, {-2, -1, 0, 0, 0, 0}, R::OO1),
     // Semidiurnal.
-    astro("OQ2 OQ2_KV", {2, -5, 2, 3, 0}, 2, {4, -2, 0, 0, 0, 0}, R::O1, foreman),
+    astro("OQ2 OQ2_KV", {2, -5, 2, 3, 0}, 0, {2, -2, 0, 0, 0, 0}, R::M2, foreman),
     astro("EPS2 EP2 eps2", {2, -5, 4, 1, 0}, 0, {2, -2, 0, 0, 0, 0}, R::M2, foreman),
     astro("2N2 (2N)2", {2, -4, 2, 2, 0}, 0, {2, -2, 0, 0, 0, 0}, R::M2),
     astro("MU2 Mu2 mu2", {2, -4, 4, 0, 0}, 0, {2, -2, 0, 0, 0, 0}, R::M2),
@@ -154,14 +157,16 @@ constexpr auto rows = std::to_array<Row>({
     compound("3MS4", "3M2 - S2"),
     compound("3MS8", "3M2 + S2"),
     compound("KJ2", "K1 + J1"),
-    compound("KQ1", "K2 - Q1"),
+    // KQ1 has the argument of upsilon1 and Schureman's upsilon1 factor (formula 77).
+    astro("KQ1", {1, 3, 1, -1, 0}, -1, {-2, -1, 0, 0, 0, 0}, R::OO1),
     compound("M10", "5M2"),
     compound("M12", "6M2"),
     compound("MK4", "M2 + K2"),
     compound("MKS2", "M2 + K2 - S2"),
     compound("MNS2", "M2 + N2 - S2"),
     compound("MO3", "M2 + O1"),
-    compound("MP1", "M2 - P1"),
+    // MP1 has the argument of tau1 and its factor (formula 76).
+    astro("MP1", {1, -2, 3, 0, 0}, -1, {0, -1, 0, 0, 0, 0}, R::J1),
     compound("MPS2", "M2 + P1 - S1"),
     compound("MSK6", "M2 + S2 + K2"),
     compound("MSN2", "M2 + S2 - N2"),
@@ -176,7 +181,8 @@ constexpr auto rows = std::to_array<Row>({
     compound("SK4", "S2 + K2"),
     compound("SN4", "S2 + N2"),
     compound("SNK6", "S2 + N2 + K2"),
-    compound("SO1", "S2 - O1"),
+    // SO1, the argument of S2 - O1 with Schureman's factor of the J1 group (formula 76).
+    astro("SO1", {1, 2, -1, 0, 0}, -1, {0, -1, 0, 0, 0, 0}, R::J1),
     compound("SO3", "S2 + O1"),
     compound("2PO1", "2P1 - O1"),
     compound("2NS2", "2N2 - S2"),
