@@ -1,6 +1,8 @@
 #include "tools/databases/harmonic_database.h"
 
+#include <fcntl.h>
 #include <tcd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -37,7 +39,19 @@ bool open_harmonic_database(const std::string& path) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return false;
   std::string name = path;
+  // libtcd says what it cannot read on standard error, with raw bytes of the file; the
+  // program says it in its own words instead, so its lines go to /dev/null.
+  std::fflush(stderr);
+  const int saved_error = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved_error >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
   const bool opened = open_tide_db(name.data()) == NVTrue;
+  std::fflush(stderr);
+  if (saved_error >= 0) {
+    ::dup2(saved_error, STDERR_FILENO);
+    ::close(saved_error);
+  }
+  if (null >= 0) ::close(null);
   open_database_name = opened ? std::filesystem::path(path).filename().string() : "";
   return opened;
 }

@@ -8,6 +8,7 @@
 #include "common/locations.h"
 #include "prediction/station_lookup.h"
 #include "stationfiles/station_record.h"
+#include "tools/databases/database_index.h"
 #include "tools/databases/database_lookup.h"
 #include "tools/databases/harmonic_database.h"
 #include "tools/databases/imported_facts.h"
@@ -54,21 +55,36 @@ std::optional<int> record_of_id(const std::string& id) {
   return std::stoi(id.substr(1));
 }
 
-bool open_database(const std::optional<std::string>& database_path, std::string* opened) {
+// The database opened, after its index says it can be read: its path and stations, or
+// nothing when there is no database at all. A named or installed file that cannot be read
+// (damaged, not a TCD file) is a failure, not a name that names nothing: its one line.
+struct OpenedDatabase {
+  std::string path;
+  std::vector<StationSummary> stations;
+};
+std::optional<OpenedDatabase> open_database(const std::optional<std::string>& database_path) {
   const std::optional<std::string> path = database_path ? database_path : default_database_path();
-  if (!path || !open_harmonic_database(*path)) return false;
-  if (opened) *opened = *path;
-  return true;
+  if (!path) return std::nullopt;
+  // The index of each database, read once per process (a test asks for many stations).
+  static std::map<std::string, DatabaseIndex> indexes;
+  auto known = indexes.find(*path);
+  if (known == indexes.end() || !(database_file_key(*path) == std::optional(known->second.key)))
+    known = indexes.insert_or_assign(*path, harmonic_database_index(*path)).first;
+  const DatabaseIndex& index = known->second;
+  if (index.verdict != DatabaseVerdict::readable)
+    throw std::runtime_error(database_verdict_message(*path, index.verdict));
+  if (!open_harmonic_database(*path))
+    throw std::runtime_error(database_verdict_message(*path, DatabaseVerdict::not_tcd));
+  return OpenedDatabase{*path, indexed_summaries(index)};
 }
 
 // A subordinate file's reference station, from the database its facts name.
 void find_file_reference(FoundStation& found, const std::optional<std::string>& database_path) {
   const auto& d = found.facts.differences;
   if (!d) return;
-  std::string opened;
   const std::optional<int> record = record_of_id(d->reference_id);
-  if (record && open_database(database_path, &opened) &&
-      std::filesystem::path(opened).filename() == found.facts.source) {
+  const std::optional<OpenedDatabase> opened = record ? open_database(database_path) : std::nullopt;
+  if (record && opened && std::filesystem::path(opened->path).filename() == found.facts.source) {
     if (const auto reference = read_database_station(*record)) {
       const Converted c =
           converted_reference(*reference, is_metric_units(found.station.units_text), found.notes);
@@ -108,17 +124,12 @@ std::optional<FoundStation> station_of_file(const std::string& file_name,
 
 FoundStation database_station(const std::string& wanted,
                               const std::optional<std::string>& database_path) {
-  std::string opened;
-  if (!open_database(database_path, &opened))
+  const std::optional<OpenedDatabase> opened = open_database(database_path);
+  if (!opened)
     throw StationNameError("no station, data file or database station is named \"" + wanted +
-                               "\" (no harmonic constants database could be opened)",
+                               "\" (no harmonic constants database is installed)",
                            {});
-  // The database's station list, read once per database (a test asks for many stations).
-  static std::map<std::string, std::vector<StationSummary>> listed_by_database;
-  auto listed = listed_by_database.find(opened);
-  if (listed == listed_by_database.end())
-    listed = listed_by_database.emplace(opened, database_stations()).first;
-  const std::vector<StationSummary>& stations = listed->second;
+  const std::vector<StationSummary>& stations = opened->stations;
   StationSummary summary;
   try {
     summary = find_station(stations, wanted, shown_station_candidates);
@@ -139,7 +150,7 @@ FoundStation database_station(const std::string& wanted,
     throw StationNameError(first, lines);
   }
   FoundStation found;
-  found.origin = std::filesystem::path(opened).filename().string() + " #" +
+  found.origin = std::filesystem::path(opened->path).filename().string() + " #" +
                  std::to_string(summary.record_number);
   if (!summary.subordinate) {
     const auto station = read_database_station(summary.record_number);

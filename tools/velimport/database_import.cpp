@@ -7,37 +7,37 @@
 #include "common/exit_status.h"
 #include "common/failure.h"
 #include "common/stop_signals.h"
-#include "tools/databases/database_check.h"
+#include "tools/databases/database_index.h"
 #include "tools/databases/harmonic_database.h"
 #include "tools/velimport/import_report.h"
 #include "tools/velimport/station_import.h"
 #include "tools/velimport/subordinate_import.h"
 
-bool open_checked_database(const std::optional<std::string>& named) {
+std::optional<std::vector<StationSummary>> open_checked_database(
+    const std::optional<std::string>& named) {
   const std::optional<std::string> database = named ? named : default_database_path();
   if (!database) {
     std::cerr << "velimport: no harmonic constants database in " << database_directory
               << " (install the Debian package xtide-data, or name one with --db FILE)\n";
-    return false;
+    return std::nullopt;
   }
-  const DatabaseCheck check = check_harmonic_database(*database);
-  if (check == DatabaseCheck::damaged) {
-    std::cerr << "velimport: " << *database
-              << " is damaged: its records cannot be read (the file is cut short or altered;"
-                 " reinstall it, or name another with --db FILE)\n";
-    return false;
+  // The index says whether the file can be read (checked once, in a child) and lists its
+  // stations, so that libtcd reads only the records an import needs.
+  const DatabaseIndex index = harmonic_database_index(*database);
+  if (index.verdict != DatabaseVerdict::readable || !open_harmonic_database(*database)) {
+    std::cerr << "velimport: "
+              << database_verdict_message(*database, index.verdict == DatabaseVerdict::readable
+                                                         ? DatabaseVerdict::not_tcd
+                                                         : index.verdict)
+              << "\n";
+    return std::nullopt;
   }
-  if (check == DatabaseCheck::not_tcd || !open_harmonic_database(*database)) {
-    std::cerr << "velimport: cannot read " << *database << " as a harmonic constants database\n";
-    return false;
-  }
-  return true;
+  return indexed_summaries(index);
 }
 
-int import_stations(const VelimportOptions& options) {
+int import_stations(const VelimportOptions& options, const std::vector<StationSummary>& stations) {
   // Every name is resolved before any file is touched: one unknown or ambiguous name
   // changes nothing.
-  const auto stations = database_stations();
   const std::map<int, std::string> suffixes = record_name_suffixes(stations);
   auto suffix_of = [&](int record) {
     const auto found = suffixes.find(record);

@@ -5,13 +5,17 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "tools/databases/harmonic_database.h"
 #include "tools/velimport/velimport_options.h"
 
-// Opens `named` (nothing: the installed database) after its check; false, with the reason
-// on standard error, when there is none or it is damaged or not a database.
-bool open_checked_database(const std::optional<std::string>& named);
+// Opens `named` (nothing: the installed database) after its check through its index: its
+// stations as the index lists them; nothing, with the reason on standard error, when there
+// is none or it is damaged or not a database.
+std::optional<std::vector<StationSummary>> open_checked_database(
+    const std::optional<std::string>& named);
 
-// Imports options.wanted from the open database into the current directory; returns the
-// exit status. One unknown or ambiguous name changes nothing.
-int import_stations(const VelimportOptions& options);
+// Imports options.wanted from the open database, whose stations are `stations`, into the current
+// directory; returns the exit status. One unknown or ambiguous name changes nothing.
+int import_stations(const VelimportOptions& options, const std::vector<StationSummary>& stations);

@@ -44,11 +44,12 @@ int run(const std::vector<std::string>& arguments) {
   if (o.database && *o.database == neaps_database_option)
     return run_neaps(
         {o.list, o.list_text, o.near_position, o.near_count, o.wanted, o.as_name, o.metric});
-  if (!open_checked_database(o.database)) return exit_status::failure_report;
-  if (o.list) return list_stations(o.list_text);
+  const std::optional<std::vector<StationSummary>> stations = open_checked_database(o.database);
+  if (!stations) return exit_status::failure_report;
+  if (o.list) return list_stations(*stations, o.list_text);
   if (o.near_position)
-    return list_nearest(o.near_position->first, o.near_position->second, o.near_count);
-  return import_stations(o);
+    return list_nearest(*stations, o.near_position->first, o.near_position->second, o.near_count);
+  return import_stations(o, *stations);
 }
 
 }  // namespace

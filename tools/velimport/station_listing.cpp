@@ -49,9 +49,8 @@ std::string plural(std::size_t n, const char* one, const char* many) {
 
 std::string record_label(int record_number) { return "#" + std::to_string(record_number); }
 
-int list_stations(const std::string& text) {
+int list_stations(const std::vector<StationSummary>& stations, const std::string& text) {
   std::vector<const StationSummary*> shown;
-  const auto stations = database_stations();
   const std::string key = lower_case(text);
   std::size_t derived = 0;
   for (const auto& s : stations) {
@@ -89,12 +88,12 @@ int list_stations(const std::string& text) {
   return exit_status::normal;
 }
 
-int list_nearest(double latitude, double longitude, int count) {
+int list_nearest(const std::vector<StationSummary>& stations, double latitude, double longitude,
+                 int count) {
   struct Near {
     const StationSummary* station;
     double km;
   };
-  const auto stations = database_stations();
   std::vector<Near> near;
   for (const auto& s : stations)
     near.push_back({&s, great_circle_km(latitude, longitude, s.latitude_deg, s.longitude_deg)});

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,13 @@ namespace fs = std::filesystem;
 std::string flipped(std::string bytes, double at_fraction, std::size_t count) {
   const auto first = static_cast<std::size_t>(static_cast<double>(bytes.size()) * at_fraction);
   for (std::size_t i = first; i < first + count; ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+  return bytes;
+}
+
+std::string random_bytes(std::size_t count) {
+  std::mt19937 generator(1);
+  std::string bytes(count, '\0');
+  for (char& c : bytes) c = static_cast<char>(generator() & 0xFF);
   return bytes;
 }
 
@@ -42,6 +50,8 @@ TEST(DamagedDatabase, GivesAMessageAndStatus1AndChangesNoFile) {
       {"cut to a tenth", cut(original, 0.1), damaged},
       {"cut to half its size", cut(original, 0.5), damaged},
       {"cut just before its end", cut(original, 0.9), damaged},
+      {"one byte short", original.substr(0, original.size() - 1), damaged},
+      {"random bytes", random_bytes(original.size()), not_tcd},
       {"64 bytes altered three quarters in", flipped(original, 0.75, 64), damaged},
       {"4 KiB altered a quarter in", flipped(original, 0.25, 4096), damaged},
       {"4 KiB altered half way", flipped(original, 0.5, 4096), damaged},
@@ -50,6 +60,8 @@ TEST(DamagedDatabase, GivesAMessageAndStatus1AndChangesNoFile) {
                static_cast<double>(text_header + 30) / static_cast<double>(original.size()), 256),
        not_tcd},
   };
+  ScratchDirectory cache;
+  setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScratchDirectory scratch;

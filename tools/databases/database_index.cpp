@@ -1,0 +1,345 @@
+#include "tools/databases/database_index.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "common/stop_signals.h"
+#include "tools/databases/index_fields.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The first line of every index file; the number changes with the layout, so that an
+// index of another layout is rebuilt.
+constexpr const char* index_magic = "velmar database index 1";
+// An index file larger than this is not ours (the world database's is about 1 MB).
+constexpr std::uintmax_t largest_index_bytes = 64u << 20;
+
+// FNV-1a, 64 bits: the check line's sum, and the index file's name from its path. Not a
+// defence against a forger (the cache is the user's own), only against damage.
+std::uint64_t fnv1a(const std::string& text) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (char c : text) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+std::string hex64(std::uint64_t value) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+  return text;
+}
+
+const char* database_word(IndexedDatabase database) {
+  return database == IndexedDatabase::tcd ? "tcd" : "neaps";
+}
+
+const char* verdict_word(DatabaseVerdict verdict) {
+  switch (verdict) {
+    case DatabaseVerdict::readable:
+      return "readable";
+    case DatabaseVerdict::not_tcd:
+      return "not_tcd";
+    case DatabaseVerdict::damaged:
+      break;
+  }
+  return "damaged";
+}
+
+std::optional<std::uint64_t> read_unsigned(const std::string& text) {
+  if (text.empty() || text.size() > 20 || text.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  errno = 0;
+  const unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
+  if (errno != 0) return std::nullopt;
+  return value;
+}
+
+std::optional<std::int64_t> read_signed(const std::string& text) {
+  const bool negative = !text.empty() && text[0] == '-';
+  const auto magnitude = read_unsigned(negative ? text.substr(1) : text);
+  if (!magnitude || *magnitude > 9223372036854775807ull) return std::nullopt;
+  return negative ? -static_cast<std::int64_t>(*magnitude) : static_cast<std::int64_t>(*magnitude);
+}
+
+std::string station_line(const IndexedStation& s) {
+  return "S\t" + std::to_string(s.record_number) + "\t" + escaped_field(s.id) + "\t" +
+         (s.subordinate ? "1" : "0") + "\t" + (s.current ? "1" : "0") + "\t" +
+         std::to_string(s.reference_record) + "\t" + escaped_field(s.reference_id) + "\t" +
+         exact_number(s.latitude_deg) + "\t" + exact_number(s.longitude_deg) + "\t" +
+         escaped_field(s.level_units) + "\t" + escaped_field(s.datum_name) + "\t" +
+         escaped_field(s.region) + "\t" + escaped_field(s.country) + "\t" +
+         escaped_field(s.name_utf8) + "\n";
+}
+
+std::optional<IndexedStation> parse_station(const std::vector<std::string>& f) {
+  if (f.size() != 14 || f[0] != "S") return std::nullopt;
+  const auto record = read_integer(f[1]);
+  const auto reference = read_integer(f[5]);
+  const auto latitude = read_exact_number(f[7]);
+  const auto longitude = read_exact_number(f[8]);
+  auto flag = [](const std::string& text) { return text == "0" || text == "1"; };
+  if (!record || !reference || !latitude || !longitude || !flag(f[3]) || !flag(f[4]))
+    return std::nullopt;
+  IndexedStation s;
+  s.record_number = static_cast<int>(*record);
+  s.id = f[2];
+  s.subordinate = f[3] == "1";
+  s.current = f[4] == "1";
+  s.reference_record = static_cast<int>(*reference);
+  s.reference_id = f[6];
+  s.latitude_deg = *latitude;
+  s.longitude_deg = *longitude;
+  s.level_units = f[9];
+  s.datum_name = f[10];
+  s.region = f[11];
+  s.country = f[12];
+  s.name_utf8 = f[13];
+  return s;
+}
+
+void notice_slow_build(const std::string& path) {
+  const auto directory = index_cache_directory();
+  std::cerr << program_invocation_short_name << ": checking " << path
+            << " and indexing its stations (once"
+            << (directory ? ": the index is kept in " + directory->string() : std::string())
+            << ")\n";
+}
+
+}  // namespace
+
+std::optional<DatabaseFileKey> database_file_key(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  DatabaseFileKey key;
+  std::error_code error;
+  const fs::path canonical = fs::canonical(path, error);
+  key.path = error ? fs::absolute(path, error).string() : canonical.string();
+  key.size_bytes = static_cast<std::uintmax_t>(status.st_size);
+  key.modified_ns = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 +
+                    static_cast<std::int64_t>(status.st_mtim.tv_nsec);
+  key.device = static_cast<std::uint64_t>(status.st_dev);
+  key.inode = static_cast<std::uint64_t>(status.st_ino);
+  return key;
+}
+
+std::optional<fs::path> index_cache_directory() {
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  // A relative XDG_CACHE_HOME is to be ignored (XDG Base Directory Specification).
+  if (cache && cache[0] == '/') return fs::path(cache) / "velmar";
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return fs::path(home) / ".cache" / "velmar";
+  return std::nullopt;
+}
+
+std::optional<fs::path> index_file_path(const std::string& database_path) {
+  const auto directory = index_cache_directory();
+  if (!directory) return std::nullopt;
+  return *directory / (fs::path(database_path).filename().string() + "-" +
+                       hex64(fnv1a(database_path)) + ".index");
+}
+
+std::string index_text(const DatabaseIndex& index) {
+  std::string text = std::string(index_magic) + "\n";
+  text += "database\t" + std::string(database_word(index.database)) + "\n";
+  text += "path\t" + escaped_field(index.key.path) + "\n";
+  text += "size\t" + std::to_string(index.key.size_bytes) + "\n";
+  text += "modified\t" + std::to_string(index.key.modified_ns) + "\n";
+  text += "device\t" + std::to_string(index.key.device) + "\n";
+  text += "inode\t" + std::to_string(index.key.inode) + "\n";
+  text += "verdict\t" + std::string(verdict_word(index.verdict)) + "\n";
+  text += "sha256\t" + escaped_field(index.content_sha256) + "\n";
+  text += "stations\t" + std::to_string(index.stations.size()) + "\n";
+  for (const IndexedStation& s : index.stations) text += station_line(s);
+  text += "check\t" + hex64(fnv1a(text)) + "\n";
+  return text;
+}
+
+std::optional<DatabaseIndex> parse_index_text(const std::string& text) {
+  // The last line is the check of every byte before it.
+  if (text.size() < 2 || text.back() != '\n') return std::nullopt;
+  const std::size_t last = text.rfind('\n', text.size() - 2);
+  if (last == std::string::npos) return std::nullopt;
+  const std::string body = text.substr(0, last + 1);
+  if (text.substr(last + 1) != "check\t" + hex64(fnv1a(body)) + "\n") return std::nullopt;
+
+  std::istringstream lines(body);
+  std::string line;
+  if (!std::getline(lines, line) || line != index_magic) return std::nullopt;
+  auto value_of = [&](const char* name) -> std::optional<std::string> {
+    if (!std::getline(lines, line)) return std::nullopt;
+    const auto fields = split_fields(line);
+    if (!fields || fields->size() != 2 || (*fields)[0] != name) return std::nullopt;
+    return (*fields)[1];
+  };
+  DatabaseIndex index;
+  const auto database = value_of("database");
+  const auto path = value_of("path");
+  const auto size = value_of("size");
+  const auto modified = value_of("modified");
+  const auto device = value_of("device");
+  const auto inode = value_of("inode");
+  const auto verdict = value_of("verdict");
+  const auto sha = value_of("sha256");
+  const auto count = value_of("stations");
+  if (!database || !path || !size || !modified || !device || !inode || !verdict || !sha || !count)
+    return std::nullopt;
+  if (*database == "tcd") {
+    index.database = IndexedDatabase::tcd;
+  } else if (*database == "neaps") {
+    index.database = IndexedDatabase::neaps;
+  } else {
+    return std::nullopt;
+  }
+  const auto size_value = read_unsigned(*size);
+  const auto modified_value = read_signed(*modified);
+  const auto device_value = read_unsigned(*device);
+  const auto inode_value = read_unsigned(*inode);
+  const auto count_value = read_unsigned(*count);
+  if (!size_value || !modified_value || !device_value || !inode_value || !count_value)
+    return std::nullopt;
+  index.key = {*path, *size_value, *modified_value, *device_value, *inode_value};
+  if (*verdict == "readable") {
+    index.verdict = DatabaseVerdict::readable;
+  } else if (*verdict == "not_tcd") {
+    index.verdict = DatabaseVerdict::not_tcd;
+  } else if (*verdict == "damaged") {
+    index.verdict = DatabaseVerdict::damaged;
+  } else {
+    return std::nullopt;
+  }
+  index.content_sha256 = *sha;
+  while (std::getline(lines, line)) {
+    const auto fields = split_fields(line);
+    if (!fields) return std::nullopt;
+    auto station = parse_station(*fields);
+    if (!station) return std::nullopt;
+    index.stations.push_back(std::move(*station));
+  }
+  if (index.stations.size() != *count_value) return std::nullopt;
+  return index;
+}
+
+std::optional<DatabaseIndex> read_stored_index(const DatabaseFileKey& key,
+                                               IndexedDatabase database) {
+  const auto file = index_file_path(key.path);
+  if (!file) return std::nullopt;
+  std::error_code error;
+  if (!fs::is_regular_file(*file, error) || fs::file_size(*file, error) > largest_index_bytes)
+    return std::nullopt;
+  std::ifstream in(*file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  auto index = parse_index_text(text.str());
+  if (!index || index->database != database || !(index->key == key)) return std::nullopt;
+  return index;
+}
+
+bool store_index(const DatabaseIndex& index) {
+  const auto file = index_file_path(index.key.path);
+  if (!file) return false;
+  std::error_code error;
+  fs::create_directories(file->parent_path(), error);
+  const std::string text = index_text(index);
+  // Held stop signals: the temporary file is either renamed or removed before a signal
+  // ends the program. (A SIGKILL may leave a .velmar-index-* file; it is never read.)
+  StopSignalsHeld held;
+  std::string temporary = (file->parent_path() / ".velmar-index-XXXXXX").string();
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return false;
+  bool written = true;
+  for (std::size_t sent = 0; sent < text.size() && written;) {
+    const ssize_t n = ::write(fd, text.data() + sent, text.size() - sent);
+    if (n < 0 && errno == EINTR) continue;
+    written = n > 0;
+    if (written) sent += static_cast<std::size_t>(n);
+  }
+  written = written && ::fsync(fd) == 0;
+  written = ::close(fd) == 0 && written;
+  if (!written || ::rename(temporary.c_str(), file->c_str()) != 0) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+DatabaseIndex harmonic_database_index(const std::string& path) {
+  DatabaseIndex index;
+  index.database = IndexedDatabase::tcd;
+  const auto key = database_file_key(path);
+  if (!key) {
+    index.key.path = path;
+    index.verdict = DatabaseVerdict::not_tcd;
+    return index;
+  }
+  if (auto stored = read_stored_index(*key, IndexedDatabase::tcd)) return *stored;
+  const DatabaseCheck check = check_harmonic_database(path, [&] { notice_slow_build(path); });
+  index.key = *key;
+  index.verdict = check.verdict;
+  for (const StationSummary& s : check.stations) {
+    IndexedStation station;
+    station.record_number = s.record_number;
+    station.name_utf8 = s.name_utf8;
+    station.subordinate = s.subordinate;
+    station.current = s.level_units.starts_with("knots");
+    station.reference_record = s.reference_record;
+    station.latitude_deg = s.latitude_deg;
+    station.longitude_deg = s.longitude_deg;
+    station.level_units = s.level_units;
+    station.datum_name = s.datum_name;
+    index.stations.push_back(std::move(station));
+  }
+  // A file replaced while it was read is indexed anew next time, not under the old key.
+  if (database_file_key(path) == key) store_index(index);
+  return index;
+}
+
+std::vector<StationSummary> indexed_summaries(const DatabaseIndex& index) {
+  std::vector<StationSummary> summaries;
+  summaries.reserve(index.stations.size());
+  for (const IndexedStation& s : index.stations) {
+    StationSummary summary;
+    summary.record_number = s.record_number;
+    summary.name_utf8 = s.name_utf8;
+    summary.level_units = s.level_units;
+    summary.datum_name = s.datum_name;
+    summary.subordinate = s.subordinate;
+    summary.reference_record = s.reference_record;
+    summary.latitude_deg = s.latitude_deg;
+    summary.longitude_deg = s.longitude_deg;
+    summaries.push_back(std::move(summary));
+  }
+  return summaries;
+}
+
+std::string database_verdict_message(const std::string& path, DatabaseVerdict verdict) {
+  switch (verdict) {
+    case DatabaseVerdict::readable:
+      return "";
+    case DatabaseVerdict::not_tcd: {
+      std::error_code error;
+      const fs::file_status status = fs::status(path, error);
+      if (status.type() == fs::file_type::not_found) return path + " does not exist";
+      if (status.type() == fs::file_type::directory)
+        return path + " is a folder, not a harmonic constants database";
+      return "cannot read " + path + " as a harmonic constants database";
+    }
+    case DatabaseVerdict::damaged:
+      break;
+  }
+  return path +
+         " is damaged: its records cannot be read (the file is cut short or altered; reinstall "
+         "it, or name another with --db FILE)";
+}

@@ -1,0 +1,18 @@
+// The fields of the index's lines (and of the database check's report): tab-separated,
+// with a tab, a line end or a backslash inside a field escaped, and numbers written so
+// that they read back exactly, whatever the locale.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// `text` with "\\", "\t", "\n" and "\r" written as backslash sequences.
+std::string escaped_field(const std::string& text);
+// The fields of one line, unescaped; nothing when an escape is not one of ours.
+std::optional<std::vector<std::string>> split_fields(const std::string& line);
+// The shortest decimal that reads back as `value` (std::to_chars).
+std::string exact_number(double value);
+// A whole field read as a finite number, or an integer in int's range; nothing otherwise.
+std::optional<double> read_exact_number(const std::string& text);
+std::optional<long long> read_integer(const std::string& text);
