@@ -331,9 +331,10 @@ std::string database_verdict_message(const std::string& path, DatabaseVerdict ve
     case DatabaseVerdict::not_tcd: {
       std::error_code error;
       const fs::file_status status = fs::status(path, error);
-      if (status.type() == fs::file_type::not_found) return path + " does not exist";
+      if (status.type() == fs::file_type::not_found)
+        return "cannot read " + path + ": there is no such file";
       if (status.type() == fs::file_type::directory)
-        return path + " is a folder, not a harmonic constants database";
+        return "cannot read " + path + ": it is a folder, not a harmonic constants database";
       return "cannot read " + path + " as a harmonic constants database";
     }
     case DatabaseVerdict::damaged:

@@ -85,11 +85,11 @@ TEST(VeltideDamagedDatabase, EachIsOneLineWithStatus1AndWritesNothing) {
   }
   // No file, and a folder.
   for (const auto& [path, words] :
-       {std::pair{scratch.path() / "missing.tcd", std::string(" does not exist")},
-        std::pair{work, std::string(" is a folder, not a harmonic constants database")}}) {
+       {std::pair{scratch.path() / "missing.tcd", std::string(": there is no such file")},
+        std::pair{work, std::string(": it is a folder, not a harmonic constants database")}}) {
     const ProgramRun run = veltide({"--db", path.string(), "Woods Hole"}, work);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "veltide: " + path.string() + words + "\n");
+    EXPECT_EQ(run.err, "veltide: cannot read " + path.string() + words + "\n");
   }
 }
 
