@@ -70,6 +70,14 @@ OutputClock standard_time_clock(double offset_hours) {
   return clock;
 }
 
+OutputClock unknown_standard_time_clock() {
+  OutputClock clock = standard_time_clock(0);
+  clock.description =
+      "local standard time of the station's constants (its offset from UTC is not known)";
+  clock.offset_known = false;
+  return clock;
+}
+
 std::optional<OutputClock> zone_clock(const std::string& zone) {
   if (!system_has_zone(zone)) return std::nullopt;
   OutputClock clock;
@@ -87,6 +95,7 @@ ClockReading read_clock(const OutputClock& clock, std::int64_t utc_seconds) {
   ClockReading reading = civil_reading(utc_seconds + offset);
   reading.offset_seconds = offset;
   reading.abbreviation = abbreviation;
+  reading.offset_known = clock.offset_known;
   return reading;
 }
 

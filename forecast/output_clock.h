@@ -14,11 +14,17 @@ struct OutputClock {
   std::string zone;         // the IANA name (ClockKind::zone)
   int offset_seconds = 0;   // east of Greenwich (ClockKind::fixed_offset)
   std::string description;  // "America/Los_Angeles", "UTC", "local standard time (UTC-08:00)"
+  // False for the local standard time of a station whose constants do not say which it is
+  // (a fixed offset read as 0): its times are that standard time, but no instant of UTC.
+  bool offset_known = true;
 };
 
 OutputClock utc_clock();
 // Local standard time `offset_hours` east, named "LST" in its readings.
 OutputClock standard_time_clock(double offset_hours);
+// The local standard time that a station's constants refer to when nothing says which it
+// is: the times of the constants themselves, named "LST", its offset from UTC unknown.
+OutputClock unknown_standard_time_clock();
 // Nothing when the system has no such zone.
 std::optional<OutputClock> zone_clock(const std::string& zone);
 
@@ -29,6 +35,7 @@ struct ClockReading {
   int weekday = 4;           // 0 Sunday .. 6 Saturday
   int offset_seconds = 0;    // east of Greenwich at that instant
   std::string abbreviation;  // "PST", "PDT", "UTC", "LST", "+0530" ...
+  bool offset_known = true;  // false on unknown_standard_time_clock: offset_seconds means nothing
 };
 ClockReading read_clock(const OutputClock& clock, std::int64_t utc_seconds);
 

@@ -345,6 +345,8 @@ std::string icalendar_report(const Report& r) {
 
 std::string iso_time(const ClockReading& r) {
   std::string text = date_text(r) + "T" + clock_text(r);
+  // A local time whose offset is not known is written without one (ISO 8601 local time).
+  if (!r.offset_known) return text;
   return text + offset_text(r.offset_seconds);
 }
 

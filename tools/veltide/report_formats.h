@@ -50,7 +50,7 @@ struct Report {
 std::string format_report(const Report& report, OutputFormat format);
 
 // ISO 8601 local time with its UTC offset, to the minute ("2027-01-05T04:12-08:00") or, when
-// it has seconds, to the second.
+// it has seconds, to the second; without an offset on a clock whose offset is not known.
 std::string iso_time(const ClockReading& reading);
 // RFC 5545 text value: backslash, semicolon, comma and line ends escaped.
 std::string icalendar_text(const std::string& text);

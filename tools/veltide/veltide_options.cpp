@@ -26,6 +26,10 @@ const std::string veltide_help_text =
     "  --at TIME         value and rate at TIME (YYYY-MM-DDTHH:MM[:SS]); may be repeated\n"
     "  --zone ZONE       the clock: station (its zone, with daylight saving; the default),\n"
     "                    lst (local standard time, as velmar shows it), utc, or an IANA zone\n"
+    "  --standard-offset HOURS\n"
+    "                    the hours east of UTC of the standard time a station's constants\n"
+    "                    refer to, for a station whose file does not say (one typed in\n"
+    "                    velcon): -5 for Eastern, -8 for Pacific standard time, 5:30\n"
     "  --datum DATUM     station (as stored), msl, lat or hat (lowest or highest astronomical\n"
     "                    tide): the source database's level where the station's facts hold\n"
     "                    it, else computed (LAT and HAT over " +
@@ -126,6 +130,32 @@ std::int64_t parse_step_seconds(const std::string& text) {
   return seconds;
 }
 
+double parse_standard_offset(const std::string& text) {
+  const std::string bad = "--standard-offset " + text +
+                          ": give the hours east of UTC, such as -5, -8, 1 or 5:30 (at most 14)";
+  std::string rest = text;
+  double sign = 1;
+  if (!rest.empty() && (rest[0] == '-' || rest[0] == '+')) {
+    sign = rest[0] == '-' ? -1 : 1;
+    rest.erase(0, 1);
+  }
+  double hours = 0;
+  if (const std::size_t colon = rest.find(':'); colon != std::string::npos) {
+    const auto whole = whole_number(rest.substr(0, colon));
+    const auto minutes = whole_number(rest.substr(colon + 1));
+    if (!whole || !minutes || *minutes > 59 || rest.size() - colon - 1 != 2) throw UsageError(bad);
+    hours = *whole + *minutes / 60.0;
+  } else {
+    if (rest.empty() || rest.find_first_not_of("0123456789.") != std::string::npos)
+      throw UsageError(bad);
+    const auto value = scan_number(rest, {.extent = NumberExtent::whole_item});
+    if (!value) throw UsageError(bad);
+    hours = *value;
+  }
+  if (!(hours <= 14)) throw UsageError(bad);
+  return sign * hours;
+}
+
 TypedTime parse_typed_time(const std::string& text) {
   const std::string bad =
       "\"" + text + "\" is no time: give YYYY-MM-DDTHH:MM, such as " + "2027-01-05T14:30";
@@ -197,6 +227,8 @@ VeltideOptions parse_veltide_options(const std::vector<std::string>& arguments) 
     } else if (name == "--zone") {
       o.zone = value();
       if (o.zone.empty()) throw UsageError("--zone needs a zone");
+    } else if (name == "--standard-offset") {
+      o.standard_offset_hours = parse_standard_offset(value());
     } else if (name == "--datum") {
       const std::string text = value();
       const std::string d = lower_case(text);

@@ -43,6 +43,9 @@ struct VeltideOptions {
   std::int64_t step_seconds = 0;
   std::vector<TypedTime> times;
   std::string zone = "station";  // "station", "lst", "utc" or an IANA zone name
+  // The hours east of UTC of the local standard time the station's constants refer to,
+  // for a station whose data file does not say (a station typed in velcon).
+  std::optional<double> standard_offset_hours;
   DatumChoice datum = DatumChoice::station;
   std::string datum_name;  // as typed, for DatumChoice::named
   UnitsChoice units = UnitsChoice::station;
@@ -62,5 +65,7 @@ VeltideOptions parse_veltide_options(const std::vector<std::string>& arguments);
 TypedDate parse_typed_date(const std::string& text);
 std::int64_t parse_step_seconds(const std::string& text);
 TypedTime parse_typed_time(const std::string& text);
+// "-5", "+5.5", "5:30", "-3:30": hours east of UTC, within 14 hours.
+double parse_standard_offset(const std::string& text);
 
 extern const std::string veltide_help_text;

@@ -127,23 +127,38 @@ std::optional<double> stored_datum_level(const StationFacts& facts, const std::s
 
 }  // namespace
 
+std::string unknown_clock_refusal(const std::string& what) {
+  return what +
+         ": the station does not say which standard time its constants refer to; give its "
+         "hours east of UTC with --standard-offset (such as --standard-offset -5 for Eastern "
+         "standard time)";
+}
+
 OutputClock report_clock(const std::string& zone_choice, const FoundStation& station,
-                         double standard_offset_hours, std::vector<std::string>& notes) {
+                         std::optional<double> standard_offset_hours,
+                         std::vector<std::string>& notes) {
   const std::string lower = lower_case(zone_choice);
+  const bool station_or_lst = lower == "station" || lower == "lst";
+  if (!standard_offset_hours) {
+    // The constants' own standard time is all there is: its times are right as local
+    // standard time, and any other clock would be off by the unknown offset.
+    if (!station_or_lst) throw UsageError(unknown_clock_refusal("--zone " + zone_choice));
+    notes.push_back(
+        "the station does not say which standard time its constants refer to: times are "
+        "that local standard time, not moved to any zone (--standard-offset gives it)");
+    return unknown_standard_time_clock();
+  }
   if (lower == "utc") return utc_clock();
-  if (lower == "lst") return standard_time_clock(standard_offset_hours);
+  if (lower == "lst") return standard_time_clock(*standard_offset_hours);
   if (lower == "station") {
     if (!station.facts.zone.empty()) {
       if (auto clock = zone_clock(station.facts.zone)) return *clock;
       notes.push_back("the system has no time zone " + station.facts.zone +
                       ": times are local standard time");
     } else {
-      notes.push_back(station.standard_offset_hours
-                          ? "the station names no time zone: times are local standard time"
-                          : "the station names no time zone: times are the local standard "
-                            "time its constants refer to, taken as UTC+00:00 (use --zone)");
+      notes.push_back("the station names no time zone: times are local standard time");
     }
-    return standard_time_clock(standard_offset_hours);
+    return standard_time_clock(*standard_offset_hours);
   }
   if (auto clock = zone_clock(zone_choice)) return *clock;
   throw UsageError("--zone " + zone_choice +
@@ -152,10 +167,28 @@ OutputClock report_clock(const std::string& zone_choice, const FoundStation& sta
 
 std::string run_veltide(const VeltideOptions& o, std::int64_t now_utc_seconds) {
   const FoundStation found = find_named_station(o.station, o.database);
-  const double standard_offset = found.standard_offset_hours.value_or(0);
+  // The standard time of the constants: the station's own, else --standard-offset's; a
+  // station that knows its own is not given another.
+  std::optional<double> known_offset = found.standard_offset_hours;
+  if (o.standard_offset_hours) {
+    if (known_offset && std::fabs(*known_offset - *o.standard_offset_hours) > 1e-9)
+      throw UsageError("--standard-offset: the station's file says its constants refer to UTC" +
+                       offset_text(static_cast<int>(std::lround(*known_offset * 3600))) +
+                       " (the option is for a station whose file does not say)");
+    known_offset = o.standard_offset_hours;
+  }
+  if (!known_offset) {
+    if (o.format == OutputFormat::icalendar)
+      throw UsageError(unknown_clock_refusal("--format ics"));
+    if (o.sky.sun_moon) throw UsageError(unknown_clock_refusal("--sun-moon"));
+    if (o.sky.twilight) throw UsageError(unknown_clock_refusal("--twilight"));
+    if (o.sky.daylight_only) throw UsageError(unknown_clock_refusal("--daylight"));
+  }
+  // Unknown, the constants' standard time is taken as UTC+00:00 inside, and shown as it is.
+  const double standard_offset = known_offset.value_or(0);
   Report report;
   report.notes = found.notes;
-  report.clock = report_clock(o.zone, found, standard_offset, report.notes);
+  report.clock = report_clock(o.zone, found, known_offset, report.notes);
   report.station_name = found.name;
   report.origin = found.origin;
   report.source_id = found.source_id;
@@ -281,7 +314,8 @@ std::string run_veltide(const VeltideOptions& o, std::int64_t now_utc_seconds) {
   prepare_span(predictor, span_from, span_to);
 
   std::optional<Observer> observer;
-  if (o.sky.needs_position()) {
+  // The sun's places need instants of UTC: without them a graph is drawn without nights.
+  if (o.sky.needs_position() && known_offset) {
     observer = station_position(found);
     if (!observer && (o.sky.sun_moon || o.sky.twilight || o.sky.daylight_only))
       throw UsageError(

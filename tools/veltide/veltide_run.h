@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "tools/databases/station_source.h"
@@ -15,6 +16,14 @@
 std::string run_veltide(const VeltideOptions& options, std::int64_t now_utc_seconds);
 
 // The clock a report is read on: --zone station gives the station's zone when its facts
-// name one the system has, else its local standard time. Throws UsageError.
+// name one the system has, else its local standard time. `standard_offset_hours` is the
+// offset of that standard time (the station's, or --standard-offset's); nothing when
+// neither says, and then only the standard time of the constants themselves can be shown
+// (station and lst): UTC and any other zone are refused. Throws UsageError.
 OutputClock report_clock(const std::string& zone_choice, const FoundStation& station,
-                         double standard_offset_hours, std::vector<std::string>& notes);
+                         std::optional<double> standard_offset_hours,
+                         std::vector<std::string>& notes);
+
+// The one line that refuses `what` (an option that needs instants of UTC) at a station whose
+// constants' standard time is not known, naming --standard-offset.
+std::string unknown_clock_refusal(const std::string& what);

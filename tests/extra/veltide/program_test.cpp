@@ -4,7 +4,11 @@
 // modules, and the icalendar package).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
 #include <filesystem>
+#include <iomanip>
+#include <sstream>
 
 #include "extra/velimport/database_test_support.h"
 #include "extra/veltide/veltide_run_support.h"
@@ -109,6 +113,11 @@ TEST(VeltideProgram, TheStationByDataFileListedNameOrDatabase) {
   }
 }
 
+// A station typed in velcon has no facts: nothing says which standard time its constants
+// refer to. Its times are that standard time, labelled so and written without an offset;
+// UTC, another zone, iCalendar and the sky are refused with one line naming
+// --standard-offset, which then makes every clock right: the same instants as the file
+// with its facts.
 TEST(VeltideProgram, AFileWithoutFactsIsInLocalStandardTimeAndSaysSo) {
   ScratchDirectory scratch;
   copy_example_stations();
@@ -118,19 +127,173 @@ TEST(VeltideProgram, AFileWithoutFactsIsInLocalStandardTimeAndSaysSo) {
                    station_file_contents(parse_station_file(with, 0), StationLayout::harmonic));
   const ProgramRun run = veltide({"--from", "2027-07-01", "TYPED"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("note: the station names no time zone"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("note: the station does not say which standard time its constants "
+                         "refer to"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("Times: local standard time of the station's constants (its offset "
+                         "from UTC is not known)\n"),
+            std::string::npos)
+      << run.out;
   EXPECT_NE(run.out.find(" LST "), std::string::npos) << run.out;
-  // The same predictions as the file with its facts shown in local standard time.
+  // The fields of a CSV record.
+  const auto fields = [](const std::string& line) {
+    std::vector<std::string> out(1);
+    bool quoted = false;
+    for (char c : line) {
+      if (c == '"') quoted = !quoted;
+      if (c == ',' && !quoted) {
+        out.emplace_back();
+      } else if (c != '\r') {
+        out.back() += c;
+      }
+    }
+    return out;
+  };
+  // The same predictions as the file with its facts shown in local standard time: the clock
+  // digits, with no offset, and the events and values.
   const ProgramRun lst =
       veltide({"--from", "2027-07-01", "--zone", "lst", "--format", "csv", "SEATTLE"});
   const ProgramRun typed = veltide({"--from", "2027-07-01", "--format", "csv", "TYPED"});
-  // The clock digits, events and values agree; the typed file's offset is unknown (+00:00).
   const auto want = output_lines(lst.out), got = output_lines(typed.out);
   ASSERT_EQ(got.size(), want.size());
+  ASSERT_GT(got.size(), 3u);
   for (std::size_t i = 1; i < got.size(); ++i) {
-    EXPECT_EQ(got[i].substr(0, 16), want[i].substr(0, 16));
-    EXPECT_EQ(got[i].substr(22, 15), want[i].substr(22, 15));
+    const auto g = fields(got[i]), w = fields(want[i]);
+    EXPECT_EQ(g[0] + "-08:00", w[0]);
+    for (std::size_t f = 1; f <= 4; ++f) EXPECT_EQ(g[f], w[f]) << f;
   }
+
+  // Whatever needs instants of UTC is refused, in one line naming the option.
+  for (const std::vector<std::string>& refused : {std::vector<std::string>{"--zone", "utc"},
+                                                  {"--zone", "America/New_York"},
+                                                  {"--format", "ics"},
+                                                  {"--sun-moon"},
+                                                  {"--daylight", "--above", "5"}}) {
+    std::vector<std::string> args = refused;
+    args.push_back("TYPED");
+    const ProgramRun r = veltide(args);
+    SCOPED_TRACE(refused.front() + " " + refused.back());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find("does not say which standard time its constants refer to"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("--standard-offset -5"), std::string::npos) << r.err;
+  }
+
+  // With --standard-offset the clocks are right: UTC, the zone and iCalendar give the file
+  // with facts' instants.
+  for (const std::vector<std::string>& clock :
+       {std::vector<std::string>{"--zone", "utc", "--format", "csv"},
+        {"--zone", "America/Los_Angeles", "--format", "csv"},
+        {"--zone", "lst", "--format", "csv"},
+        {"--format", "ics"}}) {
+    SCOPED_TRACE(clock[1]);
+    std::vector<std::string> base = {"--from", "2027-07-01"};
+    base.insert(base.end(), clock.begin(), clock.end());
+    std::vector<std::string> typed_args = base;
+    typed_args.insert(typed_args.end(), {"--standard-offset", "-8", "TYPED"});
+    base.push_back("SEATTLE");
+    const ProgramRun a = veltide(typed_args), b = veltide(base);
+    ASSERT_EQ(a.status, 0) << a.err;
+    // The instants: the CSV records' times, the iCalendar events' starts.
+    const auto instants = [&](const std::string& out) {
+      std::vector<std::string> found;
+      const auto lines = output_lines(out);
+      for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (clock[1] != "ics") {
+          found.push_back(fields(lines[i])[0]);
+        } else if (lines[i].starts_with("DTSTART")) {
+          found.push_back(lines[i]);
+        }
+      }
+      return found;
+    };
+    EXPECT_EQ(instants(a.out), instants(b.out));
+    EXPECT_GE(instants(a.out).size(), 3u);
+  }
+  // A station that knows its standard time is not given another.
+  const ProgramRun other = veltide({"--standard-offset", "-5", "SEATTLE"});
+  EXPECT_EQ(other.status, 2);
+  EXPECT_NE(other.err.find("UTC-08:00"), std::string::npos) << other.err;
+  EXPECT_EQ(veltide({"--standard-offset", "-8", "SEATTLE"}).status, 0);
+  EXPECT_EQ(veltide({"--standard-offset", "15", "TYPED"}).status, 2);
+}
+
+// "2027-01-03T06:41-05:00" or "20270103T114100Z" as UTC minutes since 1970.
+long utc_minutes(const std::string& text) {
+  std::tm tm{};
+  long offset_minutes = 0;
+  if (text.size() >= 16 && text[8] == 'T') {  // iCalendar, UTC
+    std::istringstream(text) >> std::get_time(&tm, "%Y%m%dT%H%M");
+  } else {
+    std::istringstream(text) >> std::get_time(&tm, "%Y-%m-%dT%H:%M");
+    const std::string zone = text.substr(16);
+    if (zone.size() == 6)
+      offset_minutes = (zone[0] == '-' ? -1 : 1) *
+                       (std::stol(zone.substr(1, 2)) * 60 + std::stol(zone.substr(4, 2)));
+  }
+  return static_cast<long>(timegm(&tm) / 60) - offset_minutes;
+}
+
+// A station derived in velcon from BOSTON.TID (whose file knows America/New_York), every
+// high and low an hour after Boston's and as high: veltide's CSV and iCalendar times are
+// Boston's moved by the hour, in Eastern time and in UTC, with no note of a missing zone.
+TEST(VeltideProgram, AStationDerivedInVelconKeepsItsReferencesClock) {
+  ScratchDirectory scratch;
+  copy_example_stations();
+  const ProgramRun stored = run_program_headless({VELCON_BINARY},
+                                                 "Boston an hour later\rSUBBOS\rE\rD\rBOSTON.TID\r"
+                                                 "+1:00\r+1:00\rN\r0\r0\rN\r");
+  ASSERT_EQ(stored.status, 0) << stored.err << stored.out;
+  const std::vector<std::string> days = {"--from", "2027-01-03", "--days", "3"};
+  const auto run = [&](std::vector<std::string> more, const std::string& station) {
+    more.insert(more.begin(), days.begin(), days.end());
+    more.push_back(station);
+    const ProgramRun r = veltide(more);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+  };
+  const std::string text = run({}, "SUBBOS");
+  EXPECT_EQ(text.find("note:"), std::string::npos) << text;
+  EXPECT_NE(text.find("Times: America/New_York\n"), std::string::npos) << text;
+  for (const std::vector<std::string>& format :
+       {std::vector<std::string>{"--format", "csv"}, {"--format", "csv", "--zone", "utc"}}) {
+    SCOPED_TRACE(format.back());
+    const auto sub = output_lines(run(format, "SUBBOS"));
+    const auto boston = output_lines(run(format, "BOSTON"));
+    // The first lows and highs of the derived station's days are Boston's of an hour before;
+    // Boston's last event moves past the interval's end and the first may come in.
+    std::size_t matched = 0;
+    for (std::size_t i = 1; i < sub.size(); ++i) {
+      const std::string time = sub[i].substr(0, sub[i].find(','));
+      const std::string event = sub[i].substr(sub[i].find(',', time.size() + 1) + 1, 4);
+      for (std::size_t j = 1; j < boston.size(); ++j) {
+        const std::string b_time = boston[j].substr(0, boston[j].find(','));
+        if (std::labs(utc_minutes(time) - (utc_minutes(b_time) + 60)) <= 1) {
+          EXPECT_EQ(time.substr(16), b_time.substr(16)) << "the same clock's offset";
+          EXPECT_NE(boston[j].find(event), std::string::npos) << sub[i] << "\n" << boston[j];
+          ++matched;
+        }
+      }
+    }
+    EXPECT_GE(matched + 2, sub.size() - 1) << "each event is Boston's an hour later";
+    EXPECT_GE(matched, 10u);
+  }
+  const auto dtstarts = [&](const std::string& station) {
+    std::vector<long> found;
+    for (const std::string& line : output_lines(run({"--format", "ics"}, station)))
+      if (line.starts_with("DTSTART:")) found.push_back(utc_minutes(line.substr(8)));
+    return found;
+  };
+  const std::vector<long> sub = dtstarts("SUBBOS"), boston = dtstarts("BOSTON");
+  ASSERT_GE(sub.size(), 10u);
+  std::size_t matched = 0;
+  for (long t : sub)
+    for (long b : boston) matched += std::labs(t - (b + 60)) <= 1;
+  EXPECT_GE(matched + 2, sub.size());
 }
 
 TEST(VeltideProgram, StationFilesThatCannotBePredictedFromAreStatus1) {

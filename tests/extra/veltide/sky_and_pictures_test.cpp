@@ -135,8 +135,8 @@ TEST(VeltideSky, PolarDaysAreSaidAndATemplatePositionIsAUsageError) {
   // template, or not.
   StationConstants typed = parse_station_file(seattle_file, 0);
   write_file_bytes("TYPED.TID", station_file_contents(typed, StationLayout::harmonic));
-  const ProgramRun from_record =
-      veltide({"--from", "2024-06-10", "--sun-moon", "--zone", "utc", "TYPED"});
+  const ProgramRun from_record = veltide(
+      {"--from", "2024-06-10", "--sun-moon", "--zone", "utc", "--standard-offset", "-8", "TYPED"});
   ASSERT_EQ(from_record.status, 0) << from_record.err;
   EXPECT_NE(from_record.out.find("sunrise"), std::string::npos) << from_record.out;
   std::string unfilled = station_file_contents(typed, StationLayout::harmonic);
@@ -147,7 +147,7 @@ TEST(VeltideSky, PolarDaysAreSaidAndATemplatePositionIsAUsageError) {
   ASSERT_NE(at, std::string::npos);
   unfilled.replace(at, 20, "__\xF8__._'N ___\xF8__._'W");
   write_file_bytes("NEW.TID", unfilled);
-  const ProgramRun template_run = veltide({"--sun-moon", "NEW"});
+  const ProgramRun template_run = veltide({"--sun-moon", "--standard-offset", "-8", "NEW"});
   EXPECT_EQ(template_run.status, 2);
   EXPECT_NE(template_run.err.find("the station's position is still the template"),
             std::string::npos)
