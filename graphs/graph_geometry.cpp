@@ -66,6 +66,7 @@ GraphGeometry graph_geometry(const GraphInput& input) {
   g.start_utc = input.start_utc;
   g.end_utc = input.end_utc > input.start_utc ? input.end_utc : input.start_utc + 3600.0;
   g.title = input.title;
+  g.credit = input.credit;
   g.units_label = input.units;
   g.time_label = input.clock.name;
   g.current = input.current;

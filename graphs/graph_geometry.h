@@ -13,6 +13,7 @@
 // What a graph shows, in UTC instants and station units.
 struct GraphInput {
   std::string title;     // the station and the datum
+  std::string credit;    // the line the station's source asks for; empty for none
   std::string units;     // "ft", "m", "kn", "m/s"
   bool current = false;  // flood above zero, ebb below, slacks marked
   StationClock clock;    // the hours and dates of the axis and the labels
@@ -79,6 +80,7 @@ struct GraphGeometry {
   double left = 0, top = 0, right = 0, bottom = 0;                   // the plot area
   double start_utc = 0, end_utc = 0, low_value = 0, high_value = 0;  // its edges' meaning
   std::string title;
+  std::string credit;       // drawn along the foot, left of the clock's caption
   std::string units_label;  // the value axis' caption
   std::string time_label;   // the time axis' caption (the clock)
   bool current = false;

@@ -223,7 +223,9 @@ std::string month_calendar_html(const CurveSource& curve, const MonthCalendarReq
       ++column;
     }
     for (; column < 7; ++column) html += "<td class=\"blank\"></td>";
-    html += "</tr>\n</table>\n</section>\n";
+    html += "</tr>\n</table>\n";
+    if (!r.credit.empty()) html += "<p class=\"credit\">" + xml_escaped(r.credit) + "</p>\n";
+    html += "</section>\n";
   }
   html += "</body>\n</html>\n";
   return html;

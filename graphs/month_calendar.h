@@ -13,8 +13,9 @@
 enum class CalendarPaper { any, a4, letter };
 
 struct MonthCalendarRequest {
-  std::string title;  // the station and the datum
-  std::string units;  // "ft", "kn", ...
+  std::string title;   // the station and the datum
+  std::string credit;  // the station's source's credit line, at each month's foot; empty for none
+  std::string units;   // "ft", "kn", ...
   bool current = false;
   StationClock clock;
   std::optional<Observer> observer;  // sun and moon events only with a position

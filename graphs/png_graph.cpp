@@ -123,6 +123,7 @@ bool png_graph(const GraphGeometry& g, std::string& png, std::string& error) {
   set_colour(cr, text);
   draw_text(cr, 8, g.top - 8, g.units_label, 0.0);
   draw_text(cr, g.right, g.height - 6, g.time_label, 1.0);
+  if (!g.credit.empty()) draw_text(cr, 8, g.height - 6, g.credit, 0.0);
   cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
   cairo_set_font_size(cr, title_size);
   draw_text(cr, g.width / 2, 24, g.title, 0.5);

@@ -18,6 +18,7 @@ std::vector<TimeSpan> night_spans(const Observer& observer, double start_utc, do
 GraphInput graph_input(const CurveSource& curve, const GraphRequest& r) {
   GraphInput in;
   in.title = r.title;
+  in.credit = r.credit;
   in.units = r.units;
   in.current = r.current;
   in.clock = r.clock;

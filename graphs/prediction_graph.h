@@ -12,6 +12,7 @@
 
 struct GraphRequest {
   std::string title;
+  std::string credit;  // the station's source's credit line; empty for none
   std::string units;
   bool current = false;
   StationClock clock;

@@ -157,6 +157,7 @@ std::string svg_element(const GraphGeometry& g, const std::string& css_class) {
                     " font-size=\"" + num(title_size) + "\" font-weight=\"bold\"");
   s += text_element("units-label", 8, g.top - 8, "start", g.units_label);
   s += text_element("clock-label", g.right, g.height - 6, "end", g.time_label);
+  if (!g.credit.empty()) s += text_element("credit", 8, g.height - 6, "start", g.credit);
   s += "</svg>\n";
   return s;
 }

@@ -138,6 +138,7 @@ std::string text_report(const Report& r) {
   }
   if (r.prediction == Prediction::windows) out += text_windows(r);
   if (r.rows.empty() && r.windows.empty()) out += "\n(none in this interval)\n";
+  if (r.credit) out += "\n" + credit_words(r) + "\n";
   return out;
 }
 
@@ -151,12 +152,13 @@ std::string csv_field(const std::string& text) {
 }
 
 std::string csv_windows(const Report& r) {
-  std::string out = "start,end,duration_minutes,clipped,condition,station\r\n";
+  std::string out = "start,end,duration_minutes,clipped,condition,station,credit\r\n";
+  const std::string credit = csv_field(r.credit ? credit_line(*r.credit) : "");
   for (const ReportWindow& w : r.windows) {
     out += iso_time(read_clock(r.clock, w.start_utc)) + "," +
            iso_time(read_clock(r.clock, w.end_utc)) + "," +
            std::to_string((w.end_utc - w.start_utc + 30) / 60) + "," + clipped_words(w) + "," +
-           csv_field(r.window_rule) + "," + csv_field(r.station_name) + "\r\n";
+           csv_field(r.window_rule) + "," + csv_field(r.station_name) + "," + credit + "\r\n";
   }
   return out;
 }
@@ -167,10 +169,11 @@ std::string csv_report(const Report& r) {
   const bool events = r.prediction == Prediction::events;
   const bool rates = r.prediction == Prediction::given_times;
   out += std::string("time,zone,") + (events ? "event," : "") + "value," + (rates ? "rate," : "") +
-         "unit,datum,station\r\n";
+         "unit,datum,station,credit\r\n";
   const std::string unit = csv_field(r.unit_symbol);
   const std::string datum = csv_field(r.current ? "" : r.datum);
   const std::string station = csv_field(r.station_name);
+  const std::string credit = csv_field(r.credit ? credit_line(*r.credit) : "");
   for (const ReportRow& row : r.rows) {
     const ClockReading reading = read_clock(r.clock, row.utc_seconds);
     out += iso_time(reading) + "," + csv_field(reading.abbreviation) + ",";
@@ -178,7 +181,8 @@ std::string csv_report(const Report& r) {
     out += (row.has_value ? two_decimals(row.value) : "") + ",";
     if (rates) out += (row.rate ? two_decimals(*row.rate) : "") + ",";
     // The sun's and the moon's rows have no value, so neither unit nor datum.
-    out += (row.has_value ? unit + "," + datum : std::string(",")) + "," + station + "\r\n";
+    out += (row.has_value ? unit + "," + datum : std::string(",")) + "," + station + "," + credit +
+           "\r\n";
   }
   return out;
 }
@@ -220,7 +224,16 @@ std::string json_report(const Report& r) {
       "    \"reference\": " + (r.reference_name ? json_string(*r.reference_name) : "null") + ",\n";
   out += "    \"notes\": [";
   for (std::size_t i = 0; i < r.notes.size(); ++i) out += (i ? ", " : "") + json_string(r.notes[i]);
-  out += "]\n  },\n";
+  out += "],\n";
+  if (r.credit) {
+    out += "    \"credit\": {\"source\": " + json_string(r.credit->source) +
+           ", \"attribution\": " + json_string(r.credit->attribution) +
+           ", \"licence\": " + json_string(r.credit->licence) + ", \"not_for_commercial_use\": " +
+           (r.credit->not_for_commercial_use ? "true" : "false") +
+           ", \"text\": " + json_string(credit_line(*r.credit)) + "}\n  },\n";
+  } else {
+    out += "    \"credit\": null\n  },\n";
+  }
   out += "  \"datum\": " + (r.current ? std::string("null") : json_string(r.datum)) + ",\n";
   out += "  \"units\": " + json_string(r.units) + ",\n";
   out += "  \"zone\": " + json_string(r.clock.description) + ",\n";
@@ -289,6 +302,18 @@ std::string icalendar_report(const Report& r) {
   line("PRODID:-//velmar//veltide//EN");
   line("CALSCALE:GREGORIAN");
   line("X-WR-CALNAME:" + icalendar_text(what_is_predicted(r) + " at " + r.station_name));
+  // The calendar's own description (RFC 7986 5.2) carries the credit once for the whole
+  // calendar; every event's DESCRIPTION carries it again, for an event copied alone.
+  const std::string credit = credit_words(r);
+  if (!credit.empty()) {
+    line("DESCRIPTION:" + icalendar_text(credit));
+    line("X-WR-CALDESC:" + icalendar_text(credit));  // the form calendar programs show
+  }
+  const auto description = [&](const std::string& words) {
+    std::string text = words;
+    if (!credit.empty()) text += (text.empty() ? "" : ". ") + credit;
+    if (!text.empty()) line("DESCRIPTION:" + icalendar_text(text));
+  };
   const std::string stamp = utc_stamp(static_cast<std::int64_t>(std::time(nullptr)));
   for (const ReportWindow& w : r.windows) {
     const std::string start = utc_stamp(w.start_utc);
@@ -305,6 +330,7 @@ std::string icalendar_report(const Report& r) {
     line("LOCATION:" + icalendar_text(r.station_name));
     if (r.latitude_deg && r.longitude_deg)
       line("GEO:" + json_number(r.latitude_deg) + ";" + json_number(r.longitude_deg));
+    description("");
     line("TRANSP:TRANSPARENT");
     line("END:VEVENT");
   }
@@ -333,7 +359,7 @@ std::string icalendar_report(const Report& r) {
     line("LOCATION:" + icalendar_text(r.station_name));
     if (r.latitude_deg && r.longitude_deg)
       line("GEO:" + json_number(r.latitude_deg) + ";" + json_number(r.longitude_deg));
-    if (row.has_value) line("DESCRIPTION:" + icalendar_text(measured_in(r)));
+    description(row.has_value ? measured_in(r) : "");
     line("TRANSP:TRANSPARENT");
     line("END:VEVENT");
   }
@@ -342,6 +368,10 @@ std::string icalendar_report(const Report& r) {
 }
 
 }  // namespace
+
+std::string credit_words(const Report& report) {
+  return report.credit ? "Credit: " + credit_line(*report.credit) : "";
+}
 
 std::string iso_time(const ClockReading& r) {
   std::string text = date_text(r) + "T" + clock_text(r);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "forecast/output_clock.h"
+#include "stationfiles/station_credit.h"
 #include "tools/veltide/veltide_options.h"
 
 struct ReportRow {
@@ -45,7 +46,15 @@ struct Report {
   std::vector<ReportRow> rows;
   std::string window_rule;  // "height above 8.00 ft, in daylight, at least 1h00m"
   std::vector<ReportWindow> windows;
+  // What the station's source asks to be shown with its predictions; nothing when it asks
+  // for nothing. In every format: a closing line of text, a CSV column, JSON fields, the
+  // iCalendar calendar's and every event's DESCRIPTION.
+  std::optional<StationCredit> credit;
 };
+
+// "Credit: ..." of the report's station, the words every format and picture shows; empty
+// when the station's source asks for nothing.
+std::string credit_words(const Report& report);
 
 std::string format_report(const Report& report, OutputFormat format);
 

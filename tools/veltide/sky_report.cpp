@@ -181,6 +181,7 @@ void write_pictures(const SkyOptions& o, const Report& report, const CurveSource
     throw UsageError("--svg and --png draw at most 62 days");
   GraphRequest r;
   r.title = picture_title(report);
+  r.credit = credit_words(report);
   r.units = report.unit_symbol;
   r.current = report.current;
   r.clock = station_clock_of(report.clock);
@@ -208,6 +209,7 @@ void write_calendar(const SkyOptions& o, const Report& report, const CurveSource
                     int month, int month_count, const std::optional<Observer>& observer) {
   MonthCalendarRequest r;
   r.title = picture_title(report);
+  r.credit = credit_words(report);
   r.units = report.unit_symbol;
   r.current = report.current;
   r.clock = station_clock_of(report.clock);

@@ -192,6 +192,7 @@ std::string run_veltide(const VeltideOptions& o, std::int64_t now_utc_seconds) {
   report.station_name = found.name;
   report.origin = found.origin;
   report.source_id = found.source_id;
+  report.credit = station_credit(found.facts);
   const StationKind kind = kind_of(found.station);
   report.kind_words = kind_words(kind);
   report.current = is_current(kind);

@@ -347,11 +347,11 @@ TEST(VeltideFormats, CsvReadByPythonsCsvModule) {
 import csv, sys
 from datetime import datetime
 rows = list(csv.reader(open(sys.argv[1], newline='')))
-assert rows[0] == ['time', 'zone', 'event', 'value', 'unit', 'datum', 'station'], rows[0]
+assert rows[0] == ['time', 'zone', 'event', 'value', 'unit', 'datum', 'station', 'credit'], rows[0]
 offsets = set()
 last = None
 for r in rows[1:]:
-    assert len(r) == 7, r
+    assert len(r) == 8, r
     t = datetime.fromisoformat(r[0])
     assert last is None or t > last, r
     last = t
@@ -359,6 +359,8 @@ for r in rows[1:]:
     assert r[2] in ('flood', 'ebb', 'slack', 'min flood', 'min ebb'), r
     float(r[3])
     assert r[4] == 'kn' and r[5] == '' and r[6] == 'San Diego Bay entrance, California Current', r
+    # The credit NOAA asks for, from the station's xtide-data record: NOS and its terms.
+    assert r[7].startswith('Harmonic constants: NOS ') and r[7].endswith('; Public domain'), r
 assert offsets == {('PST', -28800.0), ('PDT', -25200.0)}, offsets
 print(len(rows) - 1)
 )",
@@ -437,3 +439,119 @@ print(len(events))
 }
 
 }  // namespace
+
+namespace {
+
+// An iCalendar text with its folded lines joined again (RFC 5545 3.1).
+std::string unfolded(std::string text) {
+  for (std::size_t at = text.find("\r\n "); at != std::string::npos; at = text.find("\r\n ", at))
+    text.erase(at, 3);
+  return text;
+}
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+}  // namespace
+
+// The credit a station's source asks for, in every output: a NOAA station of xtide-data
+// (NOS and "Public domain"), a station of the world tide database under CC BY-NC ("not for
+// commercial use" in each), and a station typed in velcon, whose source asks for nothing.
+TEST(VeltideFormats, TheCreditTheSourceAsksForIsInEveryOutput) {
+  ScratchDirectory scratch;
+  copy_example_stations();
+  const std::string seattle = read_file_bytes("SEATTLE.TID");
+  const std::string lines_41 = seattle.substr(0, seattle.find("NAME "));
+  write_file_bytes(
+      "NCPORT.TID",
+      lines_41 +
+          "NAME Port of the test\r\nZONE America/Los_Angeles\r\nPOSITION 47.60264 -122.33931\r\n"
+          "STANDARD_OFFSET -8\r\nDATUM Lowest Astronomical Tide\r\n"
+          "SOURCE @neaps/tide-database 0.10.20260924\r\nSOURCE_ID ticon:test-port\r\n"
+          "LICENCE cc-by-nc-4.0, not for commercial use "
+          "(https://creativecommons.org/licenses/by-nc/4.0/)\r\n"
+          "ATTRIBUTION Neaps tide database: TICON-4 (Hart-Davis et al.)\r\n\x1A");
+  write_file_bytes("TYPED.TID", lines_41 + "\x1A");
+  const struct {
+    const char* station;
+    std::string credit;  // the one line; empty for none
+    bool not_commercial;
+  } cases[] = {
+      {"SEATTLE",
+       "Harmonic constants: NOS 9447130 (CO-OPS Metadata API), from "
+       "harmonics-dwf-20191229-free.tcd; Public domain",
+       false},
+      {"NCPORT",
+       "Neaps tide database: TICON-4 (Hart-Davis et al.); cc-by-nc-4.0, not for commercial use "
+       "(https://creativecommons.org/licenses/by-nc/4.0/)",
+       true},
+      {"TYPED", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.station);
+    const bool typed = c.credit.empty();
+    const auto run = [&](std::vector<std::string> args) {
+      args.insert(args.begin(), {"--from", "2027-01-05", "--days", "2"});
+      if (typed) args.insert(args.end(), {"--standard-offset", "-8"});
+      args.push_back(c.station);
+      const ProgramRun r = veltide(args);
+      EXPECT_EQ(r.status, 0) << r.err;
+      return r.out;
+    };
+    // Text: the closing line.
+    const std::string text = run({});
+    if (typed) {
+      EXPECT_EQ(text.find("Credit"), std::string::npos) << text;
+    } else {
+      EXPECT_TRUE(text.ends_with("\nCredit: " + c.credit + "\n")) << text;
+    }
+    // CSV: the last column of every record.
+    const std::vector<std::string> csv = output_lines(run({"--format", "csv"}));
+    ASSERT_GT(csv.size(), 3u);
+    EXPECT_TRUE(csv[0].ends_with(",credit\r")) << csv[0];
+    for (std::size_t i = 1; i < csv.size(); ++i)
+      EXPECT_TRUE(csv[i].ends_with(typed ? ",\r" : ",\"" + c.credit + "\"\r")) << csv[i];
+    // JSON: the station's credit fields.
+    write_file_bytes("r.json", run({"--format", "json"}));
+    const ProgramRun json = python(
+        "import json, sys\n"
+        "c = json.load(open(sys.argv[1]))['station']['credit']\n"
+        "print('none' if c is None else '%s|%s|%s' % (c['text'], "
+        "c['not_for_commercial_use'], bool(c['licence'])))\n",
+        "r.json");
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.out, typed ? "none\n"
+                              : c.credit + "|" + (c.not_commercial ? "True" : "False") + "|True\n");
+    // iCalendar: the calendar's DESCRIPTION and every event's.
+    const std::string ics = unfolded(run({"--format", "ics"}));
+    const std::size_t events = count_of(ics, "BEGIN:VEVENT");
+    EXPECT_GT(events, 3u);
+    if (!typed) {
+      const std::string escaped = [&] {
+        std::string e;
+        for (char ch : c.credit)
+          e += (ch == ',' || ch == ';') ? std::string("\\") + ch : std::string(1, ch);
+        return e;
+      }();
+      EXPECT_NE(ics.find("CALSCALE:GREGORIAN\r\nX-WR-CALNAME:"), std::string::npos);
+      EXPECT_NE(ics.find("\r\nDESCRIPTION:Credit: " + escaped + "\r\n"), std::string::npos) << ics;
+      EXPECT_EQ(count_of(ics, "Credit: " + escaped), events + 2)
+          << "the calendar's two and each event's";
+      if (c.not_commercial) EXPECT_EQ(count_of(ics, "not for commercial use"), events + 2);
+    }
+    // The graph and the calendar page.
+    run({"--svg", "g.svg", "--html", "c.html"});
+    const std::string svg = read_file_bytes("g.svg"), html = read_file_bytes("c.html");
+    if (typed) {
+      EXPECT_EQ(svg.find("Credit"), std::string::npos);
+      EXPECT_EQ(html.find("Credit"), std::string::npos);
+    } else {
+      // The SVG's and the page's text escape only <, > and &.
+      EXPECT_NE(svg.find(">Credit: " + c.credit + "</text>"), std::string::npos) << svg;
+      EXPECT_NE(html.find("<p class=\"credit\">Credit: " + c.credit + "</p>"), std::string::npos);
+    }
+  }
+}

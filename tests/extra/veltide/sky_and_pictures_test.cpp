@@ -194,7 +194,7 @@ TEST(VeltideSky, MidnightSunAndAMoonThatNeitherRisesNorSetsAreSaidAsTheyAre) {
   int sky_rows = 0;
   for (std::size_t i = 1; i < rows.size(); ++i) {
     const std::vector<std::string>& row = rows[i];
-    ASSERT_EQ(row.size(), 7u);
+    ASSERT_EQ(row.size(), 8u);
     if (!row[3].empty()) continue;  // a high or a low
     ++sky_rows;
     EXPECT_EQ(row[4], "") << "a sky row has no unit";
