@@ -29,4 +29,7 @@ struct FoundStation {
   // A subordinate station with published differences and its reference station found.
   std::optional<ReferenceStation> reference;
   std::vector<std::string> notes;  // what the user should know about it
+  // Which station a lookup took among several that answer the name, for one line on standard
+  // error; empty when the name had one answer.
+  std::string lookup_note;
 };

@@ -6,6 +6,7 @@
 #include "common/file_system.h"
 #include "common/lower_case.h"
 #include "prediction/station_kind.h"
+#include "prediction/station_ranking.h"
 #include "stationfiles/station_list.h"
 #include "stationfiles/station_record.h"
 
@@ -43,6 +44,16 @@ std::vector<std::string> files_of_either_kind(std::string_view answer) {
 
 }  // namespace
 
+StationCandidate listed_candidate(const ListedStation& station) {
+  StationCandidate candidate;
+  candidate.name = cp437_to_utf8(station.name);
+  // The list holds no kind: a current's data file ends in .CUR. A listed station is ranked
+  // as a reference station, the list not saying which were derived.
+  candidate.current = lower_case(station.file_name)
+                          .ends_with(lower_case(data_file_extension(StationKind::current)));
+  return candidate;
+}
+
 bool name_holds(std::string_view name_cp437, std::string_view part_cp437) {
   if (is_blank(part_cp437)) return false;
   return lower_case(name_cp437).find(lower_case(part_cp437)) != std::string::npos;
@@ -71,11 +82,24 @@ StationLookup look_up_station(std::string_view answer_cp437, int location) {
       return lookup;
     }
   }
+  // Every listed station is a candidate; the ranking keeps those that answer, best first.
+  std::vector<ListedStation> listed;
+  std::vector<StationCandidate> candidates;
   lookup.list_found = for_each_station_title(location, [&](const std::string& title) {
     ListedStation station = listed_station_of(title);
-    if (name_holds(station.name, answer_cp437)) lookup.listed.push_back(std::move(station));
+    candidates.push_back(listed_candidate(station));
+    listed.push_back(std::move(station));
   });
-  if (!lookup.listed.empty()) lookup.outcome = StationAnswer::listed_names;
+  const std::string answer_utf8 = cp437_to_utf8(answer_cp437);
+  for (const RankedCandidate& r : rank_candidates(answer_utf8, candidates))
+    lookup.listed.push_back(listed[r.index]);
+  if (lookup.listed.size() == 1 && !lookup.listed.front().file_name.empty()) {
+    // A part of one listed station's name loads it, as its file name would.
+    lookup.outcome = StationAnswer::one_file;
+    lookup.file_names = {lookup.listed.front().file_name};
+  } else if (!lookup.listed.empty()) {
+    lookup.outcome = StationAnswer::listed_names;
+  }
   return lookup;
 }
 

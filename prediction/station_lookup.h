@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "prediction/station_ranking.h"
+
 // One record of the station list, as the lookup found it (CP437 text).
 struct ListedStation {
   std::string title;      // the record's read-back value, the row the list shows
@@ -17,9 +19,9 @@ struct ListedStation {
 
 enum class StationAnswer {
   no_match,      // no data file of that name with either extension, and no listed name holds it
-  one_file,      // exactly one of NAME.TID and NAME.CUR exists
+  one_file,      // exactly one of NAME.TID and NAME.CUR exists, or one listed name answers
   both_files,    // both exist
-  listed_names,  // one or more listed station names hold the answer
+  listed_names,  // several listed station names answer it
 };
 
 struct StationLookup {
@@ -27,8 +29,9 @@ struct StationLookup {
   // one_file: that file; both_files: the tide file, then the current file. Each is the name
   // as the directory holds it (CP437), which is what a reader opens.
   std::vector<std::string> file_names;
-  // listed_names: the matching records in list order. both_files: the records that list
-  // either file, in list order (none when neither is listed).
+  // listed_names: the matching records, best first (rank_candidates's order); one_file by a
+  // listed name: that one record. both_files: the records that list either file, in list
+  // order (none when neither is listed).
   std::vector<ListedStation> listed;
   // False when the station list cannot be opened; known for no_match and listed_names.
   bool list_found = true;
@@ -38,8 +41,10 @@ struct StationLookup {
 // - an answer without an extension (no ".") takes NAME.TID or NAME.CUR, matched without
 //   regard to case as every reader matches names, when exactly one of them exists, and
 //   gives both when both exist;
-// - otherwise an answer that is not blank is looked for, without regard to case, in the
-//   names of the listed stations (record positions 2 to 41).
+// - otherwise the names of the listed stations (record positions 2 to 41) are ranked by
+//   rank_candidates (exact, beginning with the words, holding them; without regard to case
+//   and accents; a .CUR file's station as a current); exactly one that answers gives its
+//   file as one_file, several give listed_names.
 // The list is read at `location`; a failure other than a list that cannot be opened throws
 // Failure.
 StationLookup look_up_station(std::string_view answer_cp437, int location);
@@ -48,6 +53,10 @@ StationLookup look_up_station(std::string_view answer_cp437, int location);
 // listed_names each matching record; for both_files the record of each file, or the file
 // name alone in the list's file-name column when no record lists it. None otherwise.
 std::vector<std::string> shown_station_rows(const StationLookup& lookup);
+
+// A listed station as the ranking takes it: its name as UTF-8, a current when its data
+// file is a .CUR.
+StationCandidate listed_candidate(const ListedStation& station);
 
 // Whether a listed station's name holds `part`, without regard to case (ASCII letters, as
 // file names are matched); a blank part is held by no name.

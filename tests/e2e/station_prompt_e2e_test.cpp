@@ -1,5 +1,6 @@
 // The station prompt in a real 80 x 25 terminal with the example stations: a part of
-// listed names shows those stations below the answer, and a name without its extension
+// listed names shows those stations below the answer (names beginning with it first), and
+// a name without its extension
 // takes the one data file it names. The date is fixed with faketime.
 #include <gtest/gtest.h>
 
@@ -59,8 +60,8 @@ TEST(StationPromptInATerminal, APartOfNamesListsThoseAndANameWithoutExtensionIsT
       "DATA FILE NAME = san",
       "STATIONS WITH THAT IN THEIR NAMES - TYPE THE DATA FILE NAME:",
       san_francisco,
-      sandy_hook,
       san_diego,
+      sandy_hook,
       "DATA FILE NAME =",
       "",
       "",

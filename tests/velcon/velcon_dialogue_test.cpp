@@ -357,8 +357,8 @@ TEST(VelconDialogue, ReferenceFileRetypedOnTheSameRow) {
 
 TEST(VelconDialogue, ReferenceNamesThatOpenNoFileAreLookedUp) {
   // The reference prompt looks names up as velmar's station prompt does: the extension may
-  // be left off, and a name of both kinds or a part of listed names shows those and asks
-  // again under them.
+  // be left off, a part of one listed name loads it, and a name of both kinds or a part of
+  // several listed names shows those and asks again under them.
   const std::string position = " __\u00B0__._'N ___\u00B0__._'W";
   const std::string first =
       "FIRST-----------------------------------" + position + "--(SEAPORT.TID )";
@@ -373,10 +373,11 @@ TEST(VelconDialogue, ReferenceNamesThatOpenNoFileAreLookedUp) {
     std::vector<std::string> rows_from_12;
   } cases[] = {
       {"the extension left off", false, {"seaport"}, {prompt + "seaport", "", stored}},
-      {"a part of a listed name",
+      {"a part of one listed name loads it", false, {"firs"}, {prompt + "firs", "", stored}},
+      {"a part of two listed names, in list order",
        false,
-       {"comma", "seaport.tid"},
-       {prompt + "comma", "STATIONS WITH THAT IN THEIR NAMES - TYPE THE DATA FILE NAME:", second,
+       {"s", "seaport.tid"},
+       {prompt + "s", "STATIONS WITH THAT IN THEIR NAMES - TYPE THE DATA FILE NAME:", first, second,
         prompt + "seaport.tid", "", stored}},
       {"a name of both kinds",
        true,

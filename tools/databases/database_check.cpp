@@ -43,7 +43,8 @@ std::string summary_lines(const std::vector<StationSummary>& stations) {
     text += "S\t" + std::to_string(s.record_number) + "\t" + (s.subordinate ? "1" : "0") + "\t" +
             std::to_string(s.reference_record) + "\t" + exact_number(s.latitude_deg) + "\t" +
             exact_number(s.longitude_deg) + "\t" + escaped_field(s.level_units) + "\t" +
-            escaped_field(s.datum_name) + "\t" + escaped_field(s.name_utf8) + "\n";
+            escaped_field(s.datum_name) + "\t" + escaped_field(s.name_utf8) + "\t" +
+            escaped_field(s.station_id) + "\n";
   }
   text += "E\t" + std::to_string(stations.size()) + "\n";
   return text;
@@ -65,7 +66,7 @@ std::optional<std::vector<StationSummary>> parse_summary_lines(const std::string
         return std::nullopt;
       return stations;
     }
-    if (f[0] != "S" || f.size() != 9) return std::nullopt;
+    if (f[0] != "S" || f.size() != 10) return std::nullopt;
     const auto record = read_integer(f[1]);
     const auto reference = read_integer(f[3]);
     const auto latitude = read_exact_number(f[4]);
@@ -81,6 +82,7 @@ std::optional<std::vector<StationSummary>> parse_summary_lines(const std::string
     s.level_units = f[6];
     s.datum_name = f[7];
     s.name_utf8 = f[8];
+    s.station_id = f[9];
     stations.push_back(std::move(s));
   }
   return std::nullopt;

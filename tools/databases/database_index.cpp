@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 // The first line of every index file; the number changes with the layout, so that an
 // index of another layout is rebuilt.
-constexpr const char* index_magic = "velmar database index 1";
+constexpr const char* index_magic = "velmar database index 2";
 // An index file larger than this is not ours (the world database's is about 1 MB).
 constexpr std::uintmax_t largest_index_bytes = 64u << 20;
 
@@ -291,6 +291,7 @@ DatabaseIndex harmonic_database_index(const std::string& path) {
   for (const StationSummary& s : check.stations) {
     IndexedStation station;
     station.record_number = s.record_number;
+    station.id = s.station_id;
     station.name_utf8 = s.name_utf8;
     station.subordinate = s.subordinate;
     station.current = s.level_units.starts_with("knots");
@@ -319,6 +320,7 @@ std::vector<StationSummary> indexed_summaries(const DatabaseIndex& index) {
     summary.reference_record = s.reference_record;
     summary.latitude_deg = s.latitude_deg;
     summary.longitude_deg = s.longitude_deg;
+    summary.station_id = s.id;
     summaries.push_back(std::move(summary));
   }
   return summaries;

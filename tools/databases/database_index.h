@@ -48,7 +48,8 @@ enum class IndexedDatabase { tcd, neaps };
 // One station as the index keeps it. Fields a database does not have stay empty.
 struct IndexedStation {
   int record_number = -1;  // TCD: the record; world database: the place in the reader's order
-  std::string id;          // world database: "noaa/9447130"; TCD: empty
+  std::string id;          // world database: "noaa/9447130"; TCD: the record's station id
+                           // ("9447130", NOAA's), which may be empty
   std::string name_utf8;
   bool subordinate = false;
   bool current = false;         // a current station (TCD: its units are knots or knots^2)

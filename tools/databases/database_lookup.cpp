@@ -23,6 +23,20 @@ std::string candidate_lines(const std::vector<const StationSummary*>& candidates
 
 }  // namespace
 
+std::optional<std::size_t> only_answer(const std::vector<RankedCandidate>& ranked,
+                                       const std::vector<StationCandidate>& candidates) {
+  if (ranked.empty()) return std::nullopt;
+  // The ranking puts an exact name first, and of exact names a reference station's.
+  if (ranked.front().match == NameMatch::exact) return ranked.front().index;
+  std::optional<std::size_t> reference;
+  std::size_t references = 0;
+  for (const RankedCandidate& r : ranked)
+    if (!candidates[r.index].subordinate && references++ == 0) reference = r.index;
+  if (references == 1) return reference;
+  if (ranked.size() == 1) return ranked.front().index;
+  return std::nullopt;
+}
+
 StationSummary find_station(const std::vector<StationSummary>& stations, const std::string& wanted,
                             int shown) {
   if (wanted.size() > 1 && wanted.front() == '#') {
@@ -35,31 +49,40 @@ StationSummary find_station(const std::vector<StationSummary>& stations, const s
     }
     throw ImportError("no station has record number " + wanted);
   }
-  const std::string key = lower_case(wanted);
-  std::vector<const StationSummary*> containing, references_containing;
-  const StationSummary* exact = nullptr;
+  std::vector<StationCandidate> candidates;
   for (const auto& s : stations) {
-    const std::string name = lower_case(s.name_utf8);
-    // An exact name of a reference station wins over a subordinate's of the same name.
-    if (name == key && (!exact || (exact->subordinate && !s.subordinate))) exact = &s;
-    if (!key.empty() && name.find(key) != std::string::npos) {
-      containing.push_back(&s);
-      if (!s.subordinate) references_containing.push_back(&s);
-    }
+    StationCandidate c;
+    c.name = s.name_utf8;
+    c.subordinate = s.subordinate;
+    c.current = s.level_units.rfind("knots", 0) == 0;
+    candidates.push_back(std::move(c));
   }
-  if (exact) return *exact;
-  // A part that names one reference station means it, as it did before subordinate
-  // stations could be imported ("seattle" is Seattle, not also the subordinate stations
-  // near it); otherwise the part must name one station of either kind.
-  if (references_containing.size() == 1) return *references_containing.front();
-  if (containing.size() == 1) return *containing.front();
-  if (containing.empty()) throw ImportError("no station's name contains \"" + wanted + "\"");
-  const auto& candidates = references_containing.empty() ? containing : references_containing;
-  throw ImportError(std::to_string(candidates.size()) +
-                    (references_containing.empty() ? " stations" : " reference stations") +
-                    " match \"" + wanted +
+  const std::vector<RankedCandidate> ranked = rank_candidates(wanted, candidates);
+  if (const std::optional<std::size_t> only = only_answer(ranked, candidates))
+    return stations[*only];
+  if (ranked.empty()) {
+    std::string message = "no station's name contains \"" + wanted + "\"";
+    const std::vector<std::size_t> near = spelling_suggestions(wanted, candidates);
+    if (!near.empty()) {
+      message += "; did you mean:\n";
+      for (const std::size_t i : near)
+        message +=
+            "  #" + std::to_string(stations[i].record_number) + "  " + stations[i].name_utf8 + "\n";
+    }
+    throw NoStationMatch(message);
+  }
+  // Several match: the reference stations among them (when any), best first.
+  std::vector<const StationSummary*> all, references;
+  for (const RankedCandidate& r : ranked) {
+    all.push_back(&stations[r.index]);
+    if (!stations[r.index].subordinate) references.push_back(&stations[r.index]);
+  }
+  const auto& shown_ones = references.empty() ? all : references;
+  throw ImportError(std::to_string(shown_ones.size()) +
+                    (references.empty() ? " stations" : " reference stations") + " match \"" +
+                    wanted +
                     "\"; name one exactly, by a longer part of its name or by its '#record':\n" +
-                    candidate_lines(candidates, shown));
+                    candidate_lines(shown_ones, shown));
 }
 
 std::map<int, std::string> record_name_suffixes(const std::vector<StationSummary>& stations) {

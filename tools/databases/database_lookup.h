@@ -4,22 +4,34 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "prediction/station_ranking.h"
 #include "tools/databases/harmonic_database.h"
 
 // A refusal with the message for the user; nothing has been changed when it is thrown.
 struct ImportError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+// The refusal of a name that no station's name answers (with the spelling suggestions).
+struct NoStationMatch : ImportError {
+  using ImportError::ImportError;
+};
 
-// The station meant by `wanted`: "#record", a name equal to it ignoring case (a reference
-// station's before a subordinate's), the one reference station whose name contains it
-// ignoring case, or else the one station of either kind whose name does. Throws ImportError
-// naming the candidates when several match (up to `shown_candidates` of them; the reference
-// stations only when any match) or saying that none does.
+// The one station an import may take for ranked candidates (rank_candidates's order), as an
+// import takes only what is unmistakable: an exact name (a reference station's before a
+// subordinate's of the same name), else the only reference station that answers, else the
+// only station of either kind that does; nothing otherwise.
+std::optional<std::size_t> only_answer(const std::vector<RankedCandidate>& ranked,
+                                       const std::vector<StationCandidate>& candidates);
+
+// The station meant by `wanted`: "#record", or only_answer() of the stations ranked by
+// rank_candidates. Throws ImportError naming the candidates in that order when several match
+// (up to `shown_candidates` of them; the reference stations only when any match), or
+// NoStationMatch saying that none does, with up to five spelling suggestions.
 inline constexpr int shown_candidates = 12;
 StationSummary find_station(const std::vector<StationSummary>& stations, const std::string& wanted,
                             int shown = shown_candidates);

@@ -131,6 +131,7 @@ std::vector<StationSummary> database_stations() {
     }
     summary.latitude_deg = h.latitude;
     summary.longitude_deg = h.longitude;
+    summary.station_id = latin1_to_utf8(record->station_id);
     stations.push_back(summary);
   }
   return stations;

@@ -25,10 +25,11 @@ struct StationSummary {
   std::string name_utf8;
   std::string level_units;
   std::string datum_name;
-  bool subordinate = false;   // given as differences from the reference station below
-  int reference_record = -1;  // a subordinate station's reference station's record
-  double latitude_deg = 0;    // north positive
-  double longitude_deg = 0;   // east positive
+  bool subordinate = false;     // given as differences from the reference station below
+  int reference_record = -1;    // a subordinate station's reference station's record
+  double latitude_deg = 0;      // north positive
+  double longitude_deg = 0;     // east positive
+  std::string station_id = {};  // the publisher's own id, e.g. NOAA's "8443970"; may be empty
 };
 
 // The reference stations of the open database, in record order.

@@ -198,6 +198,13 @@ std::string node_program() {
   return named && *named ? named : default_node_program;
 }
 
+bool neaps_installed() {
+  std::error_code error;
+  return std::filesystem::is_directory(
+      std::filesystem::path(neaps_directory()) / "node_modules" / "@neaps" / "tide-database",
+      error);
+}
+
 const std::vector<NeapsStation>& neaps_stations() {
   static const std::vector<NeapsStation> stations = [] {
     const std::string directory = neaps_directory();

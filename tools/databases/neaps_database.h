@@ -17,6 +17,8 @@ inline constexpr const char* neaps_database_version = "0.10.20260924";
 // Where scripts/install-packages puts the npm packages (the folder holding node_modules),
 // unless VELMAR_NEAPS_DIR names another.
 inline constexpr const char* default_neaps_directory = "/usr/local/share/velmar/neaps";
+// The name that selects this database with --db, in velimport and veltide alike.
+inline constexpr const char* world_database_option = "neaps";
 // The node that runs the reader: VELMAR_NODE, else Debian's.
 inline constexpr const char* default_node_program = "/usr/bin/node";
 
@@ -69,6 +71,10 @@ std::vector<NeapsStation> parse_neaps_lines(const std::string& text);
 // the default).
 std::string neaps_directory();
 std::string node_program();
+
+// Whether the package is installed in neaps_directory() (its folder exists; whether it
+// reads is known only when neaps_stations() reads it).
+bool neaps_installed();
 
 // A node started on one of our module scripts: its process id, or the error number of
 // posix_spawn when it could not start (0 when it started).

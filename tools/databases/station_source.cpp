@@ -1,5 +1,6 @@
 #include "tools/databases/station_source.h"
 
+#include <filesystem>
 #include <map>
 
 #include "common/cp437.h"
@@ -8,10 +9,12 @@
 #include "common/locations.h"
 #include "prediction/station_lookup.h"
 #include "stationfiles/station_record.h"
+#include "tools/databases/database_candidates.h"
 #include "tools/databases/database_index.h"
 #include "tools/databases/database_lookup.h"
 #include "tools/databases/harmonic_database.h"
 #include "tools/databases/imported_facts.h"
+#include "tools/databases/neaps_conversion.h"
 #include "tools/databases/station_conversion.h"
 
 namespace {
@@ -122,36 +125,39 @@ std::optional<FoundStation> station_of_file(const std::string& file_name,
   return found;
 }
 
-FoundStation database_station(const std::string& wanted,
-                              const std::optional<std::string>& database_path) {
-  const std::optional<OpenedDatabase> opened = open_database(database_path);
-  if (!opened)
-    throw StationNameError("no station, data file or database station is named \"" + wanted +
-                               "\" (no harmonic constants database is installed)",
-                           {});
-  const std::vector<StationSummary>& stations = opened->stations;
-  StationSummary summary;
-  try {
-    summary = find_station(stations, wanted, shown_station_candidates);
-  } catch (const ImportError& error) {
-    std::string text = error.what();
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    while (at < text.size()) {
-      const std::size_t end = text.find('\n', at);
-      lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
-      if (end == std::string::npos) break;
-      at = end + 1;
+// The world tide database's stations and their display names, or nothing when it is not
+// installed (a failure to read an installed one is thrown only when it was named).
+struct WorldDatabase {
+  const std::vector<NeapsStation>* stations = nullptr;
+  std::vector<std::string> names;
+};
+const WorldDatabase& world_database(bool named) {
+  static std::optional<WorldDatabase> world;
+  static std::optional<std::string> failure;
+  if (!world && !failure) {
+    try {
+      WorldDatabase w;
+      w.stations = &neaps_stations();
+      w.names = neaps_display_names(*w.stations);
+      world = std::move(w);
+    } catch (const std::runtime_error& error) {
+      failure = error.what();
     }
-    const std::string first = lines.front();
-    lines.erase(lines.begin());
-    for (std::string& l : lines) l.erase(0, l.find_first_not_of(' '));
-    std::erase_if(lines, [](const std::string& l) { return l.empty(); });
-    throw StationNameError(first, lines);
   }
+  if (failure) {
+    if (named) throw std::runtime_error(*failure);
+    static const WorldDatabase none;
+    return none;
+  }
+  return *world;
+}
+
+const std::string world_database_name =
+    std::string("@neaps/tide-database ") + neaps_database_version;
+
+FoundStation xtide_station(const StationSummary& summary, const std::string& database_name) {
   FoundStation found;
-  found.origin = std::filesystem::path(opened->path).filename().string() + " #" +
-                 std::to_string(summary.record_number);
+  found.origin = database_name + " #" + std::to_string(summary.record_number);
   if (!summary.subordinate) {
     const auto station = read_database_station(summary.record_number);
     if (!station || !station_kind_of_units(station->level_units))
@@ -178,6 +184,121 @@ FoundStation database_station(const std::string& wanted,
   return found;
 }
 
+// A world station converted exactly as velimport converts it (its display name, metres or
+// knots); a subordinate one with its reference station's extremes moved.
+FoundStation world_station(const WorldDatabase& world, std::size_t index) {
+  const std::vector<NeapsStation>& stations = *world.stations;
+  const NeapsStation& s = stations[index];
+  const NeapsStation* reference = nullptr;
+  std::size_t reference_index = 0;
+  if (s.subordinate && s.offsets)
+    for (std::size_t i = 0; i < stations.size(); ++i)
+      if (stations[i].id == s.offsets->reference) {
+        reference = &stations[i];
+        reference_index = i;
+        break;
+      }
+  if (const auto refusal = neaps_refusal(s, reference)) throw std::runtime_error(*refusal);
+  FoundStation found;
+  found.origin = world_database_name + " " + s.id;
+  if (!reference) {
+    const DatabaseStation converted = neaps_reference_station(s, world.names[index]);
+    const Converted c = converted_reference(converted, false, found.notes);
+    found.station = c.station;
+    found.facts = reference_station_facts(converted, c.zone_hours);
+    found.standard_offset_hours = c.zone_hours;
+  } else {
+    const DatabaseStation converted =
+        neaps_reference_station(*reference, world.names[reference_index]);
+    const DatabaseSubordinate sub = neaps_subordinate(s, world.names[index]);
+    const Converted c = converted_reference(converted, false, found.notes);
+    const double zone_hours = import_zone_hours(sub.time_zone, c.zone_hours, found.notes);
+    found.facts = subordinate_station_facts(sub, converted, zone_hours, false);
+    found.standard_offset_hours = zone_hours;
+    found.station = c.station;
+    found.reference = ReferenceStation{c.station, c.zone_hours, converted.name_utf8};
+  }
+  found.name = found.facts.name.empty() ? world.names[index] : found.facts.name;
+  found.source_id = s.id;
+  return found;
+}
+
+FoundStation database_station(const std::string& wanted,
+                              const std::optional<std::string>& database_path) {
+  // --db neaps: the world database alone; --db FILE: that TCD file alone; neither: the
+  // installed xtide-data and, when installed, the world database beside it.
+  const bool world_named = database_path && *database_path == world_database_option;
+  const bool want_xtide = !world_named;
+  const bool want_world = !database_path || world_named;
+  std::optional<OpenedDatabase> opened;
+  if (want_xtide) opened = open_database(database_path);
+  const std::vector<StationSummary>* xtide = opened ? &opened->stations : nullptr;
+  if (!xtide && !(want_world && (world_named || neaps_installed())))
+    throw StationNameError("no station, data file or database station is named \"" + wanted +
+                               "\" (no harmonic constants database is installed)",
+                           {});
+  const std::string xtide_name =
+      opened ? std::filesystem::path(opened->path).filename().string() : std::string();
+
+  // A record number names its xtide-data station.
+  if (const std::optional<int> record = record_of_id(wanted); record && xtide) {
+    for (const StationSummary& s : *xtide)
+      if (s.record_number == *record) return xtide_station(s, xtide_name);
+    throw StationNameError("no station of " + xtide_name + " has record number " + wanted, {});
+  }
+
+  // xtide-data alone first: the world database (whose reader takes a second or more) is
+  // read only when xtide-data names no station clearly, or when it is named.
+  const WorldDatabase* world = nullptr;
+  const std::vector<NeapsStation>* world_stations = nullptr;
+  DatabaseCandidates set;
+  std::vector<RankedCandidate> ranked;
+  std::optional<std::size_t> first;
+  auto rank = [&] {
+    set = database_candidates(xtide, world_stations, world ? &world->names : nullptr);
+    ranked = rank_candidates(wanted, set.candidates);
+    first = clearly_first(wanted, ranked, set.candidates);
+  };
+  if (xtide) rank();
+  if (!first && want_world && (world_named || neaps_installed())) {
+    const WorldDatabase& w = world_database(world_named);
+    if (w.stations) {
+      world = &w;
+      world_stations = w.stations;
+      for (std::size_t i = 0; i < world_stations->size(); ++i)
+        if ((*world_stations)[i].id == wanted) return world_station(*world, i);
+      rank();
+    }
+  }
+  std::vector<std::size_t> order;
+  for (const RankedCandidate& r : ranked) order.push_back(r.index);
+  if (ranked.empty()) {
+    const std::vector<std::size_t> near = spelling_suggestions(wanted, set.candidates);
+    if (near.empty()) throw StationNameError("no station's name contains \"" + wanted + "\"", {});
+    throw StationNameError("no station's name contains \"" + wanted + "\"; did you mean:",
+                           candidate_lines(set, near, xtide, world_stations, near.size()));
+  }
+  if (!first)
+    throw StationNameError(std::to_string(ranked.size()) + " stations match \"" + wanted +
+                               "\"; name one exactly, by a longer part of its name, by its "
+                               "'#record' or its id:",
+                           candidate_lines(set, order, xtide, world_stations,
+                                           static_cast<std::size_t>(shown_station_candidates)));
+  const CandidateSource& source = set.sources[*first];
+  // A station both databases hold is read from xtide-data unless the world database was
+  // named (then only its stations are candidates).
+  FoundStation found = source.xtide ? xtide_station((*xtide)[*source.xtide], xtide_name)
+                                    : world_station(*world, *source.world);
+  if (source.xtide && source.world)
+    found.notes.push_back("also in " + world_database_name + " as " +
+                          (*world_stations)[*source.world].id + " (--db " + world_database_option +
+                          " reads it from there)");
+  if (ranked.size() > 1)
+    found.lookup_note = "took " + found.name + " (" + found.origin + "), the first of " +
+                        std::to_string(ranked.size()) + " stations matching \"" + wanted + "\"";
+  return found;
+}
+
 }  // namespace
 
 FoundStation find_named_station(const std::string& wanted,
@@ -200,8 +321,14 @@ FoundStation find_named_station(const std::string& wanted,
             lines);
       }
       case StationAnswer::listed_names: {
+        // Several listed stations answer (one would have been one_file): the clearly first
+        // is taken, else they are listed best first.
         const std::vector<ListedStation>& listed = lookup.listed;
-        if (listed.size() > 1) {
+        std::vector<StationCandidate> candidates;
+        for (const ListedStation& s : listed) candidates.push_back(listed_candidate(s));
+        const std::vector<RankedCandidate> ranked = rank_candidates(wanted, candidates);
+        const std::optional<std::size_t> first = clearly_first(wanted, ranked, candidates);
+        if (!first) {
           std::vector<std::string> lines;
           for (const ListedStation& s : listed) {
             if (lines.size() == static_cast<std::size_t>(shown_station_candidates)) {
@@ -214,9 +341,15 @@ FoundStation find_named_station(const std::string& wanted,
                                      wanted + "\"; name one by its data file or a longer part",
                                  lines);
         }
-        if (auto found = station_of_file(listed.front().file_name, database_path)) return *found;
-        throw std::runtime_error("the listed station " + cp437_to_utf8(listed.front().name) +
-                                 " has no data file " + cp437_to_utf8(listed.front().file_name));
+        const ListedStation& taken = listed[*first];
+        if (auto found = station_of_file(taken.file_name, database_path)) {
+          found->lookup_note = "took " + cp437_to_utf8(taken.name) + " (" + found->origin +
+                               "), the first of " + std::to_string(listed.size()) +
+                               " listed stations matching \"" + wanted + "\"";
+          return *found;
+        }
+        throw std::runtime_error("the listed station " + cp437_to_utf8(taken.name) +
+                                 " has no data file " + cp437_to_utf8(taken.file_name));
       }
       case StationAnswer::no_match:
         break;

@@ -14,7 +14,7 @@
 #include "tools/velimport/subordinate_import.h"
 
 // The name that selects this database with --db.
-inline constexpr const char* neaps_database_option = "neaps";
+inline constexpr const char* neaps_database_option = world_database_option;
 
 struct NeapsRequest {
   bool list = false;

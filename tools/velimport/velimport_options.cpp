@@ -18,7 +18,9 @@ const char* const velimport_usage_text =
     "heights in metres and currents in metres per second. LAT,LON in degrees, north and\n"
     "east positive (--near=LAT,LON for a negative latitude). With --db neaps, STATION\n"
     "is an id (ticon/brest-822-fra-uhslc_fd), a name, or words of its name, region and\n"
-    "country (\"aberdeen scotland\"); --list marks stations not for commercial use.\n";
+    "country (\"aberdeen scotland\"); --list marks stations not for commercial use.\n"
+    "Without --db, a name xtide-data does not name by itself is also looked for in the\n"
+    "world tide database when it is installed; a name matching nothing gets spellings.\n";
 
 namespace {
 

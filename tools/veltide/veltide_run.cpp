@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <iostream>
 
 #include "common/lower_case.h"
 #include "forecast/astronomical_tide_range.h"
@@ -167,6 +168,7 @@ OutputClock report_clock(const std::string& zone_choice, const FoundStation& sta
 
 std::string run_veltide(const VeltideOptions& o, std::int64_t now_utc_seconds) {
   const FoundStation found = find_named_station(o.station, o.database);
+  if (!found.lookup_note.empty()) std::cerr << "veltide: " << found.lookup_note << "\n";
   // The standard time of the constants: the station's own, else --standard-offset's; a
   // station that knows its own is not given another.
   std::optional<double> known_offset = found.standard_offset_hours;

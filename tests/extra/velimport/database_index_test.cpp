@@ -102,8 +102,9 @@ TEST(DatabaseIndexText, EveryCutOrAlteredByteAndEveryForeignTextIsRefused) {
   const std::string body = text.substr(0, text.rfind("check\t"));
   EXPECT_TRUE(parse_index_text(with_check(body))) << "the test's check differs from the index's";
   std::string other_version = body;
-  other_version.replace(0, std::string("velmar database index 1").size(),
-                        "velmar database index 2");
+  // The layout before the TCD stations' ids were kept.
+  other_version.replace(0, std::string("velmar database index 2").size(),
+                        "velmar database index 1");
   std::string miscounted = body;
   miscounted.replace(miscounted.find("stations\t2"), 11, "stations\t3");
   std::string bad_number = body;

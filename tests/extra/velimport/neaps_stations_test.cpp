@@ -20,11 +20,6 @@
 
 namespace {
 
-bool neaps_installed() {
-  return std::filesystem::is_directory(std::filesystem::path(neaps_directory()) / "node_modules" /
-                                       "@neaps" / "tide-database");
-}
-
 #define SKIP_WITHOUT_NEAPS() \
   if (!neaps_installed())    \
   GTEST_SKIP() << "@neaps/tide-database is not installed in " << neaps_directory()

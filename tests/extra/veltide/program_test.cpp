@@ -50,7 +50,9 @@ TEST(VeltideProgram, BadCommandLinesAreOneLineWithStatus2AndWriteNothing) {
       // The example list: every listed name holds an "a".
       {{"a"}, "8 listed stations match \"a\"", false, 8},
       {{"Atlantis Harbour"}, "no station's name contains \"Atlantis Harbour\"", true},
-      {{"Port Townsend"}, "3 reference stations match \"Port Townsend\"", true, 3},
+      // Two current stations, neither clearly first ("Port Townsend" alone takes the tide
+      // station: the lookup's table).
+      {{"Port Townsend Canal (Depth"}, "2 stations match \"Port Townsend Canal (Depth\"", true, 2},
       // More candidates than shown: 20 lines, then how many more.
       {{"Creek"}, "", true, 21},
   };

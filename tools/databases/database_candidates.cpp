@@ -1,0 +1,86 @@
+#include "tools/databases/database_candidates.h"
+
+#include <map>
+
+namespace {
+
+constexpr std::string_view noaa_prefix = "noaa/";
+
+bool is_current_units(const std::string& level_units) { return level_units.rfind("knots", 0) == 0; }
+
+}  // namespace
+
+DatabaseCandidates database_candidates(const std::vector<StationSummary>* xtide,
+                                       const std::vector<NeapsStation>* world,
+                                       const std::vector<std::string>* world_names) {
+  DatabaseCandidates set;
+  // xtide-data's records by NOAA id: its ids are NOAA's own ("8443970", "ACT1051_1"); the
+  // first record of an id (a reference station's, by record order) takes the match.
+  std::map<std::string, std::size_t> by_noaa_id;
+  if (xtide) {
+    for (std::size_t i = 0; i < xtide->size(); ++i) {
+      const StationSummary& s = (*xtide)[i];
+      StationCandidate c;
+      c.name = s.name_utf8;
+      c.subordinate = s.subordinate;
+      c.current = is_current_units(s.level_units);
+      set.candidates.push_back(std::move(c));
+      set.sources.push_back({i, std::nullopt});
+      // A current's id carries its bin ("ACT1051_1"), which the world database leaves off.
+      std::string id = s.station_id;
+      if (const std::size_t bar = id.rfind('_');
+          bar != std::string::npos && bar + 1 < id.size() &&
+          id.find_first_not_of("0123456789", bar + 1) == std::string::npos)
+        id.erase(bar);
+      if (!id.empty()) by_noaa_id.emplace(id, set.candidates.size() - 1);
+    }
+  }
+  if (world) {
+    for (std::size_t i = 0; i < world->size(); ++i) {
+      const NeapsStation& s = (*world)[i];
+      const std::string& name = world_names ? (*world_names)[i] : s.name;
+      if (s.id.starts_with(noaa_prefix)) {
+        const auto held = by_noaa_id.find(s.id.substr(noaa_prefix.size()));
+        // The same station, of the same kind, in both: one candidate.
+        if (held != by_noaa_id.end() && !set.sources[held->second].world &&
+            set.candidates[held->second].current == s.current) {
+          set.candidates[held->second].other_names.push_back(name);
+          set.sources[held->second].world = i;
+          continue;
+        }
+      }
+      StationCandidate c;
+      c.name = name;
+      c.other_words = s.region + " " + s.country + " " + s.id;
+      c.subordinate = s.subordinate;
+      c.current = s.current;
+      set.candidates.push_back(std::move(c));
+      set.sources.push_back({std::nullopt, i});
+    }
+  }
+  return set;
+}
+
+std::vector<std::string> candidate_lines(const DatabaseCandidates& set,
+                                         const std::vector<std::size_t>& order,
+                                         const std::vector<StationSummary>* xtide,
+                                         const std::vector<NeapsStation>* world, std::size_t most) {
+  std::vector<std::string> lines;
+  for (const std::size_t index : order) {
+    if (lines.size() == most) {
+      lines.push_back("... and " + std::to_string(order.size() - most) + " more");
+      break;
+    }
+    const CandidateSource& source = set.sources[index];
+    std::string line;
+    if (source.xtide && xtide) {
+      line = "#" + std::to_string((*xtide)[*source.xtide].record_number) + "  " +
+             set.candidates[index].name;
+      if (source.world && world) line += "  (also " + (*world)[*source.world].id + ")";
+    } else if (source.world && world) {
+      line = (*world)[*source.world].id + "  " + set.candidates[index].name;
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
