@@ -81,3 +81,18 @@ void infer_constituents(std::array<double, constituent_count>& amplitude,
     }
   }
 }
+
+std::vector<InferenceRelation> inference_relations(bool n2_given) {
+  const InferenceGroup groups[] = {
+      {K1, O1, diurnal_rows},
+      {S2, M2, semidiurnal_rows},
+      n2_given ? InferenceGroup{M2, N2, n2_group_from_n2_rows}
+               : InferenceGroup{S2, M2, n2_group_from_s2_rows},
+  };
+  std::vector<InferenceRelation> relations;
+  for (const InferenceGroup& group : groups)
+    for (const InferenceRow& row : group.rows)
+      relations.push_back({row.constituent, row.amplitude_factor, row.amplitude_reference,
+                           group.first, group.second, row.epoch_factor});
+  return relations;
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "harmonic/constituent_table.h"
 
@@ -13,3 +14,18 @@
 // with N2 itself. Amplitudes in station units, minus-epochs in degrees (not reduced).
 void infer_constituents(std::array<double, constituent_count>& amplitude,
                         std::array<double, constituent_count>& minus_epoch);
+
+// One inference as a relation, for other users of the same ratios (the analysis of
+// readings): amplitude(constituent) = amplitude_factor * amplitude(amplitude_reference);
+// minus-epoch(constituent) = E(first) + epoch_factor * (E(first) - E(second)).
+struct InferenceRelation {
+  int constituent;
+  double amplitude_factor;
+  int amplitude_reference;
+  int first;
+  int second;
+  double epoch_factor;
+};
+// The relations infer_constituents applies, in its order, for a station whose N2 is given
+// (`n2_given`) or not.
+std::vector<InferenceRelation> inference_relations(bool n2_given);

@@ -1,0 +1,48 @@
+#include "analysis/analysis_constituents.h"
+
+#include <cmath>
+
+#include "harmonic/angles.h"
+#include "harmonic/astro_elements.h"
+#include "harmonic/constituent_factors.h"
+#include "harmonic/constituent_table.h"
+
+namespace {
+constexpr double degrees_per_radian = 180.0 / pi;
+constexpr double unix_epoch_julian_day = 2440587.5;  // 1970-01-01 00:00 UTC
+constexpr double seconds_per_day = 86400.0;
+}  // namespace
+
+ConstituentSource station_file_constituents() {
+  ConstituentSource source;
+  source.description = "the 37 constituents of the station files";
+  // Speeds from the element rates at J2000 (they change by parts in 1e9 over centuries).
+  const ConstituentFactors reference =
+      compute_constituent_factors(compute_elements(2451544.5, 2451544.5));
+  for (int k = 0; k < constituent_count; ++k)
+    source.constituents.push_back(
+        {std::string(constituent_names[static_cast<std::size_t>(k)]),
+         reference.speed[static_cast<std::size_t>(k)] * degrees_per_radian});
+  source.arguments_at = [](double utc_seconds) {
+    const double day = std::floor(utc_seconds / seconds_per_day);
+    const double day_start_jd = unix_epoch_julian_day + day;
+    const double instant_jd = unix_epoch_julian_day + utc_seconds / seconds_per_day;
+    const ConstituentFactors f =
+        compute_constituent_factors(compute_elements(day_start_jd, instant_jd));
+    const double hours = (utc_seconds - day * seconds_per_day) / 3600.0;
+    ConstituentArguments arguments;
+    for (std::size_t k = 0; k < constituent_count; ++k) {
+      arguments.equilibrium_degrees.push_back(
+          std::fmod((f.equilibrium_argument[k] + f.speed[k] * hours) * degrees_per_radian, 360.0));
+      arguments.node_factor.push_back(f.node_factor[k]);
+    }
+    return arguments;
+  };
+  return source;
+}
+
+int constituent_position(const ConstituentSource& source, std::string_view name) {
+  for (std::size_t k = 0; k < source.constituents.size(); ++k)
+    if (source.constituents[k].name == name) return static_cast<int>(k);
+  return -1;
+}

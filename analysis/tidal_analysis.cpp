@@ -1,0 +1,401 @@
+#include "analysis/tidal_analysis.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <numbers>
+
+#include "analysis/rayleigh_selection.h"
+#include "analysis/reading_time.h"
+#include "analysis/residual_noise.h"
+#include "harmonic/constituent_table.h"
+#include "prediction/inferred_constituents.h"
+
+namespace {
+
+constexpr double radians_per_degree = std::numbers::pi / 180.0;
+constexpr double seconds_per_hour = 3600.0;
+constexpr double hours_per_year = 8766.0;  // a Julian year
+
+double degrees_0_360(double degrees) {
+  double d = std::fmod(degrees, 360.0);
+  if (d < 0) d += 360.0;
+  return d;
+}
+
+std::string plain_name(const std::string& name) {
+  std::string plain;
+  for (char c : name)
+    if (c != '(' && c != ')')
+      plain += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return plain;
+}
+
+// The Greenwich phase of a pair of unknowns, and its amplitude.
+struct AmplitudePhase {
+  double amplitude, phase_radians;
+};
+AmplitudePhase amplitude_phase(double a, double b) { return {std::hypot(a, b), std::atan2(b, a)}; }
+
+// The inferences the fit makes: each carried constituent with its carrier and how its phase
+// offset is found.
+struct Inference {
+  int constituent;
+  int carrier;
+  double amplitude_ratio;
+  // Given: a fixed offset. From the station files' table: G = G(first) + factor (G(first) -
+  // G(second)), so the offset from the carrier follows the fitted phases.
+  bool fixed = true;
+  double fixed_offset_radians = 0;
+  int first = 0, second = 0;
+  double epoch_factor = 0;
+};
+
+}  // namespace
+
+int find_constituent(const ConstituentSource& source, const std::string& name) {
+  if (const int k = constituent_position(source, name); k >= 0) return k;
+  static const std::map<std::string, std::vector<std::string>> aliases = {
+      {"lmbda2", {"lam2", "lda2", "lambda2"}},
+      {"lam2", {"lmbda2", "lda2", "lambda2"}},
+      {"lda2", {"lmbda2", "lam2", "lambda2"}},
+      {"rho1", {"rho"}},
+      {"sa", {"sa"}},
+      {"ssa", {"ssa"}}};
+  const std::string wanted = plain_name(name);
+  std::vector<std::string> forms = {wanted};
+  if (const auto a = aliases.find(wanted); a != aliases.end())
+    forms.insert(forms.end(), a->second.begin(), a->second.end());
+  for (const std::string& form : forms)
+    for (std::size_t k = 0; k < source.constituents.size(); ++k)
+      if (plain_name(source.constituents[k].name) == form) return static_cast<int>(k);
+  return -1;
+}
+
+std::vector<FitSegment> argument_segments(const ConstituentSource& source, double start_utc_seconds,
+                                          double end_utc_seconds, FactorConvention convention) {
+  std::vector<FitSegment> segments;
+  auto segment_at = [&](double from, double reference, double factor_instant) {
+    FitSegment segment;
+    segment.from_utc_seconds = from;
+    segment.reference_utc_seconds = reference;
+    const ConstituentArguments at_reference = source.arguments_at(reference);
+    for (double v : at_reference.equilibrium_degrees)
+      segment.v0u_radians.push_back(v * radians_per_degree);
+    segment.node_factor = factor_instant == reference
+                              ? at_reference.node_factor
+                              : source.arguments_at(factor_instant).node_factor;
+    return segment;
+  };
+  if (convention == FactorConvention::record_middle) {
+    const double middle = 0.5 * (start_utc_seconds + end_utc_seconds);
+    segments.push_back(segment_at(start_utc_seconds, middle, middle));
+    return segments;
+  }
+  const int first_year =
+      civil_from_days(static_cast<long>(std::floor(start_utc_seconds / 86400.0))).year;
+  const int last_year =
+      civil_from_days(static_cast<long>(std::floor(end_utc_seconds / 86400.0))).year;
+  for (int year = first_year; year <= last_year; ++year) {
+    const double from = static_cast<double>(days_from_civil(year, 1, 1)) * 86400.0;
+    const double to = static_cast<double>(days_from_civil(year + 1, 1, 1)) * 86400.0;
+    segments.push_back(segment_at(from, from, 0.5 * (from + to)));
+  }
+  return segments;
+}
+
+double predicted_value(const ConstituentSource& source, const std::vector<FitSegment>& segments,
+                       double mean, const std::vector<ConstituentConstant>& constants,
+                       double utc_seconds) {
+  std::size_t s = 0;
+  while (s + 1 < segments.size() && segments[s + 1].from_utc_seconds <= utc_seconds) ++s;
+  const FitSegment& segment = segments[s];
+  const double hours = (utc_seconds - segment.reference_utc_seconds) / seconds_per_hour;
+  double value = mean;
+  for (const ConstituentConstant& c : constants) {
+    const auto k = static_cast<std::size_t>(c.position);
+    const double speed = source.constituents[k].speed_degrees_per_hour * radians_per_degree;
+    value +=
+        segment.node_factor[k] * c.amplitude *
+        std::cos(speed * hours + segment.v0u_radians[k] - c.phase_degrees * radians_per_degree);
+  }
+  return value;
+}
+
+AnalysisResult analyse_readings(const ReadingRecord& record, const ConstituentSource& source,
+                                const AnalysisOptions& options) {
+  AnalysisResult result;
+  result.kind = record.kind;
+  result.units = record.units;
+  result.factors = options.factors;
+  result.constituent_source = source.description;
+  result.reading_count = static_cast<long>(record.readings.size());
+  if (record.readings.size() < 3)
+    throw AnalysisError(std::to_string(record.readings.size()) +
+                        " reading(s): an analysis needs a record of at least a day");
+  result.start_utc_seconds = record.readings.front().utc_seconds;
+  result.end_utc_seconds = record.readings.back().utc_seconds;
+
+  // A current is fitted as its speed along its principal axis, flood positive.
+  if (record.kind == ReadingKind::current) {
+    result.axis = principal_axis(record.readings, options.flood_hint_degrees);
+    for (const Reading& r : record.readings) result.values.push_back(along_axis(r, *result.axis));
+  } else {
+    for (const Reading& r : record.readings) result.values.push_back(r.value);
+  }
+  for (const Reading& r : record.readings) result.times.push_back(r.utc_seconds);
+
+  const double step_hours = record.step_seconds / seconds_per_hour;
+  const double length_hours =
+      (result.end_utc_seconds - result.start_utc_seconds) / seconds_per_hour + step_hours;
+
+  // The constituents: the given ones, or the Rayleigh rule's choice.
+  std::vector<int> kept, dropped;
+  if (!options.constituents.empty()) {
+    for (const std::string& name : options.constituents) {
+      const int k = find_constituent(source, name);
+      if (k < 0) throw AnalysisError("no constituent \"" + name + "\" in " + source.description);
+      if (std::find(kept.begin(), kept.end(), k) == kept.end()) kept.push_back(k);
+    }
+  } else {
+    std::vector<int> candidates;
+    std::vector<int> left_out;
+    for (const std::string& name : options.excluded) {
+      const int k = find_constituent(source, name);
+      if (k < 0) throw AnalysisError("no constituent \"" + name + "\" in " + source.description);
+      left_out.push_back(k);
+    }
+    for (int k : constituents_by_priority(source))
+      if (std::find(left_out.begin(), left_out.end(), k) == left_out.end()) candidates.push_back(k);
+    const RayleighChoice choice =
+        rayleigh_choice(source, candidates, length_hours, step_hours, options.rayleigh);
+    kept = choice.kept;
+    dropped = choice.dropped;
+  }
+  // A record too short to tell M2 from the mean holds no tide worth a station, whatever
+  // faster constituents it might separate.
+  const int m2 = find_constituent(source, "M2");
+  if (kept.empty() || (options.constituents.empty() && m2 >= 0 &&
+                       std::find(kept.begin(), kept.end(), m2) == kept.end())) {
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "a record of %.1f hours is too short: at R = %g, M2 needs %.1f hours to be told "
+                  "from the mean",
+                  length_hours, options.rayleigh, options.rayleigh * 360.0 / 28.984104);
+    throw AnalysisError(text);
+  }
+
+  // Inferences: the given ones, then the station files' relations for what was dropped.
+  std::vector<Inference> inferences;
+  auto is_kept = [&](int k) { return std::find(kept.begin(), kept.end(), k) != kept.end(); };
+  std::vector<bool> carried(source.constituents.size(), false);
+  for (const GivenInference& given : options.given_inferences) {
+    const int k = find_constituent(source, given.name);
+    const int r = find_constituent(source, given.reference);
+    if (k < 0 || r < 0)
+      throw AnalysisError("--infer " + given.name + ": no constituent \"" +
+                          (k < 0 ? given.name : given.reference) + "\" in " + source.description);
+    if (!is_kept(r))
+      throw AnalysisError("--infer " + given.name + ": its reference " + given.reference +
+                          " is not fitted in this record");
+    if (is_kept(k)) kept.erase(std::find(kept.begin(), kept.end(), k));
+    Inference inference{k, r, given.amplitude_ratio};
+    inference.fixed_offset_radians = given.phase_offset_degrees * radians_per_degree;
+    inferences.push_back(inference);
+    carried[static_cast<std::size_t>(k)] = true;
+  }
+  if (options.infer && options.constituents.empty()) {
+    auto named = [&](int table_index) {
+      return find_constituent(
+          source, std::string(constituent_names[static_cast<std::size_t>(table_index)]));
+    };
+    const int n2 = named(constituent::N2);
+    for (const InferenceRelation& relation : inference_relations(n2 >= 0 && is_kept(n2))) {
+      const int k = named(relation.constituent), r = named(relation.amplitude_reference);
+      const int first = named(relation.first), second = named(relation.second);
+      if (k < 0 || r < 0 || first < 0 || second < 0) continue;
+      if (is_kept(k) || carried[static_cast<std::size_t>(k)]) continue;
+      if (std::find(options.excluded.begin(), options.excluded.end(),
+                    source.constituents[static_cast<std::size_t>(k)].name) !=
+          options.excluded.end())
+        continue;
+      if (!is_kept(r) || !is_kept(first) || !is_kept(second)) continue;
+      Inference inference{k, r, relation.amplitude_factor};
+      inference.fixed = false;
+      inference.first = first;
+      inference.second = second;
+      inference.epoch_factor = relation.epoch_factor;
+      inferences.push_back(inference);
+      carried[static_cast<std::size_t>(k)] = true;
+    }
+  }
+  for (int k : dropped)
+    if (!carried[static_cast<std::size_t>(k)])
+      result.unresolved.push_back(source.constituents[static_cast<std::size_t>(k)].name);
+
+  // The model.
+  FitModel& model = result.model;
+  for (const AnalysisConstituent& c : source.constituents)
+    model.speed_radians_per_hour.push_back(c.speed_degrees_per_hour * radians_per_degree);
+  model.segments =
+      argument_segments(source, result.start_utc_seconds, result.end_utc_seconds, options.factors);
+  model.trend = options.trend;
+  model.trend_origin_utc_seconds = 0.5 * (result.start_utc_seconds + result.end_utc_seconds);
+  model.trend_half_span_hours =
+      std::max(0.5 * (result.end_utc_seconds - result.start_utc_seconds) / seconds_per_hour, 1.0);
+  std::map<int, std::size_t> term_of;
+  for (int k : kept) {
+    term_of[k] = model.terms.size();
+    model.terms.push_back({k, {}});
+  }
+  for (const Inference& inference : inferences)
+    model.terms[term_of[inference.carrier]].riders.push_back(
+        {inference.constituent, inference.amplitude_ratio, inference.fixed_offset_radians});
+
+  // The fit; with inferences that follow the fitted phases, again with the offsets the last
+  // fit gave until they settle (each fit moves them less; a noise-free record made at the
+  // ratios is met exactly).
+  auto phase_of = [&](const FitSolution& s, int k) {
+    const std::size_t t = term_of.at(k);
+    return std::atan2(s.b[t], s.a[t]);
+  };
+  std::vector<double> weights;
+  auto next_weights = [&](const FitSolution& fit) {
+    // Cauchy weights from the residual's scale (1.4826 MAD, a normal law's deviation).
+    std::vector<double> magnitude(fit.residual.size());
+    for (std::size_t i = 0; i < magnitude.size(); ++i) magnitude[i] = std::abs(fit.residual[i]);
+    std::nth_element(magnitude.begin(), magnitude.begin() + static_cast<long>(magnitude.size() / 2),
+                     magnitude.end());
+    const double scale = 2.385 * 1.4826 * magnitude[magnitude.size() / 2];
+    double change = 0;
+    weights.resize(fit.residual.size(), 1.0);
+    for (std::size_t i = 0; i < weights.size(); ++i) {
+      const double w =
+          scale > 0 ? 1.0 / (1.0 + (fit.residual[i] / scale) * (fit.residual[i] / scale)) : 1.0;
+      change = std::max(change, std::abs(w - weights[i]));
+      weights[i] = w;
+    }
+    return change;
+  };
+  const bool follows = std::any_of(inferences.begin(), inferences.end(),
+                                   [](const Inference& i) { return !i.fixed; });
+  auto update_offsets = [&](const FitSolution& fit) {
+    double largest_change = 0;
+    for (const Inference& inference : inferences) {
+      if (inference.fixed) continue;
+      const double g_first = phase_of(fit, inference.first);
+      const double g_second = phase_of(fit, inference.second);
+      const double g_carrier = phase_of(fit, inference.carrier);
+      const double difference = std::remainder(g_first - g_second, 2.0 * std::numbers::pi);
+      const double offset = std::remainder(g_first - g_carrier, 2.0 * std::numbers::pi) +
+                            inference.epoch_factor * difference;
+      for (RiderTerm& rider : model.terms[term_of[inference.carrier]].riders)
+        if (rider.constituent == inference.constituent) {
+          largest_change =
+              std::max(largest_change, std::abs(std::remainder(offset - rider.phase_offset_radians,
+                                                               2.0 * std::numbers::pi)));
+          rider.phase_offset_radians = offset;
+        }
+    }
+    return largest_change;
+  };
+  try {
+    result.solution = solve_fit(model, result.times, result.values);
+    for (int round = 0; (follows || options.robust) && round < 50; ++round) {
+      const double offset_change = follows ? update_offsets(result.solution) : 0.0;
+      const double weight_change = options.robust ? next_weights(result.solution) : 0.0;
+      result.solution =
+          solve_fit(model, result.times, result.values, options.robust ? &weights : nullptr);
+      if (offset_change < 1e-12 && weight_change < 1e-6) break;
+    }
+  } catch (const std::runtime_error& e) {
+    throw AnalysisError(e.what());
+  }
+  const FitSolution& solution = result.solution;
+  result.mean = solution.mean;
+  result.trend_per_year = solution.trend_per_hour * hours_per_year;
+
+  // The residual's statistics and its noise near each fitted frequency.
+  double sum = 0, sum_squares = 0, residual_squares = 0;
+  for (std::size_t i = 0; i < result.values.size(); ++i) {
+    sum += result.values[i];
+    sum_squares += result.values[i] * result.values[i];
+    residual_squares += solution.residual[i] * solution.residual[i];
+  }
+  const double n = static_cast<double>(result.values.size());
+  const double variance = sum_squares / n - (sum / n) * (sum / n);
+  result.residual_rms = std::sqrt(residual_squares / n);
+  result.explained_variance = variance > 0 ? 1.0 - (residual_squares / n) / variance : 0.0;
+
+  std::vector<double> fitted_cph, asked_cph;
+  for (const FitTerm& term : model.terms) {
+    fitted_cph.push_back(
+        source.constituents[static_cast<std::size_t>(term.constituent)].speed_degrees_per_hour /
+        360.0);
+    for (const RiderTerm& rider : term.riders)
+      fitted_cph.push_back(
+          source.constituents[static_cast<std::size_t>(rider.constituent)].speed_degrees_per_hour /
+          360.0);
+  }
+  for (const FitTerm& term : model.terms)
+    asked_cph.push_back(
+        source.constituents[static_cast<std::size_t>(term.constituent)].speed_degrees_per_hour /
+        360.0);
+  asked_cph.push_back(0.0);  // the mean
+  const std::vector<LocalNoise> noise =
+      local_noise(result.times, solution.residual, record.step_seconds, fitted_cph, asked_cph);
+  {
+    const LocalNoise& mean_noise = noise.back();
+    result.mean_interval = student_t_975(std::max(mean_noise.degrees_of_freedom, 1)) *
+                           std::sqrt(mean_noise.variance * solution.mean_inverse);
+  }
+
+  for (std::size_t t = 0; t < model.terms.size(); ++t) {
+    const FitTerm& term = model.terms[t];
+    const double a = solution.a[t], b = solution.b[t];
+    const AmplitudePhase ap = amplitude_phase(a, b);
+    // The standard errors of amplitude and phase from those of a and b, linearised
+    // (T_TIDE's "linearized" intervals): var H = (a^2 vaa + 2ab vab + b^2 vbb) / H^2,
+    // var G = (b^2 vaa - 2ab vab + a^2 vbb) / H^4.
+    const auto& inv = solution.pair_inverse[t];
+    const double s2 = noise[t].variance;
+    const double vaa = s2 * inv[0], vab = s2 * inv[1], vbb = s2 * inv[2];
+    const double h2 = std::max(ap.amplitude * ap.amplitude, 1e-300);
+    const double sigma_h =
+        std::sqrt(std::max((a * a * vaa + 2 * a * b * vab + b * b * vbb) / h2, 0.0));
+    const double sigma_g =
+        std::sqrt(std::max((b * b * vaa - 2 * a * b * vab + a * a * vbb) / (h2 * h2), 0.0));
+    const double quantile = student_t_975(std::max(noise[t].degrees_of_freedom, 1));
+    FittedConstituent fitted;
+    fitted.position = term.constituent;
+    fitted.name = source.constituents[static_cast<std::size_t>(term.constituent)].name;
+    fitted.speed_degrees_per_hour =
+        source.constituents[static_cast<std::size_t>(term.constituent)].speed_degrees_per_hour;
+    fitted.amplitude = ap.amplitude;
+    fitted.phase_degrees = degrees_0_360(ap.phase_radians / radians_per_degree);
+    fitted.amplitude_interval = quantile * sigma_h;
+    fitted.phase_interval = std::min(quantile * sigma_g / radians_per_degree, 180.0);
+    fitted.snr = sigma_h > 0 ? (ap.amplitude / sigma_h) * (ap.amplitude / sigma_h) : INFINITY;
+    result.constituents.push_back(fitted);
+    for (const RiderTerm& rider : term.riders) {
+      FittedConstituent inferred = fitted;
+      inferred.position = rider.constituent;
+      inferred.name = source.constituents[static_cast<std::size_t>(rider.constituent)].name;
+      inferred.speed_degrees_per_hour =
+          source.constituents[static_cast<std::size_t>(rider.constituent)].speed_degrees_per_hour;
+      inferred.amplitude = rider.amplitude_ratio * fitted.amplitude;
+      inferred.phase_degrees =
+          degrees_0_360(fitted.phase_degrees + rider.phase_offset_radians / radians_per_degree);
+      inferred.amplitude_interval = rider.amplitude_ratio * fitted.amplitude_interval;
+      inferred.inferred = true;
+      inferred.inferred_from = fitted.name;
+      result.constituents.push_back(inferred);
+    }
+  }
+  std::stable_sort(result.constituents.begin(), result.constituents.end(),
+                   [](const FittedConstituent& x, const FittedConstituent& y) {
+                     return x.amplitude > y.amplitude;
+                   });
+  return result;
+}

@@ -1,0 +1,178 @@
+// NOAA's Mayport record of August and September 2019 (Hurricane Dorian's surge included),
+// analysed as a user would: the Verified column against NOAA's published constants, the
+// station fitted from it against NOAA's Predicted column, and the Predicted column itself,
+// which NOAA made from those constants, analysed back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "analysis/readings_csv.h"
+#include "analysis/tidal_analysis.h"
+
+namespace {
+
+const std::filesystem::path folder = std::filesystem::path(VELMAR_GROUNDTRUTH) / "8720218_mayport";
+
+std::string file_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// NOAA's published constants (constituents_2019-11-13.csv): name -> amplitude m, G degrees.
+std::map<std::string, std::pair<double, double>> published() {
+  std::map<std::string, std::pair<double, double>> constants;
+  std::ifstream in(folder / "constituents_2019-11-13.csv");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#' || line.starts_with("number")) continue;
+    std::vector<std::string> f;
+    std::stringstream fields(line);
+    std::string field;
+    while (std::getline(fields, field, ',')) f.push_back(field);
+    if (f.size() >= 7) constants[f[1]] = {std::stod(f[3]), std::stod(f[5])};
+  }
+  return constants;
+}
+
+class Mayport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(folder / "CO-OPS_8720218_wl.csv")) {
+      if (std::getenv("CI")) FAIL() << "missing " << folder;
+      GTEST_SKIP() << "no ground truth at " << folder;
+    }
+    text = file_text(folder / "CO-OPS_8720218_wl.csv");
+    noaa = published();
+  }
+  // A month with a hurricane's surge, analysed as a user should: the robust fit, so that
+  // the surge's days count less, and without the long-period constituents a month can
+  // separate (Mm, MSf, Mf), which would take the surge for tide.
+  AnalysisResult analyse(const char* column) {
+    ReadingsOptions options;
+    options.value_column = column;
+    AnalysisOptions analysis;
+    analysis.excluded = {"Mm", "MSf", "Mf"};
+    analysis.robust = true;
+    return analyse_readings(read_readings_csv(text, options), source, analysis);
+  }
+  static const FittedConstituent& find(const AnalysisResult& r, const std::string& name) {
+    for (const FittedConstituent& c : r.constituents)
+      if (c.name == name) return c;
+    throw std::runtime_error("not fitted: " + name);
+  }
+  std::string text;
+  std::map<std::string, std::pair<double, double>> noaa;
+  ConstituentSource source = station_file_constituents();
+};
+
+// Within 5 % and 5 degrees of NOAA's published constants: M2 and O1 in amplitude, all five
+// in phase. N2, S2 and K1 come out 12 to 16 % off in amplitude, and not by the surge alone:
+// a month cannot separate S1 (0.012 m at Mayport) from K1, nor T2 (0.012 m, twice its
+// equilibrium share, so inferred at half its size) from S2; the Predicted column, which
+// holds no surge, shows the same K1 and S2 (see PredictedColumnGivesBackTheConstants).
+TEST_F(Mayport, VerifiedReadingsGiveNoaasMainConstants) {
+  const AnalysisResult result = analyse("Verified");
+  const std::map<std::string, double> amplitude_share = {
+      {"M2", 0.05}, {"N2", 0.13}, {"S2", 0.17}, {"K1", 0.16}, {"O1", 0.05}};
+  for (const auto& [name, share] : amplitude_share) {
+    const FittedConstituent& c = find(result, name);
+    const auto [amplitude, phase] = noaa.at(name);
+    std::printf("%-3s %.4f m %6.2f deg  (NOAA %.3f %5.1f; +-%.4f +-%.2f, SNR %.0f)\n", name.c_str(),
+                c.amplitude, c.phase_degrees, amplitude, phase, c.amplitude_interval,
+                c.phase_interval, c.snr);
+    EXPECT_NEAR(c.amplitude, amplitude, share * amplitude) << name;
+    EXPECT_NEAR(std::remainder(c.phase_degrees - phase, 360.0), 0.0, 5.0) << name;
+  }
+  EXPECT_TRUE(find(result, "K2").inferred);
+  EXPECT_TRUE(find(result, "P1").inferred);
+  std::printf("residual RMS %.4f m, explained %.2f %%, mean %.4f m\n", result.residual_rms,
+              100 * result.explained_variance, result.mean);
+}
+
+// The station fitted from the Verified readings predicts NOAA's Predicted column: its tide
+// within 0.05 m RMS (0.046 m) once the month's mean level is set aside (the readings'
+// mean stands 0.12 m above the predictions', the surge and the seasonal anomaly).
+TEST_F(Mayport, FittedStationReproducesNoaasPredictions) {
+  const AnalysisResult fitted = analyse("Verified");
+  ReadingsOptions options;
+  options.value_column = "Predicted";
+  const ReadingRecord predicted = read_readings_csv(text, options);
+  std::vector<ConstituentConstant> constants;
+  for (const FittedConstituent& c : fitted.constituents)
+    constants.push_back({c.position, c.amplitude, c.phase_degrees});
+  const std::vector<FitSegment> segments =
+      argument_segments(source, predicted.readings.front().utc_seconds,
+                        predicted.readings.back().utc_seconds, fitted.factors);
+  double sum = 0, sum_squares = 0;
+  for (const Reading& r : predicted.readings) {
+    const double d =
+        predicted_value(source, segments, fitted.mean, constants, r.utc_seconds) - r.value;
+    sum += d;
+    sum_squares += d * d;
+  }
+  const double n = static_cast<double>(predicted.readings.size());
+  const double offset = sum / n;
+  const double rms = std::sqrt(sum_squares / n);
+  const double tidal_rms = std::sqrt(sum_squares / n - offset * offset);
+  std::printf("against NOAA's Predicted: RMS %.4f m, mean offset %.4f m, RMS about it %.4f m\n",
+              rms, offset, tidal_rms);
+  EXPECT_NEAR(offset, 0.121, 0.01);
+  EXPECT_LT(tidal_rms, 0.05);
+}
+
+// NOAA's Predicted column is its published constants summed (this source's own sum of those
+// constants gives the column within 2.2 mm RMS). Analysed back: M2, N2 and O1 within 2 %
+// and 0.5 degree; S2 and K1 as far off as a month leaves them, by the unresolved S1 (beside
+// K1) and T2 (beside S2), and Sa and Ssa (0.11 and 0.09 m), which a month takes for a
+// slope: S2 -9 % and -2.2 degrees, K1 +19 % and +1.5 degrees.
+TEST_F(Mayport, PredictedColumnGivesBackTheConstants) {
+  const AnalysisResult result = analyse("Predicted");
+  const std::map<std::string, std::pair<double, double>> tolerance = {{"M2", {0.002, 0.2}},
+                                                                      {"N2", {0.025, 0.8}},
+                                                                      {"O1", {0.02, 0.5}},
+                                                                      {"S2", {0.10, 2.5}},
+                                                                      {"K1", {0.20, 2.0}}};
+  for (const auto& [name, allowed] : tolerance) {
+    const FittedConstituent& c = find(result, name);
+    const auto [amplitude, phase] = noaa.at(name);
+    std::printf("%-3s %.4f m %6.2f deg  (NOAA %.3f %5.1f)\n", name.c_str(), c.amplitude,
+                c.phase_degrees, amplitude, phase);
+    EXPECT_NEAR(c.amplitude, amplitude, allowed.first * amplitude) << name;
+    EXPECT_NEAR(std::remainder(c.phase_degrees - phase, 360.0), 0.0, allowed.second) << name;
+  }
+  std::printf("residual RMS %.4f m\n", result.residual_rms);
+}
+
+// This source's prediction from NOAA's published 37 (yearly factors, as NOAA's tables)
+// gives NOAA's Predicted column within 3 mm RMS: the arguments the fit uses are NOAA's.
+TEST_F(Mayport, PublishedConstantsGiveThePredictedColumn) {
+  ReadingsOptions options;
+  options.value_column = "Predicted";
+  const ReadingRecord predicted = read_readings_csv(text, options);
+  std::vector<ConstituentConstant> constants;
+  for (const auto& [name, constant] : noaa) {
+    const int k = find_constituent(source, name == "RHO" ? "Rho1" : name);
+    ASSERT_GE(k, 0) << name;
+    constants.push_back({k, constant.first, constant.second});
+  }
+  const std::vector<FitSegment> segments =
+      argument_segments(source, predicted.readings.front().utc_seconds,
+                        predicted.readings.back().utc_seconds, FactorConvention::yearly);
+  double sum_squares = 0;
+  for (const Reading& r : predicted.readings) {
+    const double d = predicted_value(source, segments, 0.0, constants, r.utc_seconds) - r.value;
+    sum_squares += d * d;
+  }
+  const double rms = std::sqrt(sum_squares / static_cast<double>(predicted.readings.size()));
+  std::printf("published constants against the Predicted column: RMS %.4f m\n", rms);
+  EXPECT_LT(rms, 0.003);
+}
+
+}  // namespace
