@@ -1,6 +1,7 @@
 // The constituents an analysis can fit, seen through a small interface: each one's name and
-// speed, and at any instant every one's equilibrium argument V0+u and node factor f. The
-// dialogue's 37 are one such source; a catalogue of more constituents is another.
+// speed, and for any instants every one's equilibrium argument V0+u and node factor f. The
+// constituent catalogue (harmonic/constituent_catalogue) is the analysis' source; the 37 of
+// the station files are another, for mapping a fit onto the station file's places.
 #pragma once
 
 #include <functional>
@@ -11,10 +12,12 @@
 struct AnalysisConstituent {
   std::string name;
   double speed_degrees_per_hour = 0;
+  std::vector<std::string> other_names;  // the spellings of other sources ("Mu2", "(2N)2")
 };
 
-// V0+u (degrees, Greenwich, at the instant asked for) and f of every constituent of a
-// source, in the source's order.
+// V0+u (degrees, Greenwich) and f of every constituent of a source, in the source's order:
+// V0 at one instant, u and f at another (the published tables take V0 at a year's start and
+// u and f at its middle).
 struct ConstituentArguments {
   std::vector<double> equilibrium_degrees;
   std::vector<double> node_factor;
@@ -23,12 +26,16 @@ struct ConstituentArguments {
 struct ConstituentSource {
   std::string description;  // for reports: "the 37 constituents of the station files"
   std::vector<AnalysisConstituent> constituents;
-  std::function<ConstituentArguments(double utc_seconds)> arguments_at;
+  std::function<ConstituentArguments(double v0_utc_seconds, double factor_utc_seconds)> arguments;
 };
 
+// Every constituent of the catalogue, by its catalogue names, with its speeds, arguments and
+// node factors (V0 in Terrestrial Time, as the catalogue takes it).
+ConstituentSource catalogue_constituent_source();
+
 // The 37 constituents of the station files, with the speeds, arguments and node factors
-// of harmonic/ (Schureman): V0 from the elements at 00:00 UTC of the instant's day carried
-// to the instant at the constituent's speed, u and f at the instant itself.
+// of harmonic/constituent_factors (Schureman): V0 from the elements at 00:00 UTC of its
+// instant's day carried to the instant at the constituent's speed.
 ConstituentSource station_file_constituents();
 
 // A constituent's position in the source by name (case as written), -1 when it has none.

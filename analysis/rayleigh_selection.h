@@ -8,10 +8,10 @@
 
 #include "analysis/analysis_constituents.h"
 
-// The order constituents are considered in: those of the priority list first, in its order
-// (the astronomical constituents by their equilibrium amplitudes, after Cartwright and
-// Tayler 1971, then the shallow-water ones by their usual size), then any other of the
-// source in its own order.
+// The constituents the Rayleigh rule considers, in the order it considers them: those of the
+// source on the priority list (the astronomical constituents by their equilibrium
+// amplitudes, after Cartwright and Tayler 1971, then the shallow-water ones by their usual
+// size), some 90 of the catalogue's; any other is fitted only when named.
 std::vector<int> constituents_by_priority(const ConstituentSource& source);
 
 struct RayleighChoice {

@@ -67,9 +67,15 @@ int find_constituent(const ConstituentSource& source, const std::string& name) {
   std::vector<std::string> forms = {wanted};
   if (const auto a = aliases.find(wanted); a != aliases.end())
     forms.insert(forms.end(), a->second.begin(), a->second.end());
+  for (std::size_t k = 0; k < source.constituents.size(); ++k)
+    for (const std::string& other : source.constituents[k].other_names)
+      if (other == name) return static_cast<int>(k);
   for (const std::string& form : forms)
-    for (std::size_t k = 0; k < source.constituents.size(); ++k)
+    for (std::size_t k = 0; k < source.constituents.size(); ++k) {
       if (plain_name(source.constituents[k].name) == form) return static_cast<int>(k);
+      for (const std::string& other : source.constituents[k].other_names)
+        if (plain_name(other) == form) return static_cast<int>(k);
+    }
   return -1;
 }
 
@@ -80,12 +86,10 @@ std::vector<FitSegment> argument_segments(const ConstituentSource& source, doubl
     FitSegment segment;
     segment.from_utc_seconds = from;
     segment.reference_utc_seconds = reference;
-    const ConstituentArguments at_reference = source.arguments_at(reference);
-    for (double v : at_reference.equilibrium_degrees)
+    const ConstituentArguments arguments = source.arguments(reference, factor_instant);
+    for (double v : arguments.equilibrium_degrees)
       segment.v0u_radians.push_back(v * radians_per_degree);
-    segment.node_factor = factor_instant == reference
-                              ? at_reference.node_factor
-                              : source.arguments_at(factor_instant).node_factor;
+    segment.node_factor = arguments.node_factor;
     return segment;
   };
   if (convention == FactorConvention::record_middle) {
@@ -150,34 +154,46 @@ AnalysisResult analyse_readings(const ReadingRecord& record, const ConstituentSo
   const double length_hours =
       (result.end_utc_seconds - result.start_utc_seconds) / seconds_per_hour + step_hours;
 
-  // The constituents: the given ones, or the Rayleigh rule's choice.
+  // The candidates: the given ones ("station": the station files' 37), else the priority
+  // list; then the Rayleigh rule's choice among them, unless it is off.
+  std::vector<int> candidates;
+  auto add_candidate = [&](int k) {
+    if (std::find(candidates.begin(), candidates.end(), k) == candidates.end())
+      candidates.push_back(k);
+  };
+  for (const std::string& name : options.constituents) {
+    if (name == "station") {
+      for (std::string_view file_name : constituent_names) {
+        const int k = find_constituent(source, std::string(file_name));
+        if (k >= 0) add_candidate(k);
+      }
+      continue;
+    }
+    const int k = find_constituent(source, name);
+    if (k < 0) throw AnalysisError("no constituent \"" + name + "\" in " + source.description);
+    add_candidate(k);
+  }
+  if (options.constituents.empty())
+    for (int k : constituents_by_priority(source)) add_candidate(k);
+  for (const std::string& name : options.excluded) {
+    const int k = find_constituent(source, name);
+    if (k < 0) throw AnalysisError("no constituent \"" + name + "\" in " + source.description);
+    candidates.erase(std::remove(candidates.begin(), candidates.end(), k), candidates.end());
+  }
   std::vector<int> kept, dropped;
-  if (!options.constituents.empty()) {
-    for (const std::string& name : options.constituents) {
-      const int k = find_constituent(source, name);
-      if (k < 0) throw AnalysisError("no constituent \"" + name + "\" in " + source.description);
-      if (std::find(kept.begin(), kept.end(), k) == kept.end()) kept.push_back(k);
-    }
-  } else {
-    std::vector<int> candidates;
-    std::vector<int> left_out;
-    for (const std::string& name : options.excluded) {
-      const int k = find_constituent(source, name);
-      if (k < 0) throw AnalysisError("no constituent \"" + name + "\" in " + source.description);
-      left_out.push_back(k);
-    }
-    for (int k : constituents_by_priority(source))
-      if (std::find(left_out.begin(), left_out.end(), k) == left_out.end()) candidates.push_back(k);
+  if (options.rayleigh_rule) {
     const RayleighChoice choice =
         rayleigh_choice(source, candidates, length_hours, step_hours, options.rayleigh);
     kept = choice.kept;
     dropped = choice.dropped;
+  } else {
+    kept = candidates;
   }
   // A record too short to tell M2 from the mean holds no tide worth a station, whatever
   // faster constituents it might separate.
   const int m2 = find_constituent(source, "M2");
-  if (kept.empty() || (options.constituents.empty() && m2 >= 0 &&
-                       std::find(kept.begin(), kept.end(), m2) == kept.end())) {
+  if (kept.empty() ||
+      (options.rayleigh_rule && m2 >= 0 && std::find(kept.begin(), kept.end(), m2) == kept.end())) {
     char text[200];
     std::snprintf(text, sizeof text,
                   "a record of %.1f hours is too short: at R = %g, M2 needs %.1f hours to be told "
@@ -205,7 +221,7 @@ AnalysisResult analyse_readings(const ReadingRecord& record, const ConstituentSo
     inferences.push_back(inference);
     carried[static_cast<std::size_t>(k)] = true;
   }
-  if (options.infer && options.constituents.empty()) {
+  if (options.infer && options.rayleigh_rule) {
     auto named = [&](int table_index) {
       return find_constituent(
           source, std::string(constituent_names[static_cast<std::size_t>(table_index)]));

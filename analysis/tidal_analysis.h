@@ -15,11 +15,11 @@
 #include "analysis/readings.h"
 
 // How the node factors and equilibrium arguments are taken.
-//   yearly: as the published tables take them, once per calendar year (UTC): f at the year's
-//     middle, V0+u at its first instant. The constants then reproduce a prediction made the
-//     same way exactly, whatever the record's length; a record over a year boundary is fitted
-//     with each year's own factors.
-//   record_middle: T_TIDE's way, f and V0+u at the record's middle, for records of a year or
+//   yearly: as the published tables take them, once per calendar year (UTC): V0 at its
+//     first instant, u and f at its middle (the catalogue's yearly convention). The constants then
+//     reproduce a prediction made the same way exactly, whatever the record's length; a record over
+//     a year boundary is fitted with each year's own factors.
+//   record_middle: T_TIDE's way, V0, u and f at the record's middle, for records of a year or
 //     less (over a year the factors' drift is no longer negligible).
 enum class FactorConvention { yearly, record_middle };
 
@@ -35,8 +35,12 @@ struct GivenInference {
 
 struct AnalysisOptions {
   double rayleigh = 1.0;
-  std::vector<std::string> constituents;  // given: exactly these are fitted (no Rayleigh rule)
-  std::vector<std::string> excluded;      // never fitted nor inferred (a surge's "Mm" in a month)
+  // The candidates by name ("station" stands for the station files' 37); none: the priority
+  // list of rayleigh_selection. The Rayleigh rule chooses among them, or, when it is off,
+  // every one is fitted.
+  std::vector<std::string> constituents;
+  bool rayleigh_rule = true;
+  std::vector<std::string> excluded;  // never fitted nor inferred (a surge's "Mm" in a month)
   bool trend = false;
   FactorConvention factors = FactorConvention::yearly;
   // Constituents dropped by the Rayleigh rule are inferred from resolved ones by the ratios

@@ -61,4 +61,8 @@ inline constexpr int import_append_list = 502;
 
 // veltide (tools/veltide/)
 inline constexpr int veltide_station_read = 600;
+
+// velfit (tools/velfit/)
+inline constexpr int velfit_store_file = 700;
+inline constexpr int velfit_store_list = 701;
 }  // namespace location

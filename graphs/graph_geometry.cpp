@@ -83,6 +83,11 @@ GraphGeometry graph_geometry(const GraphInput& input) {
     lo = std::min(lo, t);
     hi = std::max(hi, t);
   }
+  for (const auto& overlay : input.overlays)
+    for (const auto& p : overlay.points) {
+      lo = std::min(lo, p.value);
+      hi = std::max(hi, p.value);
+    }
   if (!(hi > lo)) hi = lo + 1.0;
   const double room = 0.12 * (hi - lo);
   const double step = nice_step(hi - lo + 2.0 * room, 6.0);
@@ -125,6 +130,13 @@ GraphGeometry graph_geometry(const GraphInput& input) {
   for (const auto& p : input.series) {
     g.curve.emplace_back(x_of(g, p.utc_seconds), y_of(g, p.value));
   }
+  for (const auto& overlay : input.overlays) {
+    GraphGeometry::OverlayCurve o{overlay.css_class, overlay.label, {}};
+    for (const auto& p : overlay.points)
+      o.points.emplace_back(x_of(g, p.utc_seconds), y_of(g, p.value));
+    g.overlays.push_back(std::move(o));
+  }
+  if (!g.overlays.empty()) g.curve_label = input.series_label;
 
   for (const auto& e : input.extremes) {
     if (e.utc_seconds < g.start_utc || e.utc_seconds > g.end_utc) continue;

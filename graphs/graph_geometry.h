@@ -34,6 +34,15 @@ struct GraphInput {
   std::vector<TimeSpan> nights;    // from sunset to sunrise (or dusk to dawn)
   std::vector<MoonPhaseEvent> phases;
   std::vector<double> thresholds;  // levels drawn across (a window's height or speeds)
+  // Further curves drawn under the first, each named in a legend (an analysis' readings
+  // and residual); a prediction's graph has none, and then no legend.
+  struct Overlay {
+    std::string css_class;  // "readings", "residual"
+    std::string label;
+    std::vector<Point> points;
+  };
+  std::vector<Overlay> overlays;
+  std::string series_label;  // the first curve's name in the legend
   int width_px = 1000;
   int height_px = 420;
 };
@@ -85,6 +94,12 @@ struct GraphGeometry {
   std::string time_label;   // the time axis' caption (the clock)
   bool current = false;
   std::vector<std::pair<double, double>> curve;  // pixel points
+  struct OverlayCurve {
+    std::string css_class, label;
+    std::vector<std::pair<double, double>> points;
+  };
+  std::vector<OverlayCurve> overlays;  // drawn before the curve
+  std::string curve_label;             // the curve's legend label, with overlays only
   std::vector<GraphMark> marks;
   std::vector<GraphLine> lines;
   std::vector<GraphTick> time_ticks, value_ticks;

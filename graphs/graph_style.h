@@ -24,6 +24,8 @@ inline constexpr Rgb low{0.173, 0.498, 0.173};      // #2c7f2c
 inline constexpr Rgb slack{0.478, 0.31, 0.69};      // #7a4fb0
 inline constexpr Rgb moon{0.35, 0.35, 0.35};
 inline constexpr Rgb text{0.1, 0.1, 0.1};
+inline constexpr Rgb readings{0.6, 0.6, 0.6};      // #999999
+inline constexpr Rgb residual{0.816, 0.439, 0.0};  // #d07000
 inline constexpr double curve_width = 2.0;
 inline constexpr double mark_radius = 3.5;
 inline constexpr double phase_radius = 6.0;
@@ -45,6 +47,12 @@ inline Rgb mark_colour(MarkKind kind) {
   }
   return graph_style::text;
 }
+
+// The colour of an overlay curve by its class: readings grey, a residual orange.
+inline Rgb overlay_colour(const std::string& css_class) {
+  return css_class == "residual" ? graph_style::residual : graph_style::readings;
+}
+inline constexpr double overlay_width = 1.2;
 
 // "#rrggbb" of a colour.
 inline std::string css_colour(const Rgb& c) {

@@ -78,6 +78,33 @@ bool png_graph(const GraphGeometry& g, std::string& png, std::string& error) {
     draw_text(cr, g.right - 4, l.y - 4, l.label, 1.0);
   }
 
+  for (const auto& o : g.overlays) {
+    if (o.points.empty()) continue;
+    cairo_new_path(cr);
+    set_colour(cr, overlay_colour(o.css_class));
+    cairo_set_line_width(cr, overlay_width);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_move_to(cr, o.points[0].first, o.points[0].second);
+    for (const auto& [x, y] : o.points) cairo_line_to(cr, x, y);
+    cairo_stroke(cr);
+  }
+  if (!g.overlays.empty()) {
+    double x = g.left + 8;
+    auto entry = [&](const Rgb& colour, const std::string& label) {
+      cairo_new_path(cr);
+      set_colour(cr, colour);
+      cairo_set_line_width(cr, 3.0);
+      cairo_move_to(cr, x, g.top + 14);
+      cairo_line_to(cr, x + 18, g.top + 14);
+      cairo_stroke(cr);
+      set_colour(cr, text);
+      draw_text(cr, x + 22, g.top + 18, label, 0.0);
+      x += 40 + 7.0 * static_cast<double>(label.size());
+    };
+    entry(curve, g.curve_label);
+    for (const auto& o : g.overlays) entry(overlay_colour(o.css_class), o.label);
+  }
+
   cairo_new_path(cr);
   if (!g.curve.empty()) {
     set_colour(cr, curve);

@@ -115,6 +115,29 @@ std::string svg_element(const GraphGeometry& g, const std::string& css_class) {
          "\" stroke-width=\"1.2\"" + (zero_line ? "" : " stroke-dasharray=\"6 4\"") + "/>\n";
     s += text_element(l.css_class + "-label", g.right - 4, l.y - 4, "end", l.label);
   }
+  for (const auto& o : g.overlays) {
+    s += "<polyline class=\"" + o.css_class + "\" fill=\"none\" stroke=\"" +
+         css_colour(overlay_colour(o.css_class)) + "\" stroke-width=\"" + num(overlay_width) +
+         "\" stroke-linejoin=\"round\" points=\"";
+    for (std::size_t i = 0; i < o.points.size(); ++i) {
+      if (i) s += ' ';
+      s += num(o.points[i].first) + "," + num(o.points[i].second);
+    }
+    s += "\"/>\n";
+  }
+  if (!g.overlays.empty()) {
+    // The legend: a short line of each curve's colour and its name, along the plot's top.
+    double x = g.left + 8;
+    auto entry = [&](const std::string& entry_class, const Rgb& colour, const std::string& label) {
+      s += "<line class=\"legend " + entry_class + "\" x1=\"" + num(x) + "\" y1=\"" +
+           num(g.top + 14) + "\" x2=\"" + num(x + 18) + "\" y2=\"" + num(g.top + 14) +
+           "\" stroke=\"" + css_colour(colour) + "\" stroke-width=\"3\"/>\n";
+      s += text_element("legend-label", x + 22, g.top + 18, "start", label);
+      x += 40 + 7.0 * static_cast<double>(label.size());
+    };
+    entry("curve", curve, g.curve_label);
+    for (const auto& o : g.overlays) entry(o.css_class, overlay_colour(o.css_class), o.label);
+  }
   s += "<polyline class=\"curve\" fill=\"none\" stroke=\"" + css_colour(curve) +
        "\" stroke-width=\"" + num(curve_width) + "\" stroke-linejoin=\"round\" points=\"";
   for (std::size_t i = 0; i < g.curve.size(); ++i) {

@@ -132,7 +132,7 @@ struct RecoveryCase {
 };
 
 TEST(TidalAnalysis, RecoversKnownConstantsWithoutNoise) {
-  const ConstituentSource source = station_file_constituents();
+  const ConstituentSource source = catalogue_constituent_source();
   const double y2019 = 17897.0 * 86400.0;  // 2019-01-01 00:00 UTC
   const RecoveryCase cases[] = {
       {"a year, hourly", y2019, 8760, 1.0, 1.0, FactorConvention::yearly},
@@ -178,11 +178,11 @@ TEST(TidalAnalysis, RecoversKnownConstantsWithoutNoise) {
 }
 
 TEST(TidalAnalysis, RayleighRuleOfAMonth) {
-  const ConstituentSource source = station_file_constituents();
+  const ConstituentSource source = catalogue_constituent_source();
   const RayleighChoice month =
       rayleigh_choice(source, constituents_by_priority(source), 720, 0.1, 1.0);
   auto kept = [&](const char* name) {
-    const int k = constituent_position(source, name);
+    const int k = find_constituent(source, name);
     return std::find(month.kept.begin(), month.kept.end(), k) != month.kept.end();
   };
   // 1/720 cycle an hour apart: M2, S2, N2, K1, O1 are, K2 from S2 and P1 from K1 are not
@@ -195,23 +195,22 @@ TEST(TidalAnalysis, RayleighRuleOfAMonth) {
   // Half a year keeps K2 and P1; a larger R drops them again.
   const RayleighChoice half_year =
       rayleigh_choice(source, constituents_by_priority(source), 4400, 1, 1.0);
-  EXPECT_NE(
-      std::find(half_year.kept.begin(), half_year.kept.end(), constituent_position(source, "K2")),
-      half_year.kept.end());
+  EXPECT_NE(std::find(half_year.kept.begin(), half_year.kept.end(), find_constituent(source, "K2")),
+            half_year.kept.end());
   const RayleighChoice strict =
       rayleigh_choice(source, constituents_by_priority(source), 4400, 1, 1.5);
-  EXPECT_EQ(std::find(strict.kept.begin(), strict.kept.end(), constituent_position(source, "K2")),
+  EXPECT_EQ(std::find(strict.kept.begin(), strict.kept.end(), find_constituent(source, "K2")),
             strict.kept.end());
   // Hourly readings cannot hold what turns faster than every two hours.
   const RayleighChoice two_hourly =
       rayleigh_choice(source, constituents_by_priority(source), 8760, 2.0, 1.0);
   EXPECT_EQ(
-      std::find(two_hourly.kept.begin(), two_hourly.kept.end(), constituent_position(source, "M8")),
+      std::find(two_hourly.kept.begin(), two_hourly.kept.end(), find_constituent(source, "M8")),
       two_hourly.kept.end());
 }
 
 TEST(TidalAnalysis, RefusesRecordsNoFitCanBeMadeFrom) {
-  const ConstituentSource source = station_file_constituents();
+  const ConstituentSource source = catalogue_constituent_source();
   auto refusal = [&](const ReadingRecord& record) {
     try {
       analyse_readings(record, source, {});
@@ -241,7 +240,7 @@ TEST(TidalAnalysis, IntervalsHoldTheTrueValuesUnderRedNoise) {
   // A month of hourly readings with the five main constituents and red noise; over seeds 1
   // to 1000 the 95 % intervals of M2, S2, N2, K1 and O1 (amplitudes and phases pooled) must
   // hold the true values in 93.5 to 96.5 % of the cases.
-  const ConstituentSource source = station_file_constituents();
+  const ConstituentSource source = catalogue_constituent_source();
   const double start = 17897.0 * 86400.0 + 100 * 86400.0;
   const std::vector<std::string> names = {"M2", "S2", "N2", "K1", "O1"};
   const Synthetic clean =

@@ -21,6 +21,7 @@ const std::map<std::string, int> floors = {
     {"prediction", 3},
     {"sky", 3},
     {"forecast", 4},
+    {"analysis", 4},
     {"graphs", 5},
     {"tools/databases", 5},
     {"velmar", 6},
@@ -28,6 +29,7 @@ const std::map<std::string, int> floors = {
     {"tools/veltide", 6},
     {"tools/velimport", 6},
     {"tools/velprint", 6},
+    {"tools/velfit", 6},
 };
 
 // The folder of a path relative to the top ("tools/veltide/x.h" is tools/veltide), or "".
