@@ -231,11 +231,19 @@ AnalysisResult analyse_readings(const ReadingRecord& record, const ConstituentSo
       const int k = named(relation.constituent), r = named(relation.amplitude_reference);
       const int first = named(relation.first), second = named(relation.second);
       if (k < 0 || r < 0 || first < 0 || second < 0) continue;
+      // Only a candidate the Rayleigh rule dropped is inferred (not one left out or never
+      // asked for).
       if (is_kept(k) || carried[static_cast<std::size_t>(k)]) continue;
-      if (std::find(options.excluded.begin(), options.excluded.end(),
-                    source.constituents[static_cast<std::size_t>(k)].name) !=
-          options.excluded.end())
-        continue;
+      if (std::find(dropped.begin(), dropped.end(), k) == dropped.end()) continue;
+      // ... and only beside its reference: the kept constituent nearest to it in frequency
+      // (K2 beside S2, P1 beside K1), so that what the fit gives its reference holds it.
+      auto speed = [&](int c) {
+        return source.constituents[static_cast<std::size_t>(c)].speed_degrees_per_hour;
+      };
+      int nearest = kept.front();
+      for (int c : kept)
+        if (std::abs(speed(c) - speed(k)) < std::abs(speed(nearest) - speed(k))) nearest = c;
+      if (nearest != r) continue;
       if (!is_kept(r) || !is_kept(first) || !is_kept(second)) continue;
       Inference inference{k, r, relation.amplitude_factor};
       inference.fixed = false;

@@ -44,8 +44,9 @@ struct AnalysisOptions {
   bool trend = false;
   FactorConvention factors = FactorConvention::yearly;
   // Constituents dropped by the Rayleigh rule are inferred from resolved ones by the ratios
-  // of the station files' inference (K2 and P1 in a month, and the others of that table
-  // whose references are resolved), unless `infer` is off.
+  // of the station files' inference, where that table's references are resolved and its
+  // amplitude reference is the kept constituent nearest in frequency (K2 beside S2 and P1
+  // beside K1 in a month; Nu2 beside N2, T2 and R2 beside S2 ...), unless `infer` is off.
   bool infer = true;
   std::vector<GivenInference> given_inferences;
   std::optional<double> flood_hint_degrees;

@@ -44,7 +44,8 @@ struct Synthetic {
 };
 
 // The true constants of a record: the known ones the Rayleigh rule keeps, and the ones it
-// drops whose references it keeps made at the inference ratios of the station files.
+// drops beside a kept reference (the kept constituent nearest in frequency) made at the
+// inference ratios of the station files.
 std::vector<ConstituentConstant> record_constants(const ConstituentSource& source,
                                                   double length_hours, double step_hours) {
   const RayleighChoice choice =
@@ -67,6 +68,16 @@ std::vector<ConstituentConstant> record_constants(const ConstituentSource& sourc
     const int k = named(r.constituent), ref = named(r.amplitude_reference);
     const int first = named(r.first), second = named(r.second);
     if (is_kept(k) || done[k] || !is_kept(ref) || !is_kept(first) || !is_kept(second)) continue;
+    if (std::find(choice.dropped.begin(), choice.dropped.end(), k) == choice.dropped.end())
+      continue;
+    // Beside its reference: the kept constituent nearest to it in frequency.
+    auto speed = [&](int c) {
+      return source.constituents[static_cast<std::size_t>(c)].speed_degrees_per_hour;
+    };
+    int nearest = choice.kept.front();
+    for (int c : choice.kept)
+      if (std::abs(speed(c) - speed(k)) < std::abs(speed(nearest) - speed(k))) nearest = c;
+    if (nearest != ref) continue;
     done[k] = true;
     const double g_first = truth[first].phase_degrees, g_second = truth[second].phase_degrees;
     const double difference = std::remainder(g_first - g_second, 360.0);

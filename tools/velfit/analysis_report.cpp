@@ -48,12 +48,13 @@ std::string iso_text(double utc_seconds) {
 
 std::string factors_words(FactorConvention convention) {
   return convention == FactorConvention::yearly
-             ? "node factors and arguments per calendar year (f at its middle, V0+u at its start, "
-               "UTC)"
+             ? "node factors and arguments per calendar year (UTC): V0 at its start, u and f at "
+               "its middle"
              : "node factors and arguments at the record's middle";
 }
 
 std::string duration_text(double seconds) {
+  if (seconds < 3600 && std::fmod(seconds, 60.0) == 0) return format("%.0f min", seconds / 60);
   if (seconds < 3600) return format("%.0f s", seconds);
   if (seconds < 86400 * 2) return format("%.2f h", seconds / 3600);
   return format("%.1f days", seconds / 86400);

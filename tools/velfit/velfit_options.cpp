@@ -92,7 +92,9 @@ VelfitOptions parse_velfit_options(const std::vector<std::string>& arguments) {
       o.analysis.constituents = name_list(value());
     else if (a == "--exclude") {
       for (const std::string& n : name_list(value())) o.analysis.excluded.push_back(n);
-    } else if (a == "--trend")
+    } else if (a == "--no-rayleigh")
+      o.analysis.rayleigh_rule = false;
+    else if (a == "--trend")
       o.analysis.trend = true;
     else if (a == "--robust")
       o.analysis.robust = true;

@@ -24,7 +24,7 @@ TEST(Install, PutsTheProgramsPagesDocumentsAndStationsUnderThePrefix) {
   ASSERT_EQ(install.status, 0) << install.out << install.err;
   EXPECT_EQ(files_under(prefix), expected_installed_files());
 
-  for (const char* program : {"velmar", "velcon", "velimport", "velprint", "veltide"}) {
+  for (const char* program : {"velmar", "velcon", "velimport", "velprint", "veltide", "velfit"}) {
     const ProgramRun version =
         run_program_headless({(prefix / "bin" / program).string(), "--version"}, "");
     EXPECT_EQ(version.status, 0) << program;

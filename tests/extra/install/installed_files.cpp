@@ -31,6 +31,7 @@ std::vector<std::string> example_station_files() {
 std::vector<std::string> expected_installed_files() {
   std::vector<std::string> files = {
       "bin/velcon",
+      "bin/velfit",
       "bin/velimport",
       "bin/velmar",
       "bin/velprint",

@@ -26,7 +26,7 @@ struct Program {
 
 const std::vector<Program> programs = {
     {"velmar", VELMAR_BINARY},     {"velcon", VELCON_BINARY},   {"velimport", VELIMPORT_BINARY},
-    {"velprint", VELPRINT_BINARY}, {"veltide", VELTIDE_BINARY},
+    {"velprint", VELPRINT_BINARY}, {"veltide", VELTIDE_BINARY},   {"velfit", VELFIT_BINARY},
 };
 
 fs::path page_source(const Program& program) {
