@@ -109,7 +109,14 @@ std::string text_report(const Report& r) {
     out += "  subordinate station of " + *r.reference_name +
            ": its reference's highs and lows moved and scaled by the published differences\n";
   for (const std::string& note : r.notes) out += "  note: " + note + "\n";
-  out += what_is_predicted(r) + "; " + measured_in(r) + "\n";
+  // "Heights in metres above ...", not "Heights; heights in metres above ...".
+  const std::string what = what_is_predicted(r);
+  const std::string measured = measured_in(r);
+  if (r.prediction == Prediction::series) {
+    out += std::string(1, static_cast<char>(std::toupper(measured[0]))) + measured.substr(1) + "\n";
+  } else {
+    out += what + "; " + measured + "\n";
+  }
   out += "Times: " + r.clock.description + "\n";
   std::string day;
   for (const ReportRow& row : r.rows) {
@@ -285,13 +292,29 @@ std::string compact_date(std::int64_t days) {
   return text;
 }
 
+// A piece of a UID: letters and digits in lower case, every other run of characters one
+// "-", none at either end ("Boston, Boston Harbor" is "boston-boston-harbor").
 std::string uid_part(const std::string& text) {
   std::string out;
   for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    out += (std::isalnum(byte) || c == '-' || c == '.') ? c : '-';
+    if (std::isalnum(byte) && byte < 0x80) {
+      out += static_cast<char>(std::tolower(byte));
+    } else if (!out.empty() && out.back() != '-') {
+      out += '-';
+    }
   }
+  while (!out.empty() && out.back() == '-') out.pop_back();
   return out;
+}
+
+// An event's UID (RFC 5545 3.8.4.7): its UTC minute, what it is and the station's name, so
+// that it is the same whenever the same event is predicted again, from another version of
+// the database included (whose file name holds its date), and never begins with "-".
+std::string event_uid(const Report& r, const std::string& what, const std::string& utc_stamp) {
+  std::string station = uid_part(r.station_name);
+  if (station.empty()) station = uid_part(r.source_id);
+  return utc_stamp.substr(0, 13) + "-" + uid_part(what) + "-" + station + "@veltide";
 }
 
 std::string icalendar_report(const Report& r) {
@@ -318,7 +341,7 @@ std::string icalendar_report(const Report& r) {
   for (const ReportWindow& w : r.windows) {
     const std::string start = utc_stamp(w.start_utc);
     line("BEGIN:VEVENT");
-    line("UID:" + uid_part(r.source_id) + "-window-" + start.substr(0, 13) + "@veltide");
+    line("UID:" + event_uid(r, "window", start));
     line("DTSTAMP:" + stamp);
     line("DTSTART:" + start);
     line("DTEND:" + utc_stamp(w.end_utc));
@@ -337,8 +360,7 @@ std::string icalendar_report(const Report& r) {
   for (const ReportRow& row : r.rows) {
     const std::string start = utc_stamp(row.utc_seconds);
     line("BEGIN:VEVENT");
-    line("UID:" + uid_part(r.source_id) + "-" + uid_part(row.kind) + "-" + start.substr(0, 13) +
-         "@veltide");
+    line("UID:" + event_uid(r, row.kind, start));
     line("DTSTAMP:" + stamp);
     if (row.all_day) {
       // A day note is an all-day event of the report's clock's date (RFC 5545 3.6.1: DTEND

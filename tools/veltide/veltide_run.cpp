@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -118,6 +119,31 @@ std::string database_datum_name(DatumChoice choice, const std::string& typed) {
   }
 }
 
+// Whether `name` (in any case) is the station's own stored datum: its full name or its
+// initials ("MLLW" for Mean Lower Low Water, "LAT" for Lowest Astronomical Tide).
+bool is_stored_datum(const StationFacts& facts, const std::string& name) {
+  if (name.empty() || facts.datum.empty()) return false;
+  std::string initials;
+  bool word_start = true;
+  for (char c : facts.datum) {
+    if (c == ' ') {
+      word_start = true;
+    } else if (word_start) {
+      initials += c;
+      word_start = false;
+    }
+  }
+  return upper(name) == upper(facts.datum) || upper(name) == upper(initials);
+}
+
+// A level to the decimals its source gives it (7.475 stays 7.475, 1.5 stays 1.5): the
+// shortest decimal that reads back as the stored number.
+std::string source_decimals(double value) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
+}
+
 // The level above the stored datum, station units, of the datum the station's facts name
 // `name` (in any case); nothing when they hold none of that name.
 std::optional<double> stored_datum_level(const StationFacts& facts, const std::string& name) {
@@ -216,15 +242,23 @@ std::string run_veltide(const VeltideOptions& o, std::int64_t now_utc_seconds) {
       found.facts.datum.empty() ? "the station's datum" : found.facts.datum;
   if (report.current && o.datum != DatumChoice::station)
     throw UsageError("--datum: a current station has no datum (heights only)");
+  // The station's own datum asked for by its name (mllw at a NOAA station) is the stored one,
+  // whatever other datums the facts hold or lack.
+  const DatumChoice datum_choice =
+      is_stored_datum(found.facts, database_datum_name(o.datum, o.datum_name))
+          ? DatumChoice::station
+          : o.datum;
   const std::optional<double> database_level =
-      stored_datum_level(found.facts, database_datum_name(o.datum, o.datum_name));
+      datum_choice == DatumChoice::station
+          ? std::nullopt
+          : stored_datum_level(found.facts, database_datum_name(o.datum, o.datum_name));
   std::string what, how;
   if (database_level) {
     datum_level = *database_level;
     how = "from " +
           (found.facts.source.empty() ? std::string("the station's facts") : found.facts.source);
   }
-  switch (o.datum) {
+  switch (datum_choice) {
     case DatumChoice::station:
       break;
     case DatumChoice::named:
@@ -262,12 +296,22 @@ std::string run_veltide(const VeltideOptions& o, std::int64_t now_utc_seconds) {
       break;
     }
   }
-  if (o.datum == DatumChoice::station) {
+  if (datum_choice == DatumChoice::station) {
     report.datum = stored_datum;
   } else {
-    char level[64];
-    std::snprintf(level, sizeof level, "%+.2f", datum_level * units.factor);
-    report.datum = what + " " + how + ", " + level + " " + units.symbol + " on " + stored_datum;
+    // How far the datum lies from the stored one, above or below it: a database's level to
+    // its own decimals in the station's units, a computed or converted one to 0.01.
+    const double shown_level = datum_level * units.factor;
+    std::string level;
+    if (database_level && units.factor == 1.0) {
+      level = source_decimals(std::fabs(shown_level));
+    } else {
+      char text[64];
+      std::snprintf(text, sizeof text, "%.2f", std::fabs(shown_level));
+      level = text;
+    }
+    report.datum = what + " " + how + ", " + level + " " + units.symbol +
+                   (shown_level < 0 ? " below " : " above ") + stored_datum;
   }
   auto shown = [&](double value) { return (value - datum_level) * units.factor; };
 

@@ -36,7 +36,7 @@ TEST(VeltideProgram, BadCommandLinesAreOneLineWithStatus2AndWriteNothing) {
       {{"--step", "0", "SEATTLE"}, "\"0\" is no step"},
       {{"--at", "2027-01-05 25:00", "SEATTLE"}, "\"2027-01-05 25:00\" is no time"},
       {{"--zone", "Mars/Olympus_Mons", "SEATTLE"}, "--zone Mars/Olympus_Mons: no such time zone"},
-      {{"--datum", "mllw", "SEATTLE"}, "--datum mllw: give station, msl, lat or hat"},
+      {{"--datum", "mhhw", "SEATTLE"}, "--datum mhhw: give station, msl, lat or hat"},
       {{"--datum", "lat", "SANDIEGO"}, "--datum: a current station has no datum"},
       {{"--units", "fathoms", "SEATTLE"}, "--units fathoms"},
       {{"--format", "xml", "SEATTLE"}, "--format xml"},
@@ -542,7 +542,9 @@ TEST(VeltideFormats, TheCreditTheSourceAsksForIsInEveryOutput) {
       EXPECT_NE(ics.find("\r\nDESCRIPTION:Credit: " + escaped + "\r\n"), std::string::npos) << ics;
       EXPECT_EQ(count_of(ics, "Credit: " + escaped), events + 2)
           << "the calendar's two and each event's";
-      if (c.not_commercial) EXPECT_EQ(count_of(ics, "not for commercial use"), events + 2);
+      if (c.not_commercial) {
+        EXPECT_EQ(count_of(ics, "not for commercial use"), events + 2);
+      }
     }
     // The graph and the calendar page.
     run({"--svg", "g.svg", "--html", "c.html"});
@@ -556,4 +558,47 @@ TEST(VeltideFormats, TheCreditTheSourceAsksForIsInEveryOutput) {
       EXPECT_NE(html.find("<p class=\"credit\">Credit: " + c.credit + "</p>"), std::string::npos);
     }
   }
+}
+
+// The iCalendar UIDs: the event's UTC minute, its kind and the station's name, never a
+// leading "-" (a source such as "@neaps/tide-database") and never the database's version
+// (the date in xtide-data's file name), so that a newer database gives the same UIDs. The
+// text heading says "Heights in feet above ...", and a datum's level lies above or below the
+// stored datum.
+TEST(VeltideFormats, UidsAndHeadingWordsSayWhatTheyMean) {
+  ScratchDirectory scratch;
+  copy_example_stations();
+  const std::string seattle = read_file_bytes("SEATTLE.TID");
+  write_file_bytes("NCPORT.TID", seattle.substr(0, seattle.find("SOURCE ")) +
+                                     "SOURCE @neaps/tide-database 0.10.20260924\r\n"
+                                     "SOURCE_ID ticon:test-port\r\n\x1A");
+  for (const char* station : {"SEATTLE", "NCPORT"}) {
+    SCOPED_TRACE(station);
+    const ProgramRun ics = veltide({"--from", "2027-01-05", "--format", "ics", station});
+    ASSERT_EQ(ics.status, 0) << ics.err;
+    std::size_t uids = 0;
+    for (const std::string& line : output_lines(unfolded(ics.out))) {
+      if (!line.starts_with("UID:")) continue;
+      ++uids;
+      const std::string uid = line.substr(4, line.size() - 5);  // without the CR
+      EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(uid[0]))) << uid;
+      EXPECT_TRUE(uid.ends_with("-seattle-puget-sound-washington@veltide")) << uid;
+      EXPECT_EQ(uid.find("20191229"), std::string::npos) << uid;
+      EXPECT_EQ(uid.find("20260924"), std::string::npos) << uid;
+    }
+    EXPECT_GE(uids, 3u);
+  }
+  const ProgramRun heights =
+      veltide({"--from", "2027-01-05", "--step", "1h", "--units", "metres", "SEATTLE"});
+  ASSERT_EQ(heights.status, 0) << heights.err;
+  EXPECT_EQ(output_lines(heights.out)[2], "Heights in metres above Mean Lower Low Water");
+  const ProgramRun msl = veltide(
+      {"--from", "2027-01-05", "--step", "1h", "--units", "metres", "--datum", "msl", "SEATTLE"});
+  ASSERT_EQ(msl.status, 0) << msl.err;
+  const std::string line = output_lines(msl.out)[2];
+  EXPECT_TRUE(
+      line.starts_with("Heights in metres above mean sea level computed from the "
+                       "constants, "))
+      << line;
+  EXPECT_TRUE(line.ends_with(" m above Mean Lower Low Water")) << line;
 }

@@ -49,7 +49,7 @@ void write_fixtures() {
   std::string file = read_file_bytes("SEATTLE.TID");
   ASSERT_TRUE(read_station_facts(file).datums.empty());
   file.insert(file.find(end_of_file_marker),
-              "DATUMS HAT=12.25 LAT=-1.5 MHHW=11.5 MLLW=0 MSL=6.75\r\n");
+              "DATUMS HAT=12.25 LAT=-1.5 MHHW=11.5 MHW=7.475 MLLW=0 MSL=6.75\r\n");
   write_file_bytes("DATUMS.TID", file);
 }
 
@@ -63,29 +63,40 @@ TEST(StoredDatums, HeightsAreTheStoredDatumsMovedByTheDatabasesLevel) {
   struct Case {
     const char* datum;
     double level_ft;
-    const char* text;  // how the datum column begins
+    const char* text;   // how the datum column begins
+    const char* level;  // the level as the source gives it, above or below the stored datum
   };
   const char* source = "from harmonics-dwf-20191229-free.tcd";
   for (const Case& c : {
-           Case{"lat", -1.5, "lowest astronomical tide "},
-           Case{"HAT", 12.25, "highest astronomical tide "},
-           Case{"msl", 6.75, "mean sea level "},
-           Case{"mhhw", 11.5, "MHHW "},
-           Case{"MLLW", 0, "MLLW "},
+           Case{"lat", -1.5, "lowest astronomical tide ", "1.5 ft below"},
+           Case{"HAT", 12.25, "highest astronomical tide ", "12.25 ft above"},
+           Case{"msl", 6.75, "mean sea level ", "6.75 ft above"},
+           Case{"mhhw", 11.5, "MHHW ", "11.5 ft above"},
+           // Brest's HAT of the world tide database: three decimals, printed as given.
+           Case{"mhw", 7.475, "MHW ", "7.475 ft above"},
        }) {
     SCOPED_TRACE(c.datum);
     const ProgramRun run = events(c.datum, "DATUMS");
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<Row> rows = csv_rows(run);
     ASSERT_EQ(rows.size(), base.size());
-    char level[96];
-    std::snprintf(level, sizeof level, "%+.2f ft on Mean Lower Low Water", c.level_ft);
     for (std::size_t i = 0; i < rows.size(); ++i) {
       EXPECT_EQ(rows[i].time, base[i].time);
-      // Values print to 0.01 ft and every level here is a whole number of hundredths.
-      EXPECT_NEAR(rows[i].value, base[i].value - c.level_ft, 1e-9) << rows[i].time;
-      EXPECT_TRUE(rows[i].datum.starts_with(std::string("\"") + c.text + source + ", " + level))
+      // Values print to 0.01 ft; all but one level here are whole numbers of hundredths.
+      EXPECT_NEAR(rows[i].value, base[i].value - c.level_ft, 0.0051) << rows[i].time;
+      EXPECT_TRUE(rows[i].datum.starts_with(std::string("\"") + c.text + source + ", " + c.level +
+                                            " Mean Lower Low Water\""))
           << rows[i].datum;
+    }
+  }
+  // The stored datum asked for by its name is the stored datum, whatever the facts hold:
+  // MLLW at a NOAA station, with DATUMS or without.
+  for (const char* station : {"DATUMS", "SEATTLE"}) {
+    for (const char* name : {"mllw", "MLLW", "Mllw"}) {
+      SCOPED_TRACE(std::string(station) + " " + name);
+      const ProgramRun own = events(name, station);
+      ASSERT_EQ(own.status, 0) << own.err;
+      EXPECT_EQ(own.out, events("station", station).out);
     }
   }
 }
@@ -103,7 +114,10 @@ TEST(StoredDatums, AFileWithoutThemComputesLatAsBefore) {
   // both values and their difference each rounded to 0.01 ft.
   const std::string prefix = "\"lowest astronomical tide computed over 1983-2001, ";
   ASSERT_TRUE(rows[0].datum.starts_with(prefix)) << rows[0].datum;
-  const double level = std::stod(rows[0].datum.substr(prefix.size()));
+  // "3.91 ft below Mean Lower Low Water": the level, and the side it lies on.
+  const std::string level_text = rows[0].datum.substr(prefix.size());
+  ASSERT_NE(level_text.find(" ft below Mean Lower Low Water"), std::string::npos) << level_text;
+  const double level = -std::stod(level_text);
   EXPECT_LT(level, -3);  // Seattle's LAT lies some feet below its MLLW
   for (std::size_t i = 0; i < rows.size(); ++i)
     EXPECT_NEAR(rows[i].value, base[i].value - level, 0.0151) << rows[i].time;
@@ -120,7 +134,7 @@ TEST(StoredDatums, ADatumTheFactsDoNotHoldIsAUsageErrorNamingThoseTheyDo) {
   for (const Case& c : {
            Case{"mtl", "DATUMS",
                 "veltide: --datum mtl: give station, msl, lat or hat (or one of the station's "
-                "datums: HAT, LAT, MHHW, MLLW, MSL)\n"},
+                "datums: HAT, LAT, MHHW, MHW, MLLW, MSL)\n"},
            Case{"mhhw", "SEATTLE",
                 "veltide: --datum mhhw: give station, msl, lat or hat (the station's facts hold "
                 "no other datums)\n"},
