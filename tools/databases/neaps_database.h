@@ -3,17 +3,15 @@
 // from the package by our reader script run with node.
 #pragma once
 
-#include <spawn.h>
-#include <sys/types.h>
-
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-// The package version velimport is written and measured against; scripts/install-packages
-// installs exactly this one.
-inline constexpr const char* neaps_database_version = "0.10.20260924";
+#include "tools/databases/child_process.h"
+#include "tools/databases/database_index.h"
+#include "tools/databases/neaps_installation.h"
+
 // Where scripts/install-packages puts the npm packages (the folder holding node_modules),
 // unless VELMAR_NEAPS_DIR names another.
 inline constexpr const char* default_neaps_directory = "/usr/local/share/velmar/neaps";
@@ -76,19 +74,26 @@ std::string node_program();
 // reads is known only when neaps_stations() reads it).
 bool neaps_installed();
 
-// A node started on one of our module scripts: its process id, or the error number of
-// posix_spawn when it could not start (0 when it started).
-struct NodeStart {
-  pid_t pid = 0;
-  int error = 0;
-};
-
 // Starts `node` on `script` (given inline, as a module) with the package folder `directory`
-// as its argument; `actions` set up the child's standard streams.
-NodeStart spawn_node_script(const std::string& node, const std::string& script,
-                            const std::string& directory,
-                            const posix_spawn_file_actions_t& actions);
+// as its argument, with the bounded heap (node_heap_megabytes), tied to this program (see
+// ChildProcess); its standard error collected, its standard input a pipe when `with_input`.
+// Throws NeapsError when node cannot be started.
+ChildProcess start_node_script(const std::string& node, const std::string& script,
+                               const std::string& directory, bool with_input);
 
-// Every quality-accepted station of the installed package, read once per process. Throws
-// std::runtime_error saying what is missing when the package or node cannot be used.
+// The one line for a node run on the package that failed: what its own words name (a
+// package or file that is missing or damaged, memory), or its status.
+std::string node_failure_message(const std::string& node_text, int wait_status,
+                                 const std::string& directory);
+
+// Every quality-accepted station of the installed package, read once per process, after the
+// installation is checked (check_neaps_installation) and the database file is found to be
+// the one installed (its SHA-256, taken again only when the file's key has changed since the
+// index last saw it). Throws NeapsError saying in one line what is wrong, Interrupted on a
+// stop signal. Node runs at most node_time_limit().
 const std::vector<NeapsStation>& neaps_stations();
+
+// The index of the installed world database (for a lookup by name without node): the
+// stored one when it is still the file's and the installation's, else built by reading the
+// stations. Throws as neaps_stations does.
+DatabaseIndex neaps_index();

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 
+#include "common/console.h"
 #include "common/cp437.h"
 #include "common/failure.h"
 #include "common/file_system.h"
@@ -140,6 +141,8 @@ const WorldDatabase& world_database(bool named) {
       w.stations = &neaps_stations();
       w.names = neaps_display_names(*w.stations);
       world = std::move(w);
+    } catch (const Interrupted&) {
+      throw;
     } catch (const std::runtime_error& error) {
       failure = error.what();
     }

@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "common/console.h"
 #include "common/exit_status.h"
 #include "common/failure.h"
 #include "common/stop_signals.h"
@@ -154,6 +155,8 @@ int import_stations(const VelimportOptions& options, const std::vector<StationSu
           continue;
         } catch (const ImportError& both) {
           message = both.what();
+        } catch (const Interrupted&) {
+          throw;
         } catch (const std::runtime_error& unreadable) {
           // The world database installed but unreadable: xtide-data's answer stands.
           message += std::string(message.back() == '\n' ? "" : "\n") +

@@ -42,8 +42,8 @@ int run(const std::vector<std::string>& arguments) {
     return exit_status::normal;
   }
   if (o.database && *o.database == neaps_database_option)
-    return run_neaps(
-        {o.list, o.list_text, o.near_position, o.near_count, o.wanted, o.as_name, o.metric});
+    return run_neaps({o.list, o.list_text, o.near_position, o.near_count, o.wanted, o.as_name,
+                      o.metric, o.verbose});
   const std::optional<std::vector<StationSummary>> stations = open_checked_database(o.database);
   if (!stations) return exit_status::failure_report;
   if (o.list) return list_stations(*stations, o.list_text);

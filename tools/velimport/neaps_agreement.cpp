@@ -1,9 +1,5 @@
 #include "tools/velimport/neaps_agreement.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "common/console.h"
 #include "harmonic/astro_elements.h"
 #include "harmonic/constituent_factors.h"
 #include "harmonic/tide_evaluation.h"
@@ -56,36 +53,17 @@ std::string predictor_name(const std::string& name) {
 }  // namespace
 
 NeapsPredictor::NeapsPredictor() {
-  int in[2], out[2];
-  if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  for (int fd : {in[0], in[1], out[0], out[1]}) posix_spawn_file_actions_addclose(&actions, fd);
-  const std::string node = node_program();
-  const NodeStart started =
-      spawn_node_script(node, neaps_predict_script, neaps_directory(), actions);
-  posix_spawn_file_actions_destroy(&actions);
-  close(in[0]);
-  close(out[1]);
-  if (started.error != 0) {
-    close(in[1]);
-    close(out[0]);
-    throw std::runtime_error("cannot run " + node + ": " + std::strerror(started.error));
-  }
-  pid_ = started.pid;
-  to_child_ = in[1];
-  from_child_ = out[0];
+  node_.emplace(start_node_script(node_program(), neaps_predict_script, neaps_directory(), true));
 }
 
 NeapsPredictor::~NeapsPredictor() {
-  if (to_child_ >= 0) close(to_child_);
-  if (from_child_ >= 0) close(from_child_);
-  if (pid_ > 0) {
-    int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
+  if (!node_) return;
+  // The end of its input ends it; a predictor that does not end is killed.
+  node_->close_input();
+  try {
+    node_->wait(ChildProcess::Clock::now() + std::chrono::seconds(2));
+  } catch (const Interrupted&) {
+    // Killed; the signal is still noted and ends velimport.
   }
 }
 
@@ -100,7 +78,7 @@ NeapsPredictor::Answer NeapsPredictor::predict(const std::vector<NeapsConstituen
   request << "],\"start\":" << start_ms << ",\"end\":" << start_ms + days * ms_per_day << "}\n";
   const std::string text = request.str();
   for (std::size_t sent = 0; sent < text.size();) {
-    const ssize_t n = write(to_child_, text.data() + sent, text.size() - sent);
+    const ssize_t n = write(node_->input_fd(), text.data() + sent, text.size() - sent);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) throw std::runtime_error("the predictor stopped taking requests");
     sent += static_cast<std::size_t>(n);
@@ -109,11 +87,14 @@ NeapsPredictor::Answer NeapsPredictor::predict(const std::vector<NeapsConstituen
   while (true) {
     std::size_t line_end;
     while ((line_end = pending_.find('\n')) == std::string::npos) {
-      char buffer[65536];
-      const ssize_t n = read(from_child_, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) throw std::runtime_error("the predictor ended without an answer");
-      pending_.append(buffer, static_cast<std::size_t>(n));
+      const ChildProcess::Read read =
+          node_->read_output(pending_, ChildProcess::Clock::now() + node_time_limit());
+      if (read == ChildProcess::Read::timed_out) {
+        node_->kill_now();
+        throw std::runtime_error("the predictor did not answer within the time limit");
+      }
+      if (read == ChildProcess::Read::ended)
+        throw std::runtime_error("the predictor ended without an answer");
     }
     const std::string line = pending_.substr(0, line_end);
     pending_.erase(0, line_end + 1);

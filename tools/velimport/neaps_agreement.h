@@ -4,6 +4,7 @@
 // station's constituents or with only those among the 37.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,7 +15,9 @@
 // The reference predictor, one node process answering request after request.
 class NeapsPredictor {
  public:
-  NeapsPredictor();  // throws std::runtime_error when node or the package cannot be run
+  // Throws std::runtime_error when node or the package cannot be run. Node is tied to
+  // velimport (it ends when velimport ends) and each answer waits at most node_time_limit().
+  NeapsPredictor();
   ~NeapsPredictor();
   NeapsPredictor(const NeapsPredictor&) = delete;
   NeapsPredictor& operator=(const NeapsPredictor&) = delete;
@@ -33,9 +36,7 @@ class NeapsPredictor {
   Answer predict(const std::vector<NeapsConstituent>& constituents, double start_ms, double days);
 
  private:
-  int pid_ = -1;
-  int to_child_ = -1;
-  int from_child_ = -1;
+  std::optional<ChildProcess> node_;
   std::string pending_;
 };
 

@@ -8,6 +8,8 @@
 #include <map>
 #include <stdexcept>
 
+#include "common/console.h"
+#include "common/exit_status.h"
 #include "common/failure.h"
 #include "common/lower_case.h"
 #include "common/stop_signals.h"
@@ -88,7 +90,7 @@ int list_neaps(const std::vector<NeapsStation>& stations, const std::vector<std:
     std::cout << " Import one into the current directory with: velimport --db neaps \"NAME\" or "
                  "velimport --db neaps ID";
   std::cout << "\n";
-  return 0;
+  return exit_status::normal;
 }
 
 int list_neaps_near(const std::vector<NeapsStation>& stations,
@@ -114,7 +116,7 @@ int list_neaps_near(const std::vector<NeapsStation>& stations,
     std::cout << line << names[near[n].second] << "  (" << s.id << ")" << commercial_mark(s)
               << "\n";
   }
-  return 0;
+  return exit_status::normal;
 }
 
 void report_facts(const NeapsImport& done) {
@@ -156,6 +158,8 @@ void report_predictor_agreement(const NeapsStation& station, const NeapsImport& 
     std::cout << "  against @neaps/tide-predictor (Schureman), January 2026, six-minute values:\n";
     line(("all " + std::to_string(station.constituents.size()) + " constituents").c_str(), all);
     line("the 37 only", ours);
+  } catch (const Interrupted&) {
+    throw;
   } catch (const std::runtime_error& error) {
     std::cout << "  (not compared with @neaps/tide-predictor: " << error.what() << ")\n";
   }
@@ -238,9 +242,18 @@ int run_neaps(const NeapsRequest& request) {
   const std::vector<NeapsStation>* loaded = nullptr;
   try {
     loaded = &neaps_stations();
+  } catch (const Interrupted&) {
+    throw;
+  } catch (const NeapsError& error) {
+    std::cerr << "velimport: " << error.what() << "\n";
+    if (request.verbose && !error.detail.empty()) {
+      std::cerr << error.detail;
+      if (error.detail.back() != '\n') std::cerr << "\n";
+    }
+    return exit_status::failure_report;
   } catch (const std::runtime_error& error) {
     std::cerr << "velimport: " << error.what() << "\n";
-    return 1;
+    return exit_status::failure_report;
   }
   const std::vector<NeapsStation>& stations = *loaded;
   names = neaps_display_names(stations);
@@ -268,7 +281,7 @@ int run_neaps(const NeapsRequest& request) {
   }
   if (refused) {
     std::cerr << "velimport: no file changed\n";
-    return 1;
+    return exit_status::failure_report;
   }
   std::optional<NeapsPredictor> predictor;
   for (const std::size_t index : chosen) {
@@ -280,11 +293,11 @@ int run_neaps(const NeapsRequest& request) {
       report_predictor_agreement(stations[index], done, request.metric, predictor);
     } catch (const ImportError& error) {
       std::cerr << "velimport: " << error.what() << "\n";
-      return 1;
+      return exit_status::failure_report;
     } catch (const Failure& failure) {
       std::cerr << failure_diagnostic("velimport: " + names[index], failure) << "\n";
-      return 1;
+      return exit_status::failure_report;
     }
   }
-  return 0;
+  return exit_status::normal;
 }

@@ -24,6 +24,7 @@ struct NeapsRequest {
   std::vector<std::string> wanted;
   std::optional<std::string> as_name;
   bool metric = false;
+  bool verbose = false;  // node's own words after the one line of a failure
 };
 
 // Runs one velimport command on the database; returns the exit status. Writes its report to

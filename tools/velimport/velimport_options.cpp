@@ -11,7 +11,8 @@ const char* const velimport_usage_text =
     "       velimport [--metric] [--as NAME] STATION...\n"
     "                                            import stations into the current directory\n"
     "       (each with --db FILE to read another database, or --db neaps for the world\n"
-    "       tide database @neaps/tide-database; also --help, --version)\n"
+    "       tide database @neaps/tide-database, with --verbose for node's own words when\n"
+    "       reading it fails; also --help, --version)\n"
     "STATION is an exact name, a part of one name, or '#record' from the list (quoted:\n"
     "a shell takes an unquoted # for the start of a comment). A subordinate station is\n"
     "derived from its reference station's constants by its differences. --metric stores\n"
@@ -20,7 +21,9 @@ const char* const velimport_usage_text =
     "is an id (ticon/brest-822-fra-uhslc_fd), a name, or words of its name, region and\n"
     "country (\"aberdeen scotland\"); --list marks stations not for commercial use.\n"
     "Without --db, a name xtide-data does not name by itself is also looked for in the\n"
-    "world tide database when it is installed; a name matching nothing gets spellings.\n";
+    "world tide database when it is installed; a name matching nothing gets spellings.\n"
+    "Exit status: 0 done, 1 a database, station or file that cannot be read or written\n"
+    "(nothing changed), 2 a usage error, 128 + the signal after SIGINT, SIGTERM or SIGHUP.\n";
 
 namespace {
 
@@ -65,6 +68,8 @@ VelimportOptions parse_velimport_options(const std::vector<std::string>& argumen
     } else if (arg == "--list") {
       o.list = true;
       if (i + 1 < argc && arguments[i + 1].rfind("--", 0) != 0) o.list_text = arguments[++i];
+    } else if (arg == "--verbose") {
+      o.verbose = true;
     } else if (arg == "--metric") {
       o.metric = true;
     } else if (arg == "--near" || arg.starts_with("--near=")) {

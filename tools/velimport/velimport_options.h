@@ -19,6 +19,7 @@ struct VelimportOptions {
   std::vector<std::string> wanted;  // the stations to import, as typed
   std::optional<std::string> as_name;
   bool metric = false;
+  bool verbose = false;  // --verbose: node's own words after a failure of the world database
 };
 
 // The usage lines, printed by --help and after a usage error.

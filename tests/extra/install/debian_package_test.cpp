@@ -80,9 +80,9 @@ void check_control_fields(const fs::path& package) {
   for (std::string entry; std::getline(entries >> std::ws, entry, ',');)
     depends.push_back(entry.substr(0, entry.find(' ')));
   std::sort(depends.begin(), depends.end());
-  EXPECT_EQ(depends,
-            (std::vector<std::string>{"libc6", "libcairo2", "libfreetype6", "libgcc-s1",
-                                      "libncursesw6", "libstdc++6", "libtcd0", "libtinfo6"}))
+  EXPECT_EQ(depends, (std::vector<std::string>{"libc6", "libcairo2", "libfreetype6", "libgcc-s1",
+                                               "libncursesw6", "libnettle8", "libstdc++6",
+                                               "libtcd0", "libtinfo6"}))
       << field(package, "Depends");
   EXPECT_EQ(field(package, "Recommends"), "xtide-data, fonts-dejavu-core");
   EXPECT_EQ(field(package, "Suggests"), "nodejs, npm");
