@@ -140,8 +140,8 @@ std::vector<ValueWindow> find_value_windows(const ValueFunction& value_at,
         const double a = std::max(w.start_hours, span.start_hours);
         const double b = std::min(w.end_hours, span.end_hours);
         if (b > a) {
-          lit.push_back(
-              {a, b, w.clipped_start && a == w.start_hours, w.clipped_end && b == w.end_hours});
+          lit.push_back({a, b, w.clipped_start && a == w.start_hours,
+                         w.clipped_end && b == w.end_hours, a > w.start_hours, b < w.end_hours});
         }
       }
     }

@@ -42,6 +42,10 @@ struct ValueWindow {
   double end_hours = 0;
   bool clipped_start = false;
   bool clipped_end = false;
+  // The start (end) is a daylight span's edge, the condition holding before (after) it:
+  // sunrise or dawn (sunset or dusk) cut the window.
+  bool daylight_start = false;
+  bool daylight_end = false;
 };
 
 // Every window in [start, end), in time order. `turning_hours` are the curve's turning points
@@ -50,7 +54,7 @@ struct ValueWindow {
 // refined by Newton steps on the value with its rate, a step that would leave the bracket
 // going to its middle, until a step is no larger than refinement_limit_hours. With
 // `daylight`, only the parts of windows inside its spans are kept (a span's edge is not a
-// clip). The minimum duration applies to what is left.
+// clip of the interval but a daylight edge). The minimum duration applies to what is left.
 std::vector<ValueWindow> find_value_windows(const ValueFunction& value_at,
                                             const std::vector<double>& turning_hours,
                                             double start_hours, double end_hours,

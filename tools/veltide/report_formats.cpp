@@ -1,5 +1,6 @@
 #include "tools/veltide/report_formats.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <ctime>
@@ -78,26 +79,53 @@ std::string clipped_words(const ReportWindow& w) {
   return "";
 }
 
-// The windows under a heading per day of their start: start, end (its date when another
-// day's), duration, and where the interval cuts them.
-std::string text_windows(const Report& r) {
+// What cut a window's edge, in words: the interval's start or end, or the sky's event.
+std::string cut_words(const ReportWindow& w) {
   std::string out;
-  std::string day;
+  if (w.clipped_start) out += "  (cut by the interval's start)";
+  if (!w.start_cut.empty()) out += "  (cut by " + w.start_cut + ")";
+  if (w.clipped_end) out += "  (cut by the interval's end)";
+  if (!w.end_cut.empty()) out += "  (cut by " + w.end_cut + ")";
+  return out;
+}
+
+// The windows under a heading per day of their start: start, end (its date when another
+// day's), duration, and what cut them; with the sun's and the moon's rows of those days
+// among them in time order.
+std::string text_windows(const Report& r) {
+  struct Line {
+    std::int64_t utc = 0;
+    std::string text;
+  };
+  std::vector<Line> lines;
   for (const ReportWindow& w : r.windows) {
     const ClockReading start = read_clock(r.clock, w.start_utc);
     const ClockReading end = read_clock(r.clock, w.end_utc);
-    const std::string this_day = date_text(start);
+    std::string end_text = clock_text(end) + " " + end.abbreviation;
+    if (date_text(end) != date_text(start)) end_text = date_text(end) + " " + end_text;
+    lines.push_back({w.start_utc, "  " + clock_text(start) + " " + start.abbreviation + " to " +
+                                      end_text + "  " + duration_text(w.end_utc - w.start_utc) +
+                                      cut_words(w)});
+  }
+  for (const ReportRow& row : r.rows) {
+    const ClockReading reading = read_clock(r.clock, row.utc_seconds);
+    char line[160];
+    std::snprintf(line, sizeof line, "  %-13s %s",
+                  (clock_text(reading) + " " + reading.abbreviation).c_str(), row.kind.c_str());
+    lines.push_back({row.utc_seconds, line});
+  }
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const Line& a, const Line& b) { return a.utc < b.utc; });
+  std::string out;
+  std::string day;
+  for (const Line& line : lines) {
+    const ClockReading reading = read_clock(r.clock, line.utc);
+    const std::string this_day = date_text(reading);
     if (this_day != day) {
-      out += "\n" + std::string(weekday_names[start.weekday]) + " " + this_day + "\n";
+      out += "\n" + std::string(weekday_names[reading.weekday]) + " " + this_day + "\n";
       day = this_day;
     }
-    std::string end_text = clock_text(end) + " " + end.abbreviation;
-    if (date_text(end) != this_day) end_text = date_text(end) + " " + end_text;
-    out += "  " + clock_text(start) + " " + start.abbreviation + " to " + end_text + "  " +
-           duration_text(w.end_utc - w.start_utc);
-    if (w.clipped_start) out += "  (cut by the interval's start)";
-    if (w.clipped_end) out += "  (cut by the interval's end)";
-    out += "\n";
+    out += line.text + "\n";
   }
   return out;
 }
@@ -119,7 +147,9 @@ std::string text_report(const Report& r) {
   }
   out += "Times: " + r.clock.description + "\n";
   std::string day;
-  for (const ReportRow& row : r.rows) {
+  // With windows, the sun's and the moon's rows go among them.
+  for (const ReportRow& row :
+       r.prediction == Prediction::windows ? std::vector<ReportRow>{} : r.rows) {
     const ClockReading reading = read_clock(r.clock, row.utc_seconds);
     const std::string this_day = date_text(reading);
     if (this_day != day) {
@@ -159,14 +189,32 @@ std::string csv_field(const std::string& text) {
 }
 
 std::string csv_windows(const Report& r) {
-  std::string out = "start,end,duration_minutes,clipped,condition,station,credit\r\n";
+  std::string out =
+      "start,end,duration_minutes,clipped,start_cut,end_cut,condition,station,credit\r\n";
   const std::string credit = csv_field(r.credit ? credit_line(*r.credit) : "");
+  struct Record {
+    std::int64_t utc = 0;
+    std::string text;
+  };
+  std::vector<Record> records;
   for (const ReportWindow& w : r.windows) {
-    out += iso_time(read_clock(r.clock, w.start_utc)) + "," +
-           iso_time(read_clock(r.clock, w.end_utc)) + "," +
-           std::to_string((w.end_utc - w.start_utc + 30) / 60) + "," + clipped_words(w) + "," +
-           csv_field(r.window_rule) + "," + csv_field(r.station_name) + "," + credit + "\r\n";
+    records.push_back({w.start_utc, iso_time(read_clock(r.clock, w.start_utc)) + "," +
+                                        iso_time(read_clock(r.clock, w.end_utc)) + "," +
+                                        std::to_string((w.end_utc - w.start_utc + 30) / 60) + "," +
+                                        clipped_words(w) + "," + w.start_cut + "," + w.end_cut +
+                                        "," + csv_field(r.window_rule) + "," +
+                                        csv_field(r.station_name) + "," + credit + "\r\n"});
   }
+  // A row of the sun or the moon: its instant as start and end, no duration, its words as
+  // the condition.
+  for (const ReportRow& row : r.rows) {
+    const std::string time = iso_time(read_clock(r.clock, row.utc_seconds));
+    records.push_back({row.utc_seconds, time + "," + time + ",0,,,," + csv_field(row.kind) + "," +
+                                            csv_field(r.station_name) + "," + credit + "\r\n"});
+  }
+  std::stable_sort(records.begin(), records.end(),
+                   [](const Record& a, const Record& b) { return a.utc < b.utc; });
+  for (const Record& record : records) out += record.text;
   return out;
 }
 
@@ -253,9 +301,25 @@ std::string json_report(const Report& r) {
       out += "\"end\": " + json_string(iso_time(read_clock(r.clock, w.end_utc))) + ", ";
       out += "\"duration_minutes\": " + std::to_string((w.end_utc - w.start_utc + 30) / 60) + ", ";
       out += std::string("\"clipped_start\": ") + (w.clipped_start ? "true" : "false") + ", ";
-      out += std::string("\"clipped_end\": ") + (w.clipped_end ? "true" : "false") + "}";
+      out += std::string("\"clipped_end\": ") + (w.clipped_end ? "true" : "false") + ", ";
+      out += "\"start_cut\": " + (w.start_cut.empty() ? "null" : json_string(w.start_cut)) + ", ";
+      out += "\"end_cut\": " + (w.end_cut.empty() ? "null" : json_string(w.end_cut)) + "}";
     }
-    out += r.windows.empty() ? "]\n}\n" : "\n  ]\n}\n";
+    out += r.windows.empty() ? "]" : "\n  ]";
+    if (!r.rows.empty()) {
+      // The sun's and the moon's events of --sun-moon.
+      out += ",\n  \"sky\": [";
+      for (std::size_t i = 0; i < r.rows.size(); ++i) {
+        const ReportRow& row = r.rows[i];
+        const ClockReading reading = read_clock(r.clock, row.utc_seconds);
+        out += i ? ",\n    {" : "\n    {";
+        out += "\"time\": " + json_string(iso_time(reading)) + ", ";
+        out += "\"abbreviation\": " + json_string(reading.abbreviation) + ", ";
+        out += "\"kind\": " + json_string(row.kind) + "}";
+      }
+      out += "\n  ]";
+    }
+    out += "\n}\n";
     return out;
   }
   const bool events = r.prediction == Prediction::events;
@@ -349,6 +413,8 @@ std::string icalendar_report(const Report& r) {
     if (!summary.empty()) summary[0] = static_cast<char>(std::toupper(summary[0]));
     if (!clipped_words(w).empty())
       summary += " (cut by the interval's " + std::string(w.clipped_start ? "start" : "end") + ")";
+    if (!w.start_cut.empty()) summary += " (cut by " + w.start_cut + ")";
+    if (!w.end_cut.empty()) summary += " (cut by " + w.end_cut + ")";
     line("SUMMARY:" + icalendar_text(summary));
     line("LOCATION:" + icalendar_text(r.station_name));
     if (r.latitude_deg && r.longitude_deg)

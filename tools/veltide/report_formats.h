@@ -27,6 +27,9 @@ struct ReportRow {
 struct ReportWindow {
   std::int64_t start_utc = 0, end_utc = 0;
   bool clipped_start = false, clipped_end = false;
+  // What in the sky cut the start (end): "sunrise" or "civil dawn" ("sunset", "civil dusk");
+  // empty when the condition itself (or the interval) gives the edge.
+  std::string start_cut, end_cut;
 };
 
 struct Report {

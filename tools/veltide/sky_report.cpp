@@ -134,7 +134,9 @@ std::vector<ReportWindow> report_windows(const std::function<CurveSample(double 
     const std::int64_t start =
         w.clipped_start ? from_utc : to_minute(from + w.start_hours * 3600.0);
     const std::int64_t end = w.clipped_end ? to_utc : to_minute(from + w.end_hours * 3600.0);
-    windows.push_back({start, end, w.clipped_start, w.clipped_end});
+    windows.push_back({start, end, w.clipped_start, w.clipped_end,
+                       w.daylight_start ? (options.twilight ? "civil dawn" : "sunrise") : "",
+                       w.daylight_end ? (options.twilight ? "civil dusk" : "sunset") : ""});
   }
   return windows;
 }

@@ -304,10 +304,10 @@ VeltideOptions parse_veltide_options(const std::vector<std::string>& arguments) 
     throw UsageError("--above, --below and --under give windows: not with --step or --at");
   if ((o.sky.daylight_only || o.sky.minimum_seconds) && !o.sky.window_condition)
     throw UsageError("--daylight and --min go with --above, --below or --under");
-  if (o.sky.sun_moon && o.prediction != Prediction::events)
+  if (o.sky.sun_moon && o.prediction != Prediction::events && o.prediction != Prediction::windows)
     throw UsageError(
-        "--sun-moon lists the sun and the moon with highs and lows: not with "
-        "--step, --at or windows");
+        "--sun-moon lists the sun and the moon with highs and lows or windows: not with "
+        "--step or --at");
   if ((o.sky.graphs() || o.sky.html) && !o.times.empty())
     throw UsageError("--svg, --png and --html draw an interval: not with --at");
   if (o.format == OutputFormat::icalendar && o.prediction != Prediction::events &&

@@ -410,6 +410,8 @@ std::string run_veltide(const VeltideOptions& o, std::int64_t now_utc_seconds) {
       if (e.kind != EventKind::slack) turns.push_back(e.utc_seconds);
     report.window_rule = window_rule_words(o.sky, report.current, units.symbol);
     report.windows = report_windows(shown_at, turns, from, to, o.sky, observer);
+    if (observer && (o.sky.sun_moon || o.sky.twilight))
+      report.rows = sky_rows(*observer, report.clock, from, to, o.sky.twilight);
   } else {
     for (std::int64_t t = from; t < to; t += o.step_seconds)
       report.rows.push_back({t, "", shown(predicted_at(predictor, t).value), std::nullopt});

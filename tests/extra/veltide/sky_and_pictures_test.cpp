@@ -248,6 +248,85 @@ TEST(VeltideSky, MidnightSunAndAMoonThatNeitherRisesNorSetsAreSaidAsTheyAre) {
   EXPECT_EQ(heights, highs_and_lows);
 }
 
+// A daylight window's edge that sunrise or sunset made says so in every format: at Boston the
+// water is above 6 ft from before sunrise on some mornings, so the daylight window begins at
+// sunrise, not where the water rose. The windows without --daylight say which edges the sun
+// cut; --sun-moon lists the sun's events among the windows.
+TEST(VeltideWindows, EdgesThatSunriseOrSunsetCutAreMarkedInEveryFormat) {
+  ScratchDirectory scratch;
+  copy_example_stations();
+  const auto run = [&](std::vector<std::string> more) {
+    std::vector<std::string> a = {"--from", "2027-01-05", "--days", "10", "--above", "6"};
+    a.insert(a.end(), more.begin(), more.end());
+    a.push_back("BOSTON");
+    const ProgramRun r = veltide(a);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+  };
+  const auto all = csv_rows(run({"--format", "csv"}));
+  const auto lit = csv_rows(run({"--daylight", "--sun-moon", "--format", "csv"}));
+  ASSERT_GT(all.size(), 10u);
+  ASSERT_EQ(lit[0],
+            (std::vector<std::string>{"start", "end", "duration_minutes", "clipped", "start_cut",
+                                      "end_cut", "condition", "station", "credit"}));
+  std::vector<double> sunrises, sunsets;
+  for (const auto& r : lit) {
+    if (r[6] == "sunrise") sunrises.push_back(iso_utc(r[0]));
+    if (r[6] == "sunset") sunsets.push_back(iso_utc(r[0]));
+  }
+  ASSERT_EQ(sunrises.size(), 10u);
+  int by_sunrise = 0, by_sunset = 0;
+  for (std::size_t i = 1; i < lit.size(); ++i) {
+    const auto& w = lit[i];
+    if (w[2] == "0") continue;  // a row of the sun or the moon
+    SCOPED_TRACE(w[0]);
+    const double start = iso_utc(w[0]), end = iso_utc(w[1]);
+    // The whole window it lies in, without --daylight.
+    double whole_start = 0, whole_end = 0;
+    for (std::size_t j = 1; j < all.size(); ++j) {
+      if (iso_utc(all[j][0]) <= start + 60 && iso_utc(all[j][1]) >= end - 60) {
+        whole_start = iso_utc(all[j][0]);
+        whole_end = iso_utc(all[j][1]);
+      }
+    }
+    ASSERT_GT(whole_end, 0) << "a daylight window lies inside a window";
+    const bool sunrise_cut = whole_start < start - 60;
+    const bool sunset_cut = whole_end > end + 60;
+    EXPECT_EQ(w[4], sunrise_cut ? "sunrise" : "");
+    EXPECT_EQ(w[5], sunset_cut ? "sunset" : "");
+    const auto near = [](const std::vector<double>& times, double t) {
+      return std::any_of(times.begin(), times.end(),
+                         [t](double s) { return std::fabs(s - t) <= 60; });
+    };
+    EXPECT_TRUE(!sunrise_cut || near(sunrises, start));
+    EXPECT_TRUE(!sunset_cut || near(sunsets, end));
+    by_sunrise += sunrise_cut;
+    by_sunset += sunset_cut;
+  }
+  EXPECT_GE(by_sunrise, 1);
+  EXPECT_GE(by_sunset, 1);
+  const auto count = [](const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+      ++n;
+    return n;
+  };
+  const std::string text = run({"--daylight", "--sun-moon"});
+  EXPECT_EQ(count(text, "(cut by sunrise)"), by_sunrise) << text;
+  EXPECT_EQ(count(text, "(cut by sunset)"), by_sunset) << text;
+  EXPECT_GE(count(text, " sunrise\n"), 10) << text;
+  const std::string json = run({"--daylight", "--format", "json"});
+  EXPECT_EQ(count(json, "\"start_cut\": \"sunrise\""), by_sunrise);
+  EXPECT_EQ(count(json, "\"end_cut\": \"sunset\""), by_sunset);
+  const std::string ics = run({"--daylight", "--format", "ics"});
+  EXPECT_EQ(count(ics, "(cut by sunrise)"), by_sunrise);
+  EXPECT_EQ(count(ics, "(cut by sunset)"), by_sunset);
+  // With --twilight daylight is dawn to dusk, and those cut the windows.
+  const std::string civil = run({"--daylight", "--twilight"});
+  EXPECT_EQ(civil.find("(cut by sunrise)"), std::string::npos);
+  EXPECT_NE(civil.find("(cut by civil "), std::string::npos) << civil;
+}
+
 TEST(VeltideWindows, AgreeWithAScanOfItsOwnMinuteValues) {
   ScratchDirectory scratch;
   copy_example_stations();
