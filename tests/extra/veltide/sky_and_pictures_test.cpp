@@ -454,7 +454,7 @@ TEST(VeltidePictures, GraphAndCalendarFilesBesideTheReport) {
       {"--days", "90", "--svg", "x.svg", "SEATTLE"},
       {"--above", "1", "--below", "2", "SEATTLE"},
       {"--sun-moon", "--step", "1h", "SEATTLE"},
-      {"--sun-moon", "--above", "9", "SEATTLE"},
+      {"--sun-moon", "--at", "2027-01-05T10:00", "SEATTLE"},
   };
   for (const auto& args : bad) {
     const ProgramRun r = veltide(args);
