@@ -26,12 +26,10 @@ DatabaseCandidates database_candidates(const std::vector<StationSummary>* xtide,
       c.current = is_current_units(s.level_units);
       set.candidates.push_back(std::move(c));
       set.sources.push_back({i, std::nullopt});
-      // A current's id carries its bin ("ACT1051_1"), which the world database leaves off.
+      // A current's id carries its bin ("ACT1051_1"); the world database leaves the first
+      // bin's off. Other bins are told apart by depth there ("@6"), not matched here.
       std::string id = s.station_id;
-      if (const std::size_t bar = id.rfind('_');
-          bar != std::string::npos && bar + 1 < id.size() &&
-          id.find_first_not_of("0123456789", bar + 1) == std::string::npos)
-        id.erase(bar);
+      if (id.ends_with("_1")) id.erase(id.size() - 2);
       if (!id.empty()) by_noaa_id.emplace(id, set.candidates.size() - 1);
     }
   }

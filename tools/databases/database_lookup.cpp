@@ -1,8 +1,11 @@
 #include "tools/databases/database_lookup.h"
 
 #include <algorithm>
+#include <set>
 
+#include "common/cp437.h"
 #include "common/lower_case.h"
+#include "stationfiles/station_record.h"
 #include "tools/databases/record_names.h"
 
 namespace {
@@ -86,22 +89,32 @@ StationSummary find_station(const std::vector<StationSummary>& stations, const s
 }
 
 std::map<int, std::string> record_name_suffixes(const std::vector<StationSummary>& stations) {
-  // Reference stations first, then by record number: the first of stations that share a
-  // record keeps the plain name (as it was imported before), the others get their number.
+  // Reference stations first, then by record number: the first of stations whose list names
+  // read alike keeps the plain name (as it was imported before), the others get their number.
   std::vector<const StationSummary*> order;
   for (const auto& s : stations) order.push_back(&s);
   std::stable_sort(order.begin(), order.end(),
                    [](const auto* a, const auto* b) { return !a->subordinate && b->subordinate; });
-  std::map<std::string, int> first_holder;
+  std::set<std::string> taken;
   std::map<int, std::string> suffixes;
-  for (const auto* s : order) {
-    DatabaseStation key;
-    key.name_utf8 = s->name_utf8;
-    key.latitude_deg = s->latitude_deg;
-    key.longitude_deg = s->longitude_deg;
-    const std::string name_and_position = record_name_and_position(key);
-    if (!first_holder.emplace(name_and_position, s->record_number).second)
+  for (const auto* s : order)
+    if (!taken.insert(folded_name(cp437_to_utf8(record_station_name(s->name_utf8)))).second)
       suffixes[s->record_number] = " #" + std::to_string(s->record_number);
-  }
   return suffixes;
+}
+
+std::vector<std::string> xtide_list_names(const std::vector<StationSummary>& stations) {
+  const std::map<int, std::string> suffixes = record_name_suffixes(stations);
+  std::vector<std::string> names;
+  for (const StationSummary& s : stations) {
+    DatabaseStation named;
+    named.name_utf8 = s.name_utf8;
+    if (const auto suffix = suffixes.find(s.record_number); suffix != suffixes.end())
+      named.record_name_suffix = suffix->second;
+    std::string field =
+        record_name_and_position(named).substr(0, static_cast<std::size_t>(record_name_width));
+    while (!field.empty() && field.back() == ' ') field.pop_back();
+    names.push_back(cp437_to_utf8(field));
+  }
+  return names;
 }

@@ -36,7 +36,13 @@ inline constexpr int shown_candidates = 12;
 StationSummary find_station(const std::vector<StationSummary>& stations, const std::string& wanted,
                             int shown = shown_candidates);
 
-// The record_name_suffix of every station that shares its record's name and position with
-// another station of `stations` (by record number): all but the first (reference stations
-// before subordinate ones, then in record order) get " #record".
+// The record_name_suffix of every station whose list name (record_station_name, its 40
+// characters) reads like another's of `stations` without regard to case, accents and
+// punctuation, wherever they are (by record number): all but the first (reference stations
+// before subordinate ones, then in record order) get " #record", the name cut to leave room.
+// So no two stations of the database share a list name.
 std::map<int, std::string> record_name_suffixes(const std::vector<StationSummary>& stations);
+
+// The names the station list gives xtide-data's stations, parallel to `stations` (UTF-8):
+// record_station_name with record_name_suffixes's suffix where one is needed.
+std::vector<std::string> xtide_list_names(const std::vector<StationSummary>& stations);

@@ -52,5 +52,8 @@ struct DatabaseStation {
   // same name and position there (" #1234": the record number), so that no two stations
   // share a record; empty otherwise.
   std::string record_name_suffix;
+  // The name the station list shows when it is not the (shortened) name_utf8: a world
+  // station's list name (neaps_list_names); name_utf8 stays the full name of its facts.
+  std::string list_name;
   DatabaseProvenance provenance;  // empty for a station not read from a database
 };

@@ -57,6 +57,7 @@ struct DatabaseSubordinate {
   int flood_begins = 0, ebb_begins = 0;                    // slack offsets, hours x 100 + minutes
   bool flood_begins_given = false, ebb_begins_given = false;
   DatabaseProvenance provenance;
+  std::string list_name;  // as DatabaseStation's: the list's name when not name_utf8's
 };
 std::optional<DatabaseSubordinate> read_database_subordinate(int record_number);
 

@@ -6,12 +6,16 @@
 #include <map>
 #include <set>
 
+#include "common/cp437.h"
 #include "common/lower_case.h"
 #include "harmonic/constituent_table.h"
+#include "prediction/station_ranking.h"
 #include "prediction/subordinate_derivation.h"
 #include "tools/databases/database_lookup.h"
 #include "tools/databases/fixed_decimals.h"
+#include "tools/databases/record_names.h"
 #include "tools/databases/station_conversion.h"
+#include "tools/databases/subordinate_plan.h"
 
 namespace {
 
@@ -127,6 +131,76 @@ NeapsFacts neaps_facts(const NeapsStation& station) {
   return facts;
 }
 
+std::string neaps_full_name(const NeapsStation& station) {
+  std::string name = station.name;
+  for (const std::string* part : {&station.region, &station.country})
+    if (!part->empty() && name.find(", " + *part) == std::string::npos) name += ", " + *part;
+  return name;
+}
+
+namespace {
+
+// The short form of an id for a list name: a TICON-4 id's gauge code (its tokens are name,
+// code, country and provider), else what follows the source's prefix.
+std::string short_id(const std::string& id) {
+  const std::string after = id.substr(id.find('/') + 1);
+  if (id.starts_with("ticon/")) {
+    std::vector<std::string> tokens;
+    std::size_t at = 0;
+    while (true) {
+      const std::size_t dash = after.find('-', at);
+      tokens.push_back(after.substr(at, dash == std::string::npos ? dash : dash - at));
+      if (dash == std::string::npos) break;
+      at = dash + 1;
+    }
+    if (tokens.size() >= 4) return tokens[tokens.size() - 3];
+  }
+  return after;
+}
+
+// `name` shortened to leave room for " (mark)" and the mark added.
+std::string with_mark(const std::string& name, const std::string& mark) {
+  const std::string tail = " (" + mark + ")";
+  constexpr std::size_t width = 40;
+  if (tail.size() >= width) return cp437_to_utf8(record_station_name(tail.substr(1)));
+  // Abbreviated (and at last cut) to leave room for the mark.
+  return cp437_to_utf8(record_station_name(name, width - tail.size())) + tail;
+}
+
+}  // namespace
+
+std::vector<std::string> neaps_list_names(const std::vector<NeapsStation>& stations,
+                                          const std::set<std::string>& taken) {
+  auto form = [](const NeapsStation& s, int step) -> std::string {
+    std::string text = s.name;
+    if (step >= 1 && !s.region.empty()) text += ", " + s.region;
+    if (step >= 2 && !s.country.empty()) text += ", " + s.country;
+    if (step == 3) return with_mark(text, short_id(s.id));
+    if (step >= 4) return with_mark(text, s.id.substr(s.id.find('/') + 1));
+    return cp437_to_utf8(record_station_name(text));
+  };
+  std::vector<std::string> names(stations.size());
+  std::vector<int> steps(stations.size(), 0);
+  for (std::size_t i = 0; i < stations.size(); ++i) names[i] = form(stations[i], 0);
+  constexpr int last_step = 4;
+  for (int round = 0; round < last_step; ++round) {
+    std::map<std::string, int> count;
+    for (const std::string& name : names) ++count[folded_name(name)];
+    bool changed = false;
+    for (std::size_t i = 0; i < stations.size(); ++i) {
+      const std::string folded = folded_name(names[i]);
+      if ((count[folded] > 1 || taken.count(folded) > 0) && steps[i] < last_step) {
+        // A step that adds nothing (no region) is passed over.
+        const std::string before = names[i];
+        while (steps[i] < last_step && names[i] == before) names[i] = form(stations[i], ++steps[i]);
+        changed = true;
+      }
+    }
+    if (!changed) break;
+  }
+  return names;
+}
+
 std::vector<std::string> neaps_display_names(const std::vector<NeapsStation>& stations) {
   std::vector<std::string> names(stations.size());
   auto with_country = [](const NeapsStation& s) {
@@ -200,6 +274,15 @@ std::size_t find_neaps_station(const std::vector<NeapsStation>& stations,
   throw ImportError(std::to_string(candidates.size()) +
                     (references.empty() ? " stations" : " reference stations") + " match \"" +
                     wanted + "\"; name one exactly or by its id:\n" + lines);
+}
+
+std::optional<std::string> neaps_import_refusal(const NeapsStation& station,
+                                                const NeapsStation* reference) {
+  if (auto refusal = neaps_refusal(station, reference)) return refusal;
+  if (!station.subordinate) return std::nullopt;
+  if (const auto reason = far_apart_time_differences(neaps_subordinate(station, station.name)))
+    return station.name + " (" + station.id + "): " + *reason;
+  return std::nullopt;
 }
 
 std::optional<std::string> neaps_refusal(const NeapsStation& station,

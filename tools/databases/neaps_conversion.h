@@ -15,6 +15,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,25 @@ NeapsFacts neaps_facts(const NeapsStation& station);
 // country", and last the id in brackets.
 std::vector<std::string> neaps_display_names(const std::vector<NeapsStation>& stations);
 
+// The station's full name for its facts and its import report: its name, region and
+// country ("Aberdeen, WA, United States"), those it has.
+std::string neaps_full_name(const NeapsStation& station);
+
+// The names the station list gives the database's stations, parallel to `stations`: each
+// readable within the record's 40 characters and unlike every other (without regard to case,
+// accents and punctuation), also unlike each of `taken` (folded_name of xtide-data's list
+// names). The rule, each step only for the names still alike after the one before:
+//   1. the station's own name ("Brest"), shortened as record_station_name shortens names;
+//   2. its region added ("Aberdeen, WA"; "Aberdeen, Scotland");
+//   3. its country added ("Port Sulphur, LA, US"), state, province and country names
+//      abbreviated where the name would not fit;
+//   4. a short form of its id in brackets, the name cut to leave room for it: the gauge code
+//      of a TICON-4 id ("Port Sulphur, LA, US (crms0119)"), else the id after the source's
+//      "noaa/" ("Hell Gate, NY, US (NYH1924@6)");
+//   5. last, the whole id after the source's prefix in brackets.
+std::vector<std::string> neaps_list_names(const std::vector<NeapsStation>& stations,
+                                          const std::set<std::string>& taken);
+
 // The station meant by `wanted`: its id, or a display name equal to it ignoring case; else
 // the stations whose name, region, country and id together contain every word of `wanted`
 // (ignoring case), a reference station before subordinate ones when exactly one reference
@@ -80,6 +100,12 @@ std::size_t find_neaps_station(const std::vector<NeapsStation>& stations,
 // constituents, a subordinate whose reference lacks them.
 std::optional<std::string> neaps_refusal(const NeapsStation& station,
                                          const NeapsStation* reference);
+// Why velimport refuses to import a station: neaps_refusal's reasons, and a subordinate
+// station whose time differences are too far apart for its derived constants
+// (far_apart_time_differences). veltide, which moves the reference's extremes instead of
+// deriving constants, predicts those.
+std::optional<std::string> neaps_import_refusal(const NeapsStation& station,
+                                                const NeapsStation* reference);
 
 // Where a station comes from, for its stored facts: the database and version, the id, the
 // licence (with "not for commercial use" where it forbids that) and the attribution as the

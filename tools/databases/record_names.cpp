@@ -1,5 +1,6 @@
 #include "tools/databases/record_names.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -14,48 +15,61 @@ namespace {
 struct Abbreviation {
   std::string_view word, abbreviation;
 };
-const std::vector<std::vector<Abbreviation>> abbreviation_groups = {{{"Alabama", "AL"},
-                                                                     {"Alaska", "AK"},
-                                                                     {"American Samoa", "AS"},
-                                                                     {"California", "CA"},
-                                                                     {"Connecticut", "CT"},
-                                                                     {"Delaware", "DE"},
-                                                                     {"District of Columbia", "DC"},
-                                                                     {"Florida", "FL"},
-                                                                     {"Georgia", "GA"},
-                                                                     {"Guam", "GU"},
-                                                                     {"Hawaii", "HI"},
-                                                                     {"Louisiana", "LA"},
-                                                                     {"Maine", "ME"},
-                                                                     {"Maryland", "MD"},
-                                                                     {"Massachusetts", "MA"},
-                                                                     {"Mississippi", "MS"},
-                                                                     {"New Hampshire", "NH"},
-                                                                     {"New Jersey", "NJ"},
-                                                                     {"New York", "NY"},
-                                                                     {"North Carolina", "NC"},
-                                                                     {"Oregon", "OR"},
-                                                                     {"Pennsylvania", "PA"},
-                                                                     {"Puerto Rico", "PR"},
-                                                                     {"Rhode Island", "RI"},
-                                                                     {"South Carolina", "SC"},
-                                                                     {"Texas", "TX"},
-                                                                     {"Virginia", "VA"},
-                                                                     {"Virgin Islands", "VI"},
-                                                                     {"Washington", "WA"}},
-                                                                    {{"Current", "Cur."}},
-                                                                    {{"Island", "I."},
-                                                                     {"Islands", "Is."},
-                                                                     {"Harbor", "Hbr."},
-                                                                     {"entrance", "ent."},
-                                                                     {"Entrance", "Ent."},
-                                                                     {"River", "R."},
-                                                                     {"Channel", "Chan."},
-                                                                     {"Point", "Pt."},
-                                                                     {"Bridge", "Br."},
-                                                                     {"Passage", "Pass."},
-                                                                     {"Sound", "Sd."},
-                                                                     {"Depth", "D."}}};
+const std::vector<std::vector<Abbreviation>> abbreviation_groups = {
+    {{"Alabama", "AL"},
+     {"Alaska", "AK"},
+     {"American Samoa", "AS"},
+     {"California", "CA"},
+     {"Connecticut", "CT"},
+     {"Delaware", "DE"},
+     {"District of Columbia", "DC"},
+     {"Florida", "FL"},
+     {"Georgia", "GA"},
+     {"Guam", "GU"},
+     {"Hawaii", "HI"},
+     {"Louisiana", "LA"},
+     {"Maine", "ME"},
+     {"Maryland", "MD"},
+     {"Massachusetts", "MA"},
+     {"Mississippi", "MS"},
+     {"New Hampshire", "NH"},
+     {"New Jersey", "NJ"},
+     {"New York", "NY"},
+     {"North Carolina", "NC"},
+     {"Oregon", "OR"},
+     {"Pennsylvania", "PA"},
+     {"Puerto Rico", "PR"},
+     {"Rhode Island", "RI"},
+     {"South Carolina", "SC"},
+     {"Texas", "TX"},
+     {"Virginia", "VA"},
+     {"Virgin Islands", "VI"},
+     {"Washington", "WA"},
+     {"British Columbia", "BC"},
+     {"Nova Scotia", "NS"},
+     {"New Brunswick", "NB"},
+     {"Newfoundland", "NL"},
+     {"United States", "US"},
+     {"United Kingdom", "UK"}},
+    {{"Current", "Cur."}},
+    {{"Island", "I."},
+     {"Islands", "Is."},
+     {"Harbor", "Hbr."},
+     {"entrance", "ent."},
+     {"Entrance", "Ent."},
+     {"River", "R."},
+     {"Channel", "Chan."},
+     {"Point", "Pt."},
+     {"Bridge", "Br."},
+     {"Passage", "Pass."},
+     {"Sound", "Sd."},
+     {"Depth", "D."}},
+    // Only names still too long.
+    {{"miles", "mi."}, {"mile", "mi."},   {"North", "N."},     {"north", "N."},
+     {"South", "S."},  {"south", "S."},   {"East", "E."},      {"east", "E."},
+     {"West", "W."},   {"west", "W."},    {"Light", "Lt."},    {"Lighthouse", "Lt."},
+     {"Bay", "B."},    {"Inlet", "Inl."}, {"Canal", "Can."},   {"Mount", "Mt."},
+     {"Saint", "St."}, {"Fort", "Ft."},   {"Station", "Sta."}, {"Creek", "Cr."}}};
 
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -101,14 +115,15 @@ constexpr std::size_t record_name_width = 40;
 
 }  // namespace
 
-std::string record_station_name(std::string_view name_utf8) {
+std::string record_station_name(std::string_view name_utf8, std::size_t width) {
   std::string name = record_text_of(name_utf8);
+  width = std::min(width, record_name_width);
   for (const auto& group : abbreviation_groups) {
-    if (name.size() <= record_name_width) break;
+    if (name.size() <= width) break;
     for (const auto& rule : group) name = replace_whole_words(name, rule.word, rule.abbreviation);
   }
-  if (name.size() > record_name_width) {
-    name.resize(record_name_width);
+  if (name.size() > width) {
+    name.resize(width);
     while (!name.empty() && (name.back() == ' ' || name.back() == ',')) name.pop_back();
   }
   return name;
@@ -139,7 +154,8 @@ std::string record_position(double latitude_deg, double longitude_deg) {
 }
 
 std::string record_name_and_position(const DatabaseStation& station) {
-  std::string field = record_station_name(station.name_utf8);
+  std::string field =
+      record_station_name(station.list_name.empty() ? station.name_utf8 : station.list_name);
   if (!station.record_name_suffix.empty()) {
     const std::size_t room = record_name_width - station.record_name_suffix.size();
     if (field.size() > room) field.resize(room);

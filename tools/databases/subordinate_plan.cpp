@@ -22,13 +22,24 @@ std::string offset_text(int hours_and_minutes) {
 // term that represents unequal differences then outgrows M2.
 constexpr double largest_time_difference_gap_hours = 2.5;
 
-void refuse_far_apart_time_differences(const DatabaseSubordinate& sub) {
+std::string subordinate_label(const DatabaseSubordinate& sub) {
+  return sub.name_utf8 + " (" +
+         (sub.provenance.id.empty() ? "#" + std::to_string(sub.record_number) : sub.provenance.id) +
+         ")";
+}
+
+std::optional<std::string> far_apart_time_differences(const DatabaseSubordinate& sub) {
   const double gap =
       std::fabs(database_offset_hours(sub.high_time_add) - database_offset_hours(sub.low_time_add));
-  if (gap >= largest_time_difference_gap_hours)
-    throw ImportError(sub.name_utf8 + ": its time differences " + offset_text(sub.high_time_add) +
-                      " and " + offset_text(sub.low_time_add) +
-                      " are 2.5 hours or more apart, more than the M4 term can represent");
+  if (gap < largest_time_difference_gap_hours) return std::nullopt;
+  return "its time differences " + offset_text(sub.high_time_add) + " and " +
+         offset_text(sub.low_time_add) +
+         " are 2.5 hours or more apart, more than the M4 term can represent";
+}
+
+void refuse_far_apart_time_differences(const DatabaseSubordinate& sub) {
+  if (const auto reason = far_apart_time_differences(sub))
+    throw ImportError(subordinate_label(sub) + ": " + *reason);
 }
 
 std::vector<PredictedExtreme> predicted_extremes(const StationConstants& station,
@@ -71,10 +82,10 @@ void check_subordinate_importable(const DatabaseSubordinate& sub) {
   refuse_far_apart_time_differences(sub);
   const std::optional<DatabaseStation> reference = read_database_station(sub.reference_record);
   if (!reference)
-    throw ImportError(sub.name_utf8 + ": its reference station (#" +
+    throw ImportError(subordinate_label(sub) + ": its reference station (#" +
                       std::to_string(sub.reference_record) + ") is not in the database");
   if (!station_kind_of_units(reference->level_units))
-    throw ImportError(sub.name_utf8 + ": the units \"" + reference->level_units +
+    throw ImportError(subordinate_label(sub) + ": the units \"" + reference->level_units +
                       "\" of its reference station are none of feet, meters, knots and knots^2");
 }
 

@@ -3,6 +3,7 @@
 // ratios or differences that the derivation takes.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,12 @@ void check_subordinate_importable(const DatabaseSubordinate& sub);
 
 // Throws ImportError (nothing changed) for time differences 2.5 hours or more apart.
 void refuse_far_apart_time_differences(const DatabaseSubordinate& sub);
+// Why refuse_far_apart_time_differences refuses `sub`, or nothing when it does not (for a
+// listing's mark).
+std::optional<std::string> far_apart_time_differences(const DatabaseSubordinate& sub);
+// A subordinate station as refusals name it: its name and its id ("#3000", or the world
+// database's id).
+std::string subordinate_label(const DatabaseSubordinate& sub);
 
 // How the database's differences became velcon's answers.
 struct SubordinatePlan {

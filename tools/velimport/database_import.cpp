@@ -36,7 +36,7 @@ std::optional<StationSummary> find_in_both(const std::vector<StationSummary>& st
     if (s.subordinate && s.offsets)
       for (const NeapsStation& r : world)
         if (r.id == s.offsets->reference) reference = &r;
-    if (const auto refusal = neaps_refusal(s, reference)) throw ImportError(*refusal);
+    if (const auto refusal = neaps_import_refusal(s, reference)) throw ImportError(*refusal);
     world_ids.push_back(s.id);
     return std::nullopt;
   };

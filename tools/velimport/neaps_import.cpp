@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iostream>
 #include <map>
+#include <set>
 #include <stdexcept>
 
 #include "common/console.h"
@@ -13,7 +14,9 @@
 #include "common/failure.h"
 #include "common/lower_case.h"
 #include "common/stop_signals.h"
+#include "prediction/station_ranking.h"
 #include "stationfiles/station_file.h"
+#include "tools/databases/database_index.h"
 #include "tools/databases/station_conversion.h"
 #include "tools/velimport/great_circle.h"
 #include "tools/velimport/import_report.h"
@@ -37,24 +40,20 @@ const NeapsStation* station_by_id(const std::vector<NeapsStation>& stations,
   return nullptr;
 }
 
-// The record name suffixes of the database's stations (by index), for names that still
-// read the same once cut to the record's 40 characters.
-std::map<int, std::string> neaps_record_suffixes(const std::vector<NeapsStation>& stations,
-                                                 const std::vector<std::string>& names) {
-  std::vector<StationSummary> summaries;
-  for (std::size_t i = 0; i < stations.size(); ++i) {
-    StationSummary s;
-    s.record_number = static_cast<int>(i);
-    s.name_utf8 = names[i];
-    s.subordinate = stations[i].subordinate;
-    s.latitude_deg = stations[i].latitude_deg;
-    s.longitude_deg = stations[i].longitude_deg;
-    summaries.push_back(s);
-  }
-  std::map<int, std::string> suffixes;
-  for (const auto& [index, suffix] : record_name_suffixes(summaries))
-    suffixes[index] = " #" + stations[static_cast<std::size_t>(index)].source_id.substr(0, 12);
-  return suffixes;
+// The list names of the world stations: unlike each other and unlike xtide-data's, when it
+// is installed (its stations from its index, which reads no record).
+const std::vector<std::string>& list_names_of(const std::vector<NeapsStation>& stations) {
+  static const std::vector<std::string> names = [&] {
+    std::set<std::string> taken;
+    if (const std::optional<std::string> path = default_database_path()) {
+      const DatabaseIndex index = harmonic_database_index(*path);
+      if (index.verdict == DatabaseVerdict::readable)
+        for (const std::string& name : xtide_list_names(indexed_summaries(index)))
+          taken.insert(folded_name(name));
+    }
+    return neaps_list_names(stations, taken);
+  }();
+  return names;
 }
 
 int list_neaps(const std::vector<NeapsStation>& stations, const std::vector<std::string>& names,
@@ -75,8 +74,14 @@ int list_neaps(const std::vector<NeapsStation>& stations, const std::vector<std:
     } else if (!s.current) {
       std::cout << "  [datum: " << neaps_datum(s).name << "]";
     }
-    if (!s.subordinate && s.constituents.empty())
+    if (!s.subordinate && s.constituents.empty()) {
       std::cout << "  (not importable: no constituents)";
+    } else if (s.subordinate) {
+      const NeapsStation* reference =
+          s.offsets ? station_by_id(stations, s.offsets->reference) : nullptr;
+      if (const auto refusal = neaps_import_refusal(s, reference))
+        std::cout << "  (not importable: " << refusal->substr(refusal->find("): ") + 3) << ")";
+    }
     std::cout << commercial_mark(s) << "\n";
   }
   std::cout << shown - subordinates << " reference and " << subordinates
@@ -209,28 +214,29 @@ NeapsImport import_neaps_station(const std::vector<NeapsStation>& stations,
   const NeapsStation& s = stations[index];
   const NeapsStation* reference =
       s.subordinate && s.offsets ? station_by_id(stations, s.offsets->reference) : nullptr;
-  if (const auto refusal = neaps_refusal(s, reference)) throw ImportError(*refusal);
-  static const std::map<int, std::string> suffixes = neaps_record_suffixes(stations, display_names);
-  const auto suffix = suffixes.find(static_cast<int>(index));
-  const std::string record_suffix = suffix == suffixes.end() ? "" : suffix->second;
+  if (const auto refusal = neaps_import_refusal(s, reference)) throw ImportError(*refusal);
+  const std::vector<std::string>& list_names = list_names_of(stations);
 
   NeapsImport done;
   done.display_name = display_names[index];
+  done.list_name = list_names[index];
   done.facts = neaps_facts(s);
   done.station_kind = s.current ? 1 : 0;
   const NeapsStation& constants_of = reference ? *reference : s;
   const std::size_t constants_index = static_cast<std::size_t>(&constants_of - stations.data());
-  DatabaseStation converted = neaps_reference_station(constants_of, display_names[constants_index]);
+  DatabaseStation converted =
+      neaps_reference_station(constants_of, neaps_full_name(stations[constants_index]));
   done.dropped = constituents_left_out(converted);
   std::sort(done.dropped.begin(), done.dropped.end(),
             [](const auto& a, const auto& b) { return a.amplitude > b.amplitude; });
   const double factor = metric ? metric_factor(converted.level_units) : 1.0;
   if (reference) {
     done.facts.datum = neaps_facts(*reference).datum;
-    DatabaseSubordinate sub = neaps_subordinate(s, display_names[index]);
-    done.subordinate = import_subordinate_of(sub, converted, as_name, metric, record_suffix);
+    DatabaseSubordinate sub = neaps_subordinate(s, neaps_full_name(s));
+    sub.list_name = list_names[index];
+    done.subordinate = import_subordinate_of(sub, converted, as_name, metric, "");
   } else {
-    converted.record_name_suffix = record_suffix;
+    converted.list_name = list_names[index];
     done.reference = import_station(converted, as_name, metric);
     done.z0 = converted.datum_offset * factor;
   }
@@ -271,7 +277,7 @@ int run_neaps(const NeapsRequest& request) {
       const NeapsStation& s = stations[index];
       const NeapsStation* reference =
           s.subordinate && s.offsets ? station_by_id(stations, s.offsets->reference) : nullptr;
-      if (const auto refusal = neaps_refusal(s, reference)) throw ImportError(*refusal);
+      if (const auto refusal = neaps_import_refusal(s, reference)) throw ImportError(*refusal);
       chosen.push_back(index);
     } catch (const ImportError& error) {
       std::cerr << "velimport: " << error.what();

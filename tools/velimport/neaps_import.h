@@ -33,7 +33,8 @@ int run_neaps(const NeapsRequest& request);
 
 // What importing one station of the database did.
 struct NeapsImport {
-  std::string display_name;
+  std::string display_name;  // the full name (name, region, country)
+  std::string list_name;     // the station list's name
   NeapsFacts facts;
   int station_kind = 0;
   double z0 = 0;                                  // stored units

@@ -162,7 +162,10 @@ ImportOutcome import_station(const DatabaseStation& station,
                              const std::optional<std::string>& as_name, bool metric) {
   const auto kind = station_kind_of_units(station.level_units);
   if (!kind)
-    throw ImportError(station.name_utf8 + ": its units \"" + station.level_units +
+    throw ImportError(station.name_utf8 + " (" +
+                      (station.provenance.id.empty() ? "#" + std::to_string(station.record_number)
+                                                     : station.provenance.id) +
+                      "): its units \"" + station.level_units +
                       "\" are none of feet, meters, knots and knots^2");
   ImportOutcome outcome;
   const double local_zone_hours =

@@ -26,6 +26,7 @@
 #include "tools/databases/database_check.h"
 #include "tools/databases/harmonic_database.h"
 #include "tools/databases/station_conversion.h"
+#include "tools/databases/subordinate_plan.h"
 #include "tools/databases/time_offset.h"
 #include "tools/velimport/great_circle.h"
 #include "tools/velimport/neaps_import.h"
@@ -74,6 +75,12 @@ int list_stations(const std::vector<StationSummary>& stations, const std::string
     } else if (s->datum_name != "Unknown") {
       std::cout << "  [datum: " << s->datum_name << "]";
     }
+    // What an import would refuse, so that the list says so first (a subordinate station's
+    // record is read for its time differences).
+    if (s->subordinate)
+      if (const auto sub = read_database_subordinate(s->record_number))
+        if (const auto reason = far_apart_time_differences(*sub))
+          std::cout << "  (not importable: " << *reason << ")";
     std::cout << "\n";
   }
   std::cout << plural(shown.size() - derived, "reference station", "reference stations");

@@ -82,7 +82,7 @@ SubordinateOutcome import_subordinate_of(const DatabaseSubordinate& sub,
                                          const std::string& record_name_suffix) {
   refuse_far_apart_time_differences(sub);
   if (!station_kind_of_units(reference_station.level_units))
-    throw ImportError(sub.name_utf8 + ": the units \"" + reference_station.level_units +
+    throw ImportError(subordinate_label(sub) + ": the units \"" + reference_station.level_units +
                       "\" of its reference station are none of feet, meters, knots and knots^2");
   SubordinateOutcome outcome;
   outcome.reference_record = sub.reference_record;
@@ -110,6 +110,7 @@ SubordinateOutcome import_subordinate_of(const DatabaseSubordinate& sub,
 
   DatabaseStation named;
   named.name_utf8 = sub.name_utf8;
+  named.list_name = sub.list_name;
   named.latitude_deg = sub.latitude_deg;
   named.longitude_deg = sub.longitude_deg;
   named.record_name_suffix = record_name_suffix;

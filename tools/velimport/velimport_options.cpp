@@ -8,6 +8,7 @@
 const char* const velimport_usage_text =
     "usage: velimport --list [TEXT]              list stations whose name contains TEXT\n"
     "       velimport --near LAT,LON [N]         list the N (10) stations nearest a position\n"
+    "       velimport --near LAT LON [N]         (the same)\n"
     "       velimport [--metric] [--as NAME] STATION...\n"
     "                                            import stations into the current directory\n"
     "       (each with --db FILE to read another database, or --db neaps for the world\n"
@@ -17,9 +18,10 @@ const char* const velimport_usage_text =
     "a shell takes an unquoted # for the start of a comment). A subordinate station is\n"
     "derived from its reference station's constants by its differences. --metric stores\n"
     "heights in metres and currents in metres per second. LAT,LON in degrees, north and\n"
-    "east positive (--near=LAT,LON for a negative latitude). With --db neaps, STATION\n"
-    "is an id (ticon/brest-822-fra-uhslc_fd), a name, or words of its name, region and\n"
-    "country (\"aberdeen scotland\"); --list marks stations not for commercial use.\n"
+    "east positive (--near=LAT,LON for a negative latitude, or --near LAT LON). With\n"
+    "--db neaps, STATION is an id (ticon/brest-822-fra-uhslc_fd), a name, or words of its\n"
+    "name, region and country (\"aberdeen scotland\"); --list marks stations not for\n"
+    "commercial use. --list marks the stations an import would refuse, with the reason.\n"
     "Without --db, a name xtide-data does not name by itself is also looked for in the\n"
     "world tide database when it is installed; a name matching nothing gets spellings.\n"
     "Exit status: 0 done, 1 a database, station or file that cannot be read or written\n"
@@ -75,6 +77,11 @@ VelimportOptions parse_velimport_options(const std::vector<std::string>& argumen
     } else if (arg == "--near" || arg.starts_with("--near=")) {
       near_text = arg == "--near" ? value() : std::optional(arg.substr(7));
       if (!near_text) throw UsageError("--near needs a position LAT,LON");
+      // "--near LAT LON" as well as "--near LAT,LON": a latitude without its comma takes the
+      // number after it (a negative longitude too) as the longitude.
+      if (arg == "--near" && near_text->find(',') == std::string::npos && i + 1 < argc &&
+          scan_number(arguments[i + 1], {}))
+        *near_text += "," + arguments[++i];
       if (i + 1 < argc && is_count(arguments[i + 1]))
         o.near_count = std::atoi(arguments[++i].c_str());
       if (o.near_count < 1) throw UsageError("--near: N is at least 1");

@@ -223,8 +223,8 @@ TEST(FindStation, SubordinateStationsAndTheReferenceStationsFirst) {
   }
 }
 
-// Stations that would share a record (the same 40-character name and position, as stations
-// that differ only in depth do) get their record number after the name, all but the first.
+// Stations whose list names would read alike (the same 40 characters, wherever they are)
+// get their record number after the name, all but the first.
 TEST(RecordNameSuffixes, ForStationsThatWouldShareARecord) {
   auto station = [](int record, const char* name, double latitude, bool subordinate) {
     StationSummary s{record, name, "knots", ""};
@@ -239,11 +239,11 @@ TEST(RecordNameSuffixes, ForStationsThatWouldShareARecord) {
       "Anderson Point, east of, Colvos Passage (Depth 61.7ft), Puget Sound, Washington Current";
   const std::vector<StationSummary> stations = {
       station(3, long_name, 47.5, true),   // a subordinate: after the reference stations
-      station(7, shallower, 47.5, false),  // the first reference station keeps its name
-      station(9, long_name, 47.5, false),  // the same 40 characters and position
-      station(11, long_name, 47.6, false)  // elsewhere: its own record
+      station(7, shallower, 47.5, false),  // its depth within its 40 characters: its own
+      station(9, long_name, 47.5, false),  // the first reference station of the name keeps it
+      station(11, long_name, 47.6, false)  // elsewhere, but alike in the list: a number
   };
-  const std::map<int, std::string> want = {{3, " #3"}, {9, " #9"}};
+  const std::map<int, std::string> want = {{3, " #3"}, {11, " #11"}};
   EXPECT_EQ(record_name_suffixes(stations), want);
 
   DatabaseStation suffixed;
@@ -254,7 +254,7 @@ TEST(RecordNameSuffixes, ForStationsThatWouldShareARecord) {
   // The name as the record holds it (abbreviated, then cut at 40) is cut to 34 characters
   // and its trailing blank to leave room for the suffix.
   EXPECT_EQ(record_name_and_position(suffixed).substr(0, 40),
-            "Anderson Pt., east of, Colvos Pass #1234");
+            "Anderson Pt., E. of, Colvos Pass. #1234 ");
 }
 
 TEST(FindStation, ByRecordExactNameOrUniquePart) {

@@ -132,8 +132,11 @@ TEST(SubordinateImport, StationsThatWouldShareARecordGetAFileEach) {
   std::sort(files.begin(), files.end());
   EXPECT_EQ(files, (std::vector<std::string>{"ANDERSO2.CUR", "ANDERSO3.CUR", "ANDERSON.CUR",
                                              "STALIST.T&C"}));
-  EXPECT_TRUE(titles[1].starts_with("Anderson Pt., east of, Colvos Pass #1266")) << titles[1];
-  EXPECT_TRUE(titles[2].starts_with("Anderson Pt., east of, Colvos Pass #1935")) << titles[2];
+  // Shortened further ("E.", "D."), the three names keep their depths within 40 characters
+  // and need no record number to read apart.
+  EXPECT_TRUE(titles[0].starts_with("Anderson Pt., E. of, Colvos Pass. (D. 15")) << titles[0];
+  EXPECT_TRUE(titles[1].starts_with("Anderson Pt., E. of, Colvos Pass. (D. 61")) << titles[1];
+  EXPECT_TRUE(titles[2].starts_with("Anderson Pt., E. of, Colvos Pass. (D. 35")) << titles[2];
 
   const std::string kept_first = read_file_bytes("ANDERSON.CUR");
   const std::string kept_second = read_file_bytes("ANDERSO2.CUR");
