@@ -15,6 +15,7 @@ struct ReferenceStation {
   StationData station;
   double standard_offset_hours = 0;
   std::string name;
+  std::vector<FactConstituent> constituents;  // every one of its source, when known
 };
 
 struct FoundStation {

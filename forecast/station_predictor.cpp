@@ -24,7 +24,7 @@ double mapped_value(StationPredictor& p, double utc_seconds) {
       (utc_seconds - a.moved.utc_seconds) / (b.moved.utc_seconds - a.moved.utc_seconds);
   const double reference_time =
       a.reference.utc_seconds + fraction * (b.reference.utc_seconds - a.reference.utc_seconds);
-  const double reference_value = prediction_at_time(p.harmonic, reference_time).tide_value;
+  const double reference_value = harmonic_sample(p, reference_time).tide_value;
   const double span = b.reference.value - a.reference.value;
   const double share = span == 0 ? fraction : (reference_value - a.reference.value) / span;
   return a.moved.value + share * (b.moved.value - a.moved.value);
@@ -32,17 +32,33 @@ double mapped_value(StationPredictor& p, double utc_seconds) {
 
 }  // namespace
 
-StationPredictor station_predictor(const FoundStation& found, double standard_offset_hours) {
+StationPredictor station_predictor(const FoundStation& found, double standard_offset_hours,
+                                   PredictionMethod method) {
   StationPredictor p;
+  p.method = method;
   p.current = is_current(kind_of(found.station));
   if (found.reference && found.facts.differences) {
     p.harmonic =
         monthly_prediction(found.reference->station, found.reference->standard_offset_hours);
+    p.yearly = yearly_prediction(found.reference->station, found.reference->constituents,
+                                 found.reference->standard_offset_hours);
     p.differences = found.facts.differences;
   } else {
     p.harmonic = monthly_prediction(found.station, standard_offset_hours);
+    p.yearly = yearly_prediction(found.station, found.facts.constituents, standard_offset_hours);
   }
   return p;
+}
+
+PredictionSample harmonic_sample(StationPredictor& p, double utc_seconds) {
+  return p.method == PredictionMethod::yearly ? yearly_sample(p.yearly, utc_seconds)
+                                              : prediction_at_time(p.harmonic, utc_seconds);
+}
+
+std::vector<StationEvent> harmonic_events(StationPredictor& p, std::int64_t from_utc,
+                                          std::int64_t to_utc) {
+  return p.method == PredictionMethod::yearly ? yearly_events(p.yearly, from_utc, to_utc)
+                                              : station_events(p.harmonic, from_utc, to_utc);
 }
 
 void prepare_span(StationPredictor& p, std::int64_t from_utc, std::int64_t to_utc) {
@@ -51,7 +67,7 @@ void prepare_span(StationPredictor& p, std::int64_t from_utc, std::int64_t to_ut
   p.moved_from = from_utc - margin_seconds;
   p.moved_to = to_utc + margin_seconds;
   p.moved.clear();
-  for (const StationEvent& e : station_events(p.harmonic, p.moved_from, p.moved_to)) {
+  for (const StationEvent& e : harmonic_events(p, p.moved_from, p.moved_to)) {
     if (e.kind == EventKind::slack) continue;
     p.moved.push_back({e, moved_event(e, *p.differences, p.current)});
   }
@@ -63,7 +79,9 @@ void prepare_span(StationPredictor& p, std::int64_t from_utc, std::int64_t to_ut
 
 ValueAndRate predicted_at(StationPredictor& p, std::int64_t utc_seconds) {
   if (!p.differences) {
-    const PredictionSample s = prediction_at_instant(p.harmonic, utc_seconds);
+    const PredictionSample s = p.method == PredictionMethod::yearly
+                                   ? yearly_sample(p.yearly, static_cast<double>(utc_seconds))
+                                   : prediction_at_instant(p.harmonic, utc_seconds);
     return {s.tide_value, s.tide_rate};
   }
   const double t = static_cast<double>(utc_seconds);
@@ -74,7 +92,7 @@ ValueAndRate predicted_at(StationPredictor& p, std::int64_t utc_seconds) {
 
 std::vector<StationEvent> predicted_events(StationPredictor& p, std::int64_t from_utc,
                                            std::int64_t to_utc) {
-  if (!p.differences) return station_events(p.harmonic, from_utc, to_utc);
+  if (!p.differences) return harmonic_events(p, from_utc, to_utc);
   prepare_span(p, from_utc, to_utc);
   std::vector<StationEvent> events;
   const double from = static_cast<double>(from_utc), to = static_cast<double>(to_utc);
@@ -96,7 +114,7 @@ std::vector<StationEvent> predicted_events(StationPredictor& p, std::int64_t fro
                              (a.reference.value < 0) == before_flood &&
                              a.reference.utc_seconds < b.reference.utc_seconds;
       auto curve = [&](double t) {
-        return published ? prediction_at_time(p.harmonic, t).tide_value : mapped_value(p, t);
+        return published ? harmonic_sample(p, t).tide_value : mapped_value(p, t);
       };
       double lo = published ? a.reference.utc_seconds : a.moved.utc_seconds;
       double hi = published ? b.reference.utc_seconds : b.moved.utc_seconds;

@@ -11,6 +11,7 @@
 
 #include "forecast/forecast_station.h"
 #include "forecast/monthly_prediction.h"
+#include "forecast/yearly_prediction.h"
 #include "stationfiles/station_facts.h"
 
 // A reference extreme and where the subordinate station has it.
@@ -19,8 +20,14 @@ struct MovedExtreme {
   StationEvent moved;
 };
 
+// How a station's harmonic curve is predicted: by UTC years with every constituent (the
+// published method), or month by month with the 37 as the dialogue predicts a case.
+enum class PredictionMethod { yearly, monthly };
+
 struct StationPredictor {
+  PredictionMethod method = PredictionMethod::monthly;
   MonthlyPrediction harmonic;  // the station itself, or its reference station
+  YearlyPrediction yearly;     // the same station by the yearly method
   std::optional<PublishedDifferences> differences;
   bool current = false;
   // The moved extremes (in moved time order) and the span of the reference they cover.
@@ -28,7 +35,15 @@ struct StationPredictor {
   std::int64_t moved_from = 0, moved_to = 0;
 };
 
-StationPredictor station_predictor(const FoundStation& found, double standard_offset_hours);
+StationPredictor station_predictor(const FoundStation& found, double standard_offset_hours,
+                                   PredictionMethod method = PredictionMethod::monthly);
+
+// The value (z0 included), rate and acceleration of the harmonic curve (the station's own,
+// or its reference station's) at an instant, by the predictor's method.
+PredictionSample harmonic_sample(StationPredictor& predictor, double utc_seconds);
+// The events of the harmonic curve in [from_utc, to_utc), by the predictor's method.
+std::vector<StationEvent> harmonic_events(StationPredictor& predictor, std::int64_t from_utc,
+                                          std::int64_t to_utc);
 
 // The reference's extremes moved and scaled, covering [from_utc, to_utc) with room to
 // spare; called before values or events of that span are asked for (a subordinate's

@@ -87,6 +87,38 @@ std::string datums_text(const std::map<std::string, double>& datums) {
   return text;
 }
 
+// 7 significant digits, the precision the sources give their constants to.
+std::string seven_digits(double value) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 7);
+  return std::string(text, result.ptr);
+}
+
+std::string constituents_text(const std::vector<FactConstituent>& constituents) {
+  std::string text;
+  for (const FactConstituent& c : constituents) {
+    if (c.name.empty() || c.name.find_first_of(" :") != std::string::npos) continue;
+    text += (text.empty() ? "" : " ") + c.name + ":" + seven_digits(c.amplitude) + ":" +
+            seven_digits(c.phase_deg);
+  }
+  return text;
+}
+
+// The whole set, or nothing when one word is not NAME:AMPLITUDE:PHASE.
+std::vector<FactConstituent> constituents_of(std::string_view text) {
+  std::vector<FactConstituent> constituents;
+  for (std::string_view word : words_of(text)) {
+    const std::size_t first = word.find(':');
+    const std::size_t second = first == std::string_view::npos ? first : word.find(':', first + 1);
+    if (first == 0 || second == std::string_view::npos) return {};
+    const auto amplitude = number_of(word.substr(first + 1, second - first - 1));
+    const auto phase = number_of(word.substr(second + 1));
+    if (!amplitude || !phase) return {};
+    constituents.push_back({std::string(word.substr(0, first)), *amplitude, *phase});
+  }
+  return constituents;
+}
+
 PublishedDifferences& differences_of(StationFacts& facts) {
   if (!facts.differences) facts.differences.emplace();
   return *facts.differences;
@@ -117,6 +149,8 @@ const std::map<std::string_view, FactReader>& fact_readers() {
       {fact_key::source_id, [](StationFacts& f, const std::string& v) { f.source_id = v; }},
       {fact_key::licence, [](StationFacts& f, const std::string& v) { f.licence = v; }},
       {fact_key::attribution, [](StationFacts& f, const std::string& v) { f.attribution = v; }},
+      {fact_key::constituents,
+       [](StationFacts& f, const std::string& v) { f.constituents = constituents_of(v); }},
       {fact_key::reference_id,
        [](StationFacts& f, const std::string& v) { differences_of(f).reference_id = v; }},
       {fact_key::reference_name,
@@ -234,6 +268,7 @@ std::vector<std::string> station_fact_lines(const StationFacts& facts) {
                       optional_minutes(d->flood_begins_minutes) + " " +
                       optional_minutes(d->ebb_begins_minutes));
   }
+  text_line(fact_key::constituents, constituents_text(facts.constituents));
   return lines;
 }
 

@@ -38,6 +38,15 @@ struct PublishedDifferences {
   std::string reference_name;  // UTF-8
 };
 
+// One harmonic constant of the whole set the station's source gives: the constituent's name
+// as the source spells it, its amplitude in the station's stored units and its Greenwich
+// phase lag G in degrees (epochs referred to UTC, not to the station's clock).
+struct FactConstituent {
+  std::string name;
+  double amplitude = 0;
+  double phase_deg = 0;
+};
+
 struct StationFacts {
   std::string name;  // the station's full name, UTF-8 (the record holds at most 40 characters)
   std::string zone;  // IANA time zone name, e.g. "America/Los_Angeles"; empty when unknown
@@ -56,6 +65,9 @@ struct StationFacts {
   std::string licence;                              // the terms its data are under
   std::string attribution;                          // the credit its source asks for
   std::optional<PublishedDifferences> differences;  // subordinate stations only
+  // Every constituent the source gives, beside the 37 of the layout (which stay for velmar
+  // and velcon); empty for a file without them.
+  std::vector<FactConstituent> constituents;
 };
 
 // The keys, one a line, in the order the writer writes them.
@@ -76,6 +88,12 @@ inline constexpr const char* time_differences = "TIME_DIFFERENCES";      // high
 inline constexpr const char* height_ratios = "HEIGHT_RATIOS";            // high low
 inline constexpr const char* height_differences = "HEIGHT_DIFFERENCES";  // high low, units
 inline constexpr const char* slack_differences = "SLACK_DIFFERENCES";  // flood ebb, minutes or "-"
+// Every constituent of the source on one line, read whole (a repeated key keeps only its
+// last line): "NAME:AMPLITUDE:PHASE" words separated by blanks, the amplitude in stored
+// units and the Greenwich phase lag in degrees, each to 7 significant digits; a name holds
+// no blank and no colon. A line with a word that is not such a triple is passed over whole,
+// so that a station never predicts from part of its set.
+inline constexpr const char* constituents = "CONSTITUENTS";
 }  // namespace fact_key
 
 // The facts of a station derived from a reference whose data file holds `reference` (and

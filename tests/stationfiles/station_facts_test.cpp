@@ -210,6 +210,33 @@ TEST(StationFacts, DatumsAreNameEqualsLevelWordsAndABadWordIsPassedOver) {
   EXPECT_EQ(station_fact_lines(facts), std::vector<std::string>{"DATUMS MSL=0.25"});
 }
 
+// Every constituent on one line: written to 7 significant digits, read back whole, and a
+// line with one word that is no NAME:AMPLITUDE:PHASE triple gives no set at all.
+TEST(StationFacts, ConstituentsAreOneLineReadWhole) {
+  StationFacts facts;
+  facts.constituents = {{"M2", 3.5167891234, 10.6000004},
+                        {"M(KS)2", 0.002, 359.99999},
+                        {"OQ2_KV", 1.25e-5, 0},
+                        {"BAD NAME", 1, 1}};
+  const std::vector<std::string> lines = station_fact_lines(facts);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "CONSTITUENTS M2:3.516789:10.6 M(KS)2:0.002:360 OQ2_KV:1.25e-05:0");
+  const std::string file = fixture("hydraulic_layout_h.CUR");
+  const StationFacts back = read_station_facts(with_lines(file, lines[0] + "\r\n"));
+  ASSERT_EQ(back.constituents.size(), 3u);
+  EXPECT_EQ(back.constituents[1].name, "M(KS)2");
+  EXPECT_DOUBLE_EQ(back.constituents[0].amplitude, 3.516789);
+  EXPECT_DOUBLE_EQ(back.constituents[0].phase_deg, 10.6);
+  for (const char* bad : {"CONSTITUENTS M2:1.5:10 K1:0.5\r\n", "CONSTITUENTS M2:1.5:10 :1:2\r\n",
+                          "CONSTITUENTS M2:x:10\r\n", "CONSTITUENTS M2:1:10:3\r\n"})
+    EXPECT_TRUE(read_station_facts(with_lines(file, bad)).constituents.empty()) << bad;
+  // The key read once, whole: a second line replaces the first.
+  EXPECT_EQ(read_station_facts(with_lines(file, "CONSTITUENTS M2:1:2\r\nCONSTITUENTS S2:3:4\r\n"))
+                .constituents.front()
+                .name,
+            "S2");
+}
+
 TEST(StationFacts, EveryByteOfATextSurvives) {
   std::string all;
   for (int byte = 1; byte < 256; ++byte) all += static_cast<char>(byte);

@@ -1,5 +1,6 @@
 #include "tools/databases/imported_facts.h"
 
+#include "tools/databases/metric_units.h"
 #include "tools/databases/station_conversion.h"
 #include "tools/databases/time_offset.h"
 
@@ -38,7 +39,21 @@ double minutes_of(int hours_and_minutes) { return database_offset_hours(hours_an
 
 }  // namespace
 
-StationFacts reference_station_facts(const DatabaseStation& station, double local_zone_hours) {
+std::vector<FactConstituent> fact_constituents(const DatabaseStation& station, bool metric) {
+  const double factor = metric ? metric_factor(station.level_units) : 1.0;
+  std::vector<FactConstituent> constituents;
+  for (const DatabaseConstituent& c : station.constituents) {
+    if (c.amplitude == 0) continue;
+    // Greenwich is the zone at 0 hours: G = epoch - speed x Z.
+    constituents.push_back(
+        {c.name, c.amplitude * factor,
+         local_epoch_deg(c.epoch_deg, c.speed_deg_per_hour, 0.0, station.zone_offset_hours)});
+  }
+  return constituents;
+}
+
+StationFacts reference_station_facts(const DatabaseStation& station, double local_zone_hours,
+                                     bool metric) {
   StationFacts facts;
   facts.name = station.name_utf8;
   facts.zone = iana_zone(station.time_zone);
@@ -50,6 +65,7 @@ StationFacts reference_station_facts(const DatabaseStation& station, double loca
     facts.datums = station.datum_levels;
   }
   set_source(facts, station.provenance, station.record_number);
+  facts.constituents = fact_constituents(station, metric);
   return facts;
 }
 

@@ -92,7 +92,9 @@ void find_file_reference(FoundStation& found, const std::optional<std::string>& 
     if (const auto reference = read_database_station(*record)) {
       const Converted c =
           converted_reference(*reference, is_metric_units(found.station.units_text), found.notes);
-      found.reference = ReferenceStation{c.station, c.zone_hours, reference->name_utf8};
+      found.reference = ReferenceStation{
+          c.station, c.zone_hours, reference->name_utf8,
+          fact_constituents(*reference, is_metric_units(found.station.units_text))};
       return;
     }
   }
@@ -180,7 +182,8 @@ FoundStation xtide_station(const StationSummary& summary, const std::string& dat
     found.facts = subordinate_station_facts(*sub, *reference, zone_hours, false);
     found.standard_offset_hours = zone_hours;
     found.station = c.station;  // its kind and units; the values come from the reference
-    found.reference = ReferenceStation{c.station, c.zone_hours, reference->name_utf8};
+    found.reference = ReferenceStation{c.station, c.zone_hours, reference->name_utf8,
+                                       fact_constituents(*reference, false)};
   }
   found.name = found.facts.name;
   found.source_id = found.facts.source + found.facts.source_id;
@@ -219,7 +222,8 @@ FoundStation world_station(const WorldDatabase& world, std::size_t index) {
     found.facts = subordinate_station_facts(sub, converted, zone_hours, false);
     found.standard_offset_hours = zone_hours;
     found.station = c.station;
-    found.reference = ReferenceStation{c.station, c.zone_hours, converted.name_utf8};
+    found.reference = ReferenceStation{c.station, c.zone_hours, converted.name_utf8,
+                                       fact_constituents(converted, false)};
   }
   found.name = found.facts.name.empty() ? world.names[index] : found.facts.name;
   found.source_id = s.id;

@@ -13,6 +13,7 @@
 #include "common/locations.h"
 #include "common/lower_case.h"
 #include "common/station_store.h"
+#include "harmonic/constituent_catalogue.h"
 #include "stationfiles/station_file.h"
 #include "stationfiles/station_list.h"
 #include "stationfiles/station_record.h"
@@ -180,19 +181,31 @@ ImportOutcome import_station(const DatabaseStation& station,
   outcome.local_zone_hours = local_zone_hours;
   outcome.record_added = store_imported_station(
       lock, target, imported_constants(station, local_zone_hours, target.record, metric),
-      StationLayout::harmonic, reference_station_facts(station, local_zone_hours));
+      StationLayout::harmonic, reference_station_facts(station, local_zone_hours, metric));
 
-  // Constituents outside the 37 are left out; the largest are named so that the user can
-  // judge what that costs.
-  auto left_out = constituents_left_out(station);
-  if (!left_out.empty()) {
-    std::sort(left_out.begin(), left_out.end(),
+  // Constituents outside the 37 are kept in the facts (veltide predicts with them, velmar
+  // and velcon with the 37); the largest are named, and any the constituent catalogue cannot
+  // define is said to be left out.
+  auto beyond = constituents_left_out(station);
+  std::vector<std::string> undefined;
+  std::erase_if(beyond, [&undefined](const DatabaseConstituent& c) {
+    if (find_catalogue_constituent(c.name)) return false;
+    undefined.push_back(c.name);
+    return true;
+  });
+  if (!beyond.empty()) {
+    std::sort(beyond.begin(), beyond.end(),
               [](const auto& a, const auto& b) { return a.amplitude > b.amplitude; });
-    std::string note =
-        "left out " + std::to_string(left_out.size()) + " constituent(s) outside the 37, largest";
-    for (std::size_t i = 0; i < left_out.size() && i < 3; ++i)
-      note += (i ? ", " : " ") + left_out[i].name + " " + fixed(left_out[i].amplitude, 3);
+    std::string note = "kept " + std::to_string(beyond.size()) +
+                       " constituent(s) beyond the 37 in the facts (for veltide), largest";
+    for (std::size_t i = 0; i < beyond.size() && i < 3; ++i)
+      note += (i ? ", " : " ") + beyond[i].name + " " + fixed(beyond[i].amplitude, 3);
     outcome.notes.push_back(note);
+  }
+  if (!undefined.empty()) {
+    std::string note = "no definition of";
+    for (std::size_t i = 0; i < undefined.size(); ++i) note += (i ? ", " : " ") + undefined[i];
+    outcome.notes.push_back(note + " in the constituent catalogue: left out of the predictions");
   }
   return outcome;
 }

@@ -136,6 +136,7 @@ std::string text_report(const Report& r) {
   if (r.reference_name)
     out += "  subordinate station of " + *r.reference_name +
            ": its reference's highs and lows moved and scaled by the published differences\n";
+  if (!r.method.empty()) out += "  method: " + r.method + "\n";
   for (const std::string& note : r.notes) out += "  note: " + note + "\n";
   // "Heights in metres above ...", not "Heights; heights in metres above ...".
   const std::string what = what_is_predicted(r);
@@ -267,6 +268,15 @@ std::string json_number(const std::optional<double>& value) {
   return text;
 }
 
+// "2027-01-05T12:03:27Z": an instant in UTC to the second.
+std::string utc_second_text(std::int64_t utc_seconds) {
+  const ClockReading u = read_clock(utc_clock(), utc_seconds);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", u.year, u.month, u.day, u.hour,
+                u.minute, u.second);
+  return text;
+}
+
 std::string json_report(const Report& r) {
   std::string out = "{\n";
   out += "  \"station\": {\n";
@@ -288,6 +298,10 @@ std::string json_report(const Report& r) {
            ", \"text\": " + json_string(credit_line(*r.credit)) + "}\n  },\n";
   } else {
     out += "    \"credit\": null\n  },\n";
+  }
+  if (!r.method.empty()) {
+    out += "  \"method\": " + json_string(r.method) + ",\n";
+    out += "  \"constituents\": " + std::to_string(r.constituent_count) + ",\n";
   }
   out += "  \"datum\": " + (r.current ? std::string("null") : json_string(r.datum)) + ",\n";
   out += "  \"units\": " + json_string(r.units) + ",\n";
@@ -331,6 +345,8 @@ std::string json_report(const Report& r) {
     out += "\"time\": " + json_string(iso_time(reading)) + ", ";
     out += "\"abbreviation\": " + json_string(reading.abbreviation) + ", ";
     if (events) out += "\"kind\": " + json_string(row.kind) + ", ";
+    if (row.exact_utc_seconds)
+      out += "\"utc_second\": " + json_string(utc_second_text(*row.exact_utc_seconds)) + ", ";
     out += "\"value\": " + (row.has_value ? two_decimals(row.value) : std::string("null"));
     if (row.rate) out += ", \"rate\": " + two_decimals(*row.rate);
     out += "}";

@@ -21,6 +21,8 @@ struct ReportRow {
   // A day note ("sun up all day", "moon down all day"): about the whole day of the clock
   // that begins at utc_seconds, not an instant.
   bool all_day = false;
+  // An event's instant to the second (utc_seconds is rounded to the minute); JSON gives it.
+  std::optional<std::int64_t> exact_utc_seconds = std::nullopt;
 };
 
 // A window: where the condition holds; clipped where the interval's start or end cuts it.
@@ -46,6 +48,10 @@ struct Report {
   OutputClock clock;
   Prediction prediction = Prediction::events;
   std::vector<std::string> notes;
+  // How the values were predicted and with how many constituents; empty for the month-by-
+  // month prediction of the 37, whose reports stay as they were.
+  std::string method;
+  int constituent_count = 0;
   std::vector<ReportRow> rows;
   std::string window_rule;  // "height above 8.00 ft, in daylight, at least 1h00m"
   std::vector<ReportWindow> windows;

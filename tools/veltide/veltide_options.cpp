@@ -53,6 +53,9 @@ const std::string veltide_help_text =
     "  --size WxH        the graph's size in pixels (default 1000x420)\n"
     "  --html FILE       also write a month calendar of the interval's months to FILE\n"
     "  --paper PAPER     the calendar's printed paper: a4 or letter (default: the browser's)\n"
+    "  --monthly         predict month by month with the 37 constituents, exactly as velmar and\n"
+    "                    velcon do, instead of the published method (each UTC year's node\n"
+    "                    factors and equilibrium arguments, every constituent of the station)\n"
     "  --db FILE|neaps   the harmonic constants database, or neaps for the world tide\n"
     "                    database (default: the installed xtide-data, then the world's)\n"
     "  --help            this help\n"
@@ -211,6 +214,9 @@ VeltideOptions parse_veltide_options(const std::vector<std::string>& arguments) 
     } else if (name == "--version") {
       flag();
       o.version = true;
+    } else if (name == "--monthly") {
+      flag();
+      o.monthly = true;
     } else if (name == "--from") {
       o.from = parse_typed_date(value());
     } else if (name == "--to") {

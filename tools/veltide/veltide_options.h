@@ -52,6 +52,9 @@ struct VeltideOptions {
   OutputFormat format = OutputFormat::text;
   std::optional<std::string> output;
   SkyOptions sky;
+  // Month by month with the 37 constituents, as the dialogue predicts (--monthly); else by
+  // the published method with every constituent.
+  bool monthly = false;
   bool help = false, version = false;
 };
 

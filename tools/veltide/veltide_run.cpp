@@ -232,7 +232,22 @@ std::string run_veltide(const VeltideOptions& o, std::int64_t now_utc_seconds) {
   report.units = units.name;
   report.unit_symbol = units.symbol;
 
-  StationPredictor predictor = station_predictor(found, standard_offset);
+  StationPredictor predictor = station_predictor(
+      found, standard_offset, o.monthly ? PredictionMethod::monthly : PredictionMethod::yearly);
+  if (!o.monthly) {
+    const YearlyPrediction& y = predictor.yearly;
+    report.constituent_count = static_cast<int>(y.constituents.size());
+    report.method = "each UTC year's node factors and equilibrium arguments, " +
+                    std::to_string(y.constituents.size()) + " constituents " +
+                    (y.whole_source_set ? "of the source" : "of the data file") +
+                    (predictor.differences ? " (the reference station's)" : "");
+    if (!y.undefined.empty()) {
+      std::string note = "no definition of";
+      for (std::size_t i = 0; i < y.undefined.size(); ++i)
+        note += (i ? ", " : " ") + y.undefined[i];
+      report.notes.push_back(note + " in the constituent catalogue: left out");
+    }
+  }
 
   // The datum: what is subtracted from a value in station units. LAT, HAT and MSL are the
   // source database's own where the station's facts hold them, else computed from the
@@ -394,9 +409,11 @@ std::string run_veltide(const VeltideOptions& o, std::int64_t now_utc_seconds) {
   };
 
   if (o.prediction == Prediction::events) {
-    for (const StationEvent& e : predicted_events(predictor, from, to))
+    for (const StationEvent& e : predicted_events(predictor, from, to)) {
       report.rows.push_back({rounded_to_minute(e.utc_seconds), event_word(e.kind),
                              e.kind == EventKind::slack ? 0.0 : shown(e.value), std::nullopt});
+      report.rows.back().exact_utc_seconds = std::llround(e.utc_seconds);
+    }
     if (observer && (o.sky.sun_moon || o.sky.twilight)) {
       for (ReportRow& row : sky_rows(*observer, report.clock, from, to, o.sky.twilight))
         report.rows.push_back(std::move(row));

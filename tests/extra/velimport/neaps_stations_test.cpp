@@ -119,7 +119,9 @@ TEST(NeapsStations, FiveNamedPortsImportByNameAndVelmarPredictsThemWithinTheMeas
       << run.out;
   EXPECT_TRUE(contains(run.out, "\n    the 37 only: level median ")) << run.out;
   EXPECT_TRUE(contains(run.out, "attribution: Neaps tide database")) << run.out;
-  EXPECT_TRUE(contains(run.out, "left out 16 constituent(s) outside the 37, largest 2MK5 0.024"))
+  EXPECT_TRUE(contains(run.out,
+                       "kept 16 constituent(s) beyond the 37 in the facts (for veltide), largest "
+                       "2MK5 0.024"))
       << run.out;
 }
 

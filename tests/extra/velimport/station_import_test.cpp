@@ -86,12 +86,16 @@ TEST(StationImport, TideStationFileIsLayoutHWithLocalEpochs) {
                                "POSITION 44.625 -124.0433\n"
                                "STANDARD_OFFSET -8\n"
                                "DATUM Mean Lower Low Water\n"
-                               "SOURCE_ID #41\n") +
+                               "SOURCE_ID #41\n"
+                               // Every constituent, at the source's precision, with its
+                               // Greenwich phase (the fixture's epochs are Greenwich's).
+                               "CONSTITUENTS M2:2.3456:200 K1:1.5:10 LDA2:0.02:0 MK4:0.01:5\n") +
                            "\x1A";
   EXPECT_EQ(read_file_bytes("TESTPORT.TID"), want);
   EXPECT_EQ(read_file_bytes(station_list_name), crlf(record + "\n") + "\x1A");
   ASSERT_EQ(outcome.notes.size(), 1u);
-  EXPECT_EQ(outcome.notes[0], "left out 1 constituent(s) outside the 37, largest MK4 0.010");
+  EXPECT_EQ(outcome.notes[0],
+            "kept 1 constituent(s) beyond the 37 in the facts (for veltide), largest MK4 0.010");
 }
 
 TEST(StationImport, CurrentStationKeepsItsLocalEpochsAndAzimuths) {

@@ -44,9 +44,18 @@ std::int64_t utc_of(const std::string& text) {
 
 // The windows veltide gives for the year in UTC, read from its CSV: start and end fields.
 std::vector<Span> program_windows(const std::string& station, const Rule& rule) {
-  std::vector<std::string> args = {
-      "--from", "2027-01-01", "--to", "2027-12-31", "--zone",
-      "utc",    "--format",   "csv",  "--under",    std::to_string(rule.under_knots)};
+  // --monthly: the scan predicts as the dialogue does.
+  std::vector<std::string> args = {"--monthly",
+                                   "--from",
+                                   "2027-01-01",
+                                   "--to",
+                                   "2027-12-31",
+                                   "--zone",
+                                   "utc",
+                                   "--format",
+                                   "csv",
+                                   "--under",
+                                   std::to_string(rule.under_knots)};
   if (!rule.min_option.empty()) args.insert(args.end(), {"--min", rule.min_option});
   args.push_back(station);
   const std::string csv = run_veltide(parse_veltide_options(args), year_start);

@@ -4,6 +4,13 @@
 
 ProgramRun veltide(const std::vector<std::string>& arguments,
                    const std::filesystem::path& directory) {
+  std::vector<std::string> argv = {VELTIDE_BINARY, "--monthly"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return run_program_headless(argv, "", directory);
+}
+
+ProgramRun veltide_published(const std::vector<std::string>& arguments,
+                             const std::filesystem::path& directory) {
   std::vector<std::string> argv = {VELTIDE_BINARY};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   return run_program_headless(argv, "", directory);

@@ -1,0 +1,172 @@
+// The yearly method: each UTC year's factors from the constituent catalogue, every
+// constituent of the station, and the every-turn search on each year's curve.
+#include "forecast/yearly_prediction.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "forecast/every_turn.h"
+#include "forecast/output_clock.h"
+#include "harmonic/angles.h"
+#include "harmonic/constituent_catalogue.h"
+#include "harmonic/sign.h"
+
+namespace {
+
+constexpr double seconds_per_hour = 3600;
+// A turn or slack of one year's curve found this close to the year's ends is also searched
+// for on the neighbouring year's curve, and kept once.
+constexpr double seam_hours = 0.2;
+constexpr double same_event_seconds = 0.1 * seconds_per_hour;
+
+int year_of(double utc_seconds) {
+  const auto whole = static_cast<std::int64_t>(std::floor(utc_seconds));
+  return read_clock(standard_time_clock(0), whole).year;
+}
+
+const YearTerms& year_terms(YearlyPrediction& p, int year) {
+  const auto found = p.years.find(year);
+  if (found != p.years.end()) return found->second;
+  YearTerms y;
+  y.start_utc_seconds = static_cast<double>(*days_since_1970(year, 1, 1)) * 86400;
+  y.end_utc_seconds = static_cast<double>(*days_since_1970(year + 1, 1, 1)) * 86400;
+  const std::vector<CatalogueFactors> f = catalogue_factors_of_year(year);
+  for (const YearlyConstituent& c : p.constituents) {
+    const CatalogueFactors& k = f[static_cast<std::size_t>(c.catalogue_index)];
+    y.speed.push_back(k.speed);
+    y.amplitude_factor.push_back(c.amplitude * k.node_factor);
+    y.phase.push_back(k.equilibrium_argument - c.phase);
+  }
+  return p.years.emplace(year, std::move(y)).first->second;
+}
+
+PredictionSample sample_of(const YearlyPrediction& p, const YearTerms& y, double hours) {
+  double sum = 0;
+  PredictionSample s;
+  for (std::size_t k = 0; k < y.speed.size(); ++k) {
+    const double x = y.speed[k] * hours + y.phase[k];
+    const double a = y.amplitude_factor[k];
+    const double c = std::cos(x), si = std::sin(x);
+    sum += a * c;
+    s.tide_rate -= a * y.speed[k] * si;
+    s.tide_acceleration -= a * y.speed[k] * y.speed[k] * c;
+  }
+  // A hydraulic current is the signed root of the sum; its rate and acceleration stay the
+  // sum's, which turn where the current turns.
+  if (p.signed_root) sum = sign_of(sum) * std::sqrt(std::fabs(sum));
+  s.tide_value = sum + p.z0;
+  return s;
+}
+
+EventKind kind_of_turn(const CurveTurn& t, bool current) {
+  if (!current) return t.maximum ? EventKind::high : EventKind::low;
+  const double value = t.sample.tide_value;
+  if (t.maximum) return value > 0 ? EventKind::flood : EventKind::min_ebb;
+  return value < 0 ? EventKind::ebb : EventKind::min_flood;
+}
+
+// The events of one year's curve over the part of [from, to) in that year, reaching
+// seam_hours beyond the year's ends.
+std::vector<StationEvent> events_of_year(YearlyPrediction& p, int year, double from, double to) {
+  const YearTerms& y = year_terms(p, year);
+  const CurveAt curve = [&p, &y](double hours) { return sample_of(p, y, hours); };
+  const double length_hours = (y.end_utc_seconds - y.start_utc_seconds) / seconds_per_hour;
+  // The search's grid lies on whole steps from the year's start, so that an event comes out
+  // the same whatever span asked for it.
+  const double first =
+      std::floor(
+          std::max(-seam_hours, (from - y.start_utc_seconds) / seconds_per_hour - seam_hours) /
+          turn_sampling_hours) *
+      turn_sampling_hours;
+  const double last = std::min(length_hours + seam_hours,
+                               (to - y.start_utc_seconds) / seconds_per_hour + seam_hours);
+  const std::vector<CurveTurn> turns = every_turn(curve, first, last);
+  std::vector<StationEvent> events;
+  const auto utc = [&y](double hours) { return y.start_utc_seconds + hours * seconds_per_hour; };
+  for (const CurveTurn& t : turns)
+    events.push_back({utc(t.hours), kind_of_turn(t, p.current), t.sample.tide_value});
+  if (p.current) {
+    // The zero crossings of the value, z0 included: of the sum itself when there is no
+    // permanent current; the search between turns holds either way.
+    for (double hours : every_zero_crossing(curve, turns, -seam_hours, length_hours + seam_hours))
+      events.push_back({utc(hours), EventKind::slack, 0});
+  }
+  std::sort(events.begin(), events.end(), [](const StationEvent& a, const StationEvent& b) {
+    return a.utc_seconds < b.utc_seconds;
+  });
+  return events;
+}
+
+bool has_same_event(const std::vector<StationEvent>& events, const StationEvent& e) {
+  return std::any_of(events.begin(), events.end(), [&e](const StationEvent& other) {
+    return other.kind == e.kind &&
+           std::fabs(other.utc_seconds - e.utc_seconds) < same_event_seconds;
+  });
+}
+
+}  // namespace
+
+YearlyPrediction yearly_prediction(const StationData& station,
+                                   const std::vector<FactConstituent>& all,
+                                   double standard_offset_hours) {
+  YearlyPrediction p;
+  p.z0 = station.z0;
+  p.signed_root = is_hydraulic(kind_of(station));
+  p.current = is_current(kind_of(station));
+  if (!all.empty()) {
+    p.whole_source_set = true;
+    for (const FactConstituent& c : all) {
+      const std::optional<int> k = find_catalogue_constituent(c.name);
+      if (!k) {
+        p.undefined.push_back(c.name);
+        continue;
+      }
+      if (c.amplitude == 0) continue;
+      p.constituents.push_back({*k, c.amplitude, c.phase_deg * deg_to_rad});
+    }
+    return p;
+  }
+  for (int k = 0; k < constituent_count; ++k) {
+    if (station.amplitude[static_cast<std::size_t>(k)] == 0) continue;
+    const int index = *find_catalogue_constituent(constituent_names[static_cast<std::size_t>(k)]);
+    const double speed_deg = catalogue_speed(index) / deg_to_rad;
+    const double g = station.epoch[static_cast<std::size_t>(k)] - speed_deg * standard_offset_hours;
+    p.constituents.push_back(
+        {index, station.amplitude[static_cast<std::size_t>(k)], g * deg_to_rad});
+  }
+  return p;
+}
+
+PredictionSample yearly_sample(YearlyPrediction& p, double utc_seconds) {
+  const YearTerms& y = year_terms(p, year_of(utc_seconds));
+  return sample_of(p, y, (utc_seconds - y.start_utc_seconds) / seconds_per_hour);
+}
+
+std::vector<StationEvent> yearly_events(YearlyPrediction& p, std::int64_t from_utc,
+                                        std::int64_t to_utc) {
+  const double from = static_cast<double>(from_utc), to = static_cast<double>(to_utc);
+  std::vector<StationEvent> kept, near_seams;
+  for (int year = year_of(from);; ++year) {
+    const YearTerms& y = year_terms(p, year);
+    if (y.start_utc_seconds >= to) break;
+    for (const StationEvent& e : events_of_year(p, year, from, to)) {
+      if (e.utc_seconds >= y.start_utc_seconds && e.utc_seconds < y.end_utc_seconds) {
+        kept.push_back(e);
+      } else {
+        near_seams.push_back(e);
+      }
+    }
+  }
+  // A turn that each year's curve put on the other side of the seam is kept once, as the
+  // curve that found it on its neighbour's side has it.
+  std::vector<StationEvent> lost;
+  for (const StationEvent& e : near_seams)
+    if (!has_same_event(kept, e) && !has_same_event(lost, e)) lost.push_back(e);
+  kept.insert(kept.end(), lost.begin(), lost.end());
+  std::erase_if(kept,
+                [&](const StationEvent& e) { return e.utc_seconds < from || e.utc_seconds >= to; });
+  std::sort(kept.begin(), kept.end(), [](const StationEvent& a, const StationEvent& b) {
+    return a.utc_seconds < b.utc_seconds;
+  });
+  return kept;
+}
