@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <vector>
 
 // A constituent carried by another's unknowns: its amplitude is `amplitude_ratio` times the
@@ -62,3 +63,23 @@ double fit_value(const FitModel& model, const FitSolution& solution, double utc_
 FitSolution solve_fit(const FitModel& model, const std::vector<double>& times,
                       const std::vector<double>& values,
                       const std::vector<double>* weights = nullptr);
+
+// The same in steps, for fits of the same readings that differ only in their riders' phase
+// offsets or in their weights (the inference's fixed point, the robust fit's reweighting):
+// the design matrix is made once, the unweighted normal matrix kept, and a change of offsets
+// makes again only the columns of the terms that carry riders.
+struct FitWorkspaceState;
+struct FitWorkspace {
+  std::shared_ptr<FitWorkspaceState> state;
+};
+FitWorkspace prepare_fit(const FitModel& model, const std::vector<double>& times);
+// After a change of the riders' offsets in `model`.
+void refresh_rider_columns(FitWorkspace& workspace, const FitModel& model,
+                           const std::vector<double>& times);
+// With `unknowns_only` (and no weights), only the mean, trend and pairs are solved for, from
+// the kept normal matrix and products, without a pass over the readings: no refinement, no
+// residual and no inverse (the inference's intermediate rounds).
+FitSolution solve_prepared(FitWorkspace& workspace, const FitModel& model,
+                           const std::vector<double>& values,
+                           const std::vector<double>* weights = nullptr,
+                           bool unknowns_only = false);

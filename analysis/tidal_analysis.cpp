@@ -80,7 +80,8 @@ int find_constituent(const ConstituentSource& source, const std::string& name) {
 }
 
 std::vector<FitSegment> argument_segments(const ConstituentSource& source, double start_utc_seconds,
-                                          double end_utc_seconds, FactorConvention convention) {
+                                          double end_utc_seconds, FactorConvention convention,
+                                          double month_clock_hours) {
   std::vector<FitSegment> segments;
   auto segment_at = [&](double from, double reference, double factor_instant) {
     FitSegment segment;
@@ -95,6 +96,25 @@ std::vector<FitSegment> argument_segments(const ConstituentSource& source, doubl
   if (convention == FactorConvention::record_middle) {
     const double middle = 0.5 * (start_utc_seconds + end_utc_seconds);
     segments.push_back(segment_at(start_utc_seconds, middle, middle));
+    return segments;
+  }
+  if (convention == FactorConvention::monthly) {
+    const double shift = month_clock_hours * 3600.0;  // clock = UTC + shift
+    const CivilDate first =
+        civil_from_days(static_cast<long>(std::floor((start_utc_seconds + shift) / 86400.0)));
+    const CivilDate last =
+        civil_from_days(static_cast<long>(std::floor((end_utc_seconds + shift) / 86400.0)));
+    for (int year = first.year, month = first.month;
+         year < last.year || (year == last.year && month <= last.month);) {
+      const int next_year = month == 12 ? year + 1 : year, next_month = month == 12 ? 1 : month + 1;
+      const double from = static_cast<double>(days_from_civil(year, month, 1)) * 86400.0 - shift;
+      const double to =
+          static_cast<double>(days_from_civil(next_year, next_month, 1)) * 86400.0 - shift;
+      segments.push_back(segment_at(segments.empty() ? std::min(from, start_utc_seconds) : from,
+                                    from, 0.5 * (from + to)));
+      year = next_year;
+      month = next_month;
+    }
     return segments;
   }
   const int first_year =
@@ -262,8 +282,8 @@ AnalysisResult analyse_readings(const ReadingRecord& record, const ConstituentSo
   FitModel& model = result.model;
   for (const AnalysisConstituent& c : source.constituents)
     model.speed_radians_per_hour.push_back(c.speed_degrees_per_hour * radians_per_degree);
-  model.segments =
-      argument_segments(source, result.start_utc_seconds, result.end_utc_seconds, options.factors);
+  model.segments = argument_segments(source, result.start_utc_seconds, result.end_utc_seconds,
+                                     options.factors, options.month_clock_hours);
   model.trend = options.trend;
   model.trend_origin_utc_seconds = 0.5 * (result.start_utc_seconds + result.end_utc_seconds);
   model.trend_half_span_hours =
@@ -325,14 +345,22 @@ AnalysisResult analyse_readings(const ReadingRecord& record, const ConstituentSo
     return largest_change;
   };
   try {
-    result.solution = solve_fit(model, result.times, result.values);
+    FitWorkspace workspace = prepare_fit(model, result.times);
+    result.solution = solve_prepared(workspace, model, result.values);
+    result.fit_rounds = 1;
     for (int round = 0; (follows || options.robust) && round < 50; ++round) {
       const double offset_change = follows ? update_offsets(result.solution) : 0.0;
       const double weight_change = options.robust ? next_weights(result.solution) : 0.0;
-      result.solution =
-          solve_fit(model, result.times, result.values, options.robust ? &weights : nullptr);
+      if (follows) refresh_rider_columns(workspace, model, result.times);
+      // Rounds that only move the inferences' offsets need the unknowns alone; the last
+      // one is solved in full below.
+      result.solution = solve_prepared(workspace, model, result.values,
+                                       options.robust ? &weights : nullptr, !options.robust);
+      ++result.fit_rounds;
       if (offset_change < 1e-12 && weight_change < 1e-6) break;
     }
+    if (result.solution.residual.empty())
+      result.solution = solve_prepared(workspace, model, result.values);
   } catch (const std::runtime_error& e) {
     throw AnalysisError(e.what());
   }

@@ -21,7 +21,11 @@
 //     a year boundary is fitted with each year's own factors.
 //   record_middle: T_TIDE's way, V0, u and f at the record's middle, for records of a year or
 //     less (over a year the factors' drift is no longer negligible).
-enum class FactorConvention { yearly, record_middle };
+//   monthly: as the station files' own prediction (velmar's cases, veltide's month by month)
+//     takes them, once per calendar month of a clock `month_clock_hours` east: V0 at the
+//     month's first 00:00, u and f at its middle; a station fitted so predicts its record in
+//     velmar exactly.
+enum class FactorConvention { yearly, record_middle, monthly };
 
 // An inference given by the user: `name` fitted on the unknowns of `reference`, with its
 // amplitude `amplitude_ratio` times the reference's and its phase `phase_offset_degrees`
@@ -43,6 +47,7 @@ struct AnalysisOptions {
   std::vector<std::string> excluded;  // never fitted nor inferred (a surge's "Mm" in a month)
   bool trend = false;
   FactorConvention factors = FactorConvention::yearly;
+  double month_clock_hours = 0;  // the monthly convention's clock, hours east of Greenwich
   // Constituents dropped by the Rayleigh rule are inferred from resolved ones by the ratios
   // of the station files' inference, where that table's references are resolved and its
   // amplitude reference is the kept constituent nearest in frequency (K2 beside S2 and P1
@@ -90,6 +95,7 @@ struct AnalysisResult {
   double explained_variance = 0;  // the share of the readings' variance the fit explains
   FactorConvention factors = FactorConvention::yearly;
   std::string constituent_source;
+  int fit_rounds = 0;  // least-squares solves made (inferences' offsets, robust weights)
   FitModel model;
   FitSolution solution;
   std::vector<double> times, values;  // what was fitted (a current's speed along its axis)
@@ -101,7 +107,8 @@ AnalysisResult analyse_readings(const ReadingRecord& record, const ConstituentSo
 // The arguments of a span's instants by a convention: one segment for the record's middle,
 // or one per calendar year (UTC) from the first year to the last.
 std::vector<FitSegment> argument_segments(const ConstituentSource& source, double start_utc_seconds,
-                                          double end_utc_seconds, FactorConvention convention);
+                                          double end_utc_seconds, FactorConvention convention,
+                                          double month_clock_hours = 0);
 
 // One constituent of a prediction from constants.
 struct ConstituentConstant {

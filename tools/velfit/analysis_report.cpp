@@ -47,10 +47,17 @@ std::string iso_text(double utc_seconds) {
 }
 
 std::string factors_words(FactorConvention convention) {
-  return convention == FactorConvention::yearly
-             ? "node factors and arguments per calendar year (UTC): V0 at its start, u and f at "
-               "its middle"
-             : "node factors and arguments at the record's middle";
+  switch (convention) {
+    case FactorConvention::yearly:
+      return "node factors and arguments per calendar year (UTC): V0 at its start, u and f at "
+             "its middle";
+    case FactorConvention::monthly:
+      return "node factors and arguments per calendar month, as the station files' own "
+             "prediction takes them";
+    case FactorConvention::record_middle:
+      break;
+  }
+  return "node factors and arguments at the record's middle";
 }
 
 std::string duration_text(double seconds) {
@@ -170,7 +177,9 @@ std::string analysis_json_report(const ReportInput& in) {
   s += "]},\n";
   s += "  \"fit\": {\"constituent_source\": " + json_string(r.constituent_source) +
        ", \"factors\": " +
-       json_string(r.factors == FactorConvention::yearly ? "yearly" : "record_middle") +
+       json_string(r.factors == FactorConvention::yearly    ? "yearly"
+                   : r.factors == FactorConvention::monthly ? "monthly"
+                                                            : "record_middle") +
        ", \"rayleigh\": " + json_number(in.options->rayleigh) +
        ", \"robust\": " + (in.options->robust ? "true" : "false") +
        ",\n    \"mean\": " + json_number(r.mean) +

@@ -108,8 +108,10 @@ VelfitOptions parse_velfit_options(const std::vector<std::string>& arguments) {
         o.analysis.factors = FactorConvention::yearly;
       else if (f == "middle")
         o.analysis.factors = FactorConvention::record_middle;
+      else if (f == "monthly")
+        o.analysis.factors = FactorConvention::monthly;
       else
-        throw VelfitUsageError("--factors " + f + ": yearly or middle");
+        throw VelfitUsageError("--factors " + f + ": yearly, middle or monthly");
     } else if (a == "--flood") {
       o.analysis.flood_hint_degrees = number_argument(a, value());
     } else if (a == "--json")
@@ -157,6 +159,8 @@ VelfitOptions parse_velfit_options(const std::vector<std::string>& arguments) {
   }
   if (o.file.empty() && !o.help && !o.version)
     throw VelfitUsageError("no record of readings given (velfit FILE; --help)");
+  // The monthly convention's months are those of the epochs' standard time.
+  if (o.standard_offset_hours) o.analysis.month_clock_hours = *o.standard_offset_hours;
   if (o.store && o.name.empty()) throw VelfitUsageError("--store needs the station's --name");
   return o;
 }
@@ -184,8 +188,9 @@ The fit:
                        infer N from REF at that amplitude ratio and phase offset
   --trend              fit a linear trend too
   --robust             reweighted least squares (Cauchy weights), for surges
-  --factors yearly|middle
-                       node factors per calendar year (default) or at the middle
+  --factors yearly|middle|monthly
+                       node factors per calendar year (default), at the record's
+                       middle, or per month of --offset's standard time (velmar's)
   --flood DEG          a current's flood direction, roughly (default: the stronger end)
 Output:
   --json               the report as JSON
