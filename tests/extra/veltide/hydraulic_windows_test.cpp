@@ -4,10 +4,12 @@
 // where its slope is unbounded, and --min keeping exactly the windows that long.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <iomanip>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -137,6 +139,8 @@ TEST(HydraulicWindows, EdgesWithinAMinuteOfAOneSecondScanOverAYear) {
       // within a minute; one whose scanned length lies within a minute of the minimum may
       // be kept or left out. Every window of the program matches one.
       int faults = 0;
+      std::int64_t worst = 0;  // seconds, for the summary
+      std::size_t compared = 0;
       const auto fault = [&](const std::string& what) {
         if (++faults <= 5) ADD_FAILURE() << what;
       };
@@ -153,6 +157,9 @@ TEST(HydraulicWindows, EdgesWithinAMinuteOfAOneSecondScanOverAYear) {
           ++g;
         }
         if (g < got.size() && got[g].start <= s.end + 60) {
+          worst = std::max<std::int64_t>(
+              {worst, std::llabs(got[g].start - s.start), std::llabs(got[g].end - s.end)});
+          ++compared;
           if (dropped) fault("a window shorter than the minimum from " + std::to_string(s.start));
           if (std::llabs(got[g].start - s.start) > 60 || std::llabs(got[g].end - s.end) > 60)
             fault("got " + std::to_string(got[g].start) + " to " + std::to_string(got[g].end) +
@@ -164,6 +171,10 @@ TEST(HydraulicWindows, EdgesWithinAMinuteOfAOneSecondScanOverAYear) {
         }
       }
       for (; g < got.size(); ++g) fault("an extra window from " + std::to_string(got[g].start));
+      std::cout << station << " under " << rules[r].under_knots << " kn"
+                << (rules[r].min_option.empty() ? "" : " min " + rules[r].min_option) << ": "
+                << compared << " windows, edges at most " << worst
+                << " s from the scan (minute rounding included)\n";
       EXPECT_EQ(faults, 0);
     }
   }
