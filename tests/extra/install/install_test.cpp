@@ -2,6 +2,7 @@
 // documents and the example stations; the installed programs run, man finds their pages,
 // and the example stations are the checkout's byte for byte.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -92,6 +93,60 @@ TEST(Install, InstalledVelimportImportsFromTheWorldTideDatabase) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("stored in BREST.TID"), std::string::npos) << run.out;
   EXPECT_TRUE(fs::is_regular_file(stations / "BREST.TID"));
+}
+
+// The install script into a scratch prefix, as a user runs it from a clone: it builds the
+// programs and installs them, and a shell whose PATH holds the prefix's bin runs veltide by
+// its bare name from another folder, and man finds its page. Without --prefix a user's
+// programs go under ~/.local.
+TEST(InstallScript, PutsTheProgramsOnThePathOfTheShell) {
+  ScratchDirectory scratch;
+  const fs::path prefix = scratch.path() / "prefix";
+  const std::string environment = "VELMAR_BUILD_DIR=" + std::string(VELMAR_BINARY_DIR);
+  const ProgramRun install = run_program_headless(
+      {"/usr/bin/env", environment, std::string(VELMAR_SOURCE_DIR) + "/scripts/install", "--prefix",
+       prefix.string()},
+      "");
+  ASSERT_EQ(install.status, 0) << install.out << install.err;
+  EXPECT_TRUE(install.out.starts_with("Installed velmar, velcon, veltide, velimport, velprint"))
+      << install.out;
+  EXPECT_EQ(files_under(prefix), expected_installed_files());
+
+  const fs::path elsewhere = scratch.path() / "elsewhere";
+  fs::create_directory(elsewhere);
+  const std::string path = "PATH=" + (prefix / "bin").string() + ":/usr/bin:/bin";
+  const ProgramRun boston = run_program_headless(
+      {"/usr/bin/env", "-i", path, "HOME=" + scratch.path().string(), "/bin/sh", "-c",
+       "command -v veltide && veltide --from 2027-01-05 --days 1 Boston"},
+      "", elsewhere);
+  if (!fs::exists("/usr/share/xtide")) GTEST_SKIP() << "xtide-data is not installed";
+  ASSERT_EQ(boston.status, 0) << boston.out << boston.err;
+  const std::vector<std::string> lines = output_lines(boston.out);
+  ASSERT_GE(lines.size(), 3u) << boston.out;
+  EXPECT_EQ(lines[0], (prefix / "bin" / "veltide").string());
+  EXPECT_EQ(lines[1], "Boston, Boston Harbor, Massachusetts");
+  EXPECT_NE(boston.out.find("Tuesday 2027-01-05"), std::string::npos) << boston.out;
+  const ProgramRun page = run_program_headless(
+      {"/usr/bin/man", "--manpath", (prefix / "share/man").string(), "-w", "veltide"}, "");
+  EXPECT_EQ(page.out, (prefix / "share/man/man1/veltide.1.gz").string() + "\n") << page.err;
+
+  // A user's default is ~/.local (root's, /usr/local, is not tried here).
+  if (geteuid() != 0) {
+    const fs::path home = scratch.path() / "home";
+    fs::create_directory(home);
+    const ProgramRun user =
+        run_program_headless({"/usr/bin/env", environment, "HOME=" + home.string(),
+                              std::string(VELMAR_SOURCE_DIR) + "/scripts/install"},
+                             "");
+    EXPECT_EQ(user.status, 0) << user.err;
+    EXPECT_TRUE(fs::exists(home / ".local/bin/veltide"));
+  }
+
+  // Bad use is refused before anything is built or installed.
+  const ProgramRun bad =
+      run_program_headless({std::string(VELMAR_SOURCE_DIR) + "/scripts/install", "--prefix"}, "");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(output_lines(bad.err).front(), "scripts/install: --prefix needs a folder");
 }
 
 }  // namespace
