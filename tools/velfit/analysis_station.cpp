@@ -16,12 +16,6 @@
 
 namespace {
 
-std::string significant(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.7g", value);
-  return text;
-}
-
 std::string date_text(double utc_seconds) {
   const CivilDate d = civil_from_days(static_cast<long>(std::floor(utc_seconds / 86400.0)));
   char text[16];
@@ -96,14 +90,14 @@ AnalysisStation analysis_station(const AnalysisResult& result, const VelfitOptio
   facts.datum = options.datum;
   facts.source = "analysis of " + record_name + ", " + date_text(result.start_utc_seconds) +
                  " to " + date_text(result.end_utc_seconds);
-  std::string fitted;
+  std::string inferred;
   for (const FittedConstituent& f : result.constituents) {
-    if (!fitted.empty()) fitted += ";";
-    fitted += f.name + (f.inferred ? "*" : "") + " " + significant(f.amplitude) + " " +
-              significant(f.phase_degrees);
+    facts.constituents.push_back({f.name, f.amplitude, f.phase_degrees});
+    if (f.inferred) inferred += (inferred.empty() ? "" : " ") + f.name + ":" + f.inferred_from;
   }
-  station.extra_fact_lines.push_back(std::string(fitted_constituents_key) + " " +
-                                     escaped_fact_value(fitted));
+  if (!inferred.empty())
+    station.extra_fact_lines.push_back(std::string(inferred_constituents_key) + " " +
+                                       escaped_fact_value(inferred));
   return station;
 }
 

@@ -11,16 +11,16 @@
 #include "stationfiles/station_file.h"
 #include "tools/velfit/velfit_options.h"
 
-// The facts key of the whole fitted set, one line: "NAME AMPLITUDE PHASE" triples separated
-// by ";", amplitude in the station's units and phase the Greenwich phase lag G in degrees
-// (UTC), each to 7 significant digits, largest amplitude first, an inferred constituent
-// marked by "*" after its name. The 37 of lines 3 to 39 come from the same fit.
-inline constexpr const char* fitted_constituents_key = "FITTED_CONSTITUENTS";
+// Every fitted constituent goes into the facts' CONSTITUENTS line (fact_key::constituents:
+// name, amplitude, Greenwich phase), largest first, so that veltide predicts from the whole
+// fit; the inferred ones are named again on one line of their own, "NAME:REFERENCE" words
+// separated by blanks (K2:S2 P1:K1), which no predictor needs and a reader may want.
+inline constexpr const char* inferred_constituents_key = "INFERRED_CONSTITUENTS";
 
 struct AnalysisStation {
   StationConstants constants;
   StationFacts facts;
-  std::vector<std::string> extra_fact_lines;  // the fitted set, after the facts' own lines
+  std::vector<std::string> extra_fact_lines;  // the inferred ones, after the facts' own lines
   std::string file_name;                      // with its extension
   std::vector<std::string> left_out;          // fitted constituents the 37 have no place for
 };

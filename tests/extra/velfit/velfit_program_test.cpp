@@ -48,7 +48,7 @@ bool have_mayport() {
 // station, loaded as velmar loads it and predicted month by month with velmar's factors in
 // local standard time (UTC-5), gives the fit's own curve within 3 mm RMS: the epochs moved
 // to the zone and stored with their sign reversed, and Z0, are right.
-TEST(VelfitProgram, StoredStationPredictsTheFitInVelmarsMethod) {
+TEST(VelfitProgram, StoredStationPredictsTheFitInVelmarAndVeltide) {
   if (!have_mayport()) GTEST_SKIP();
   ScratchDirectory scratch;
   fs::copy_file(mayport_csv, "mayport.csv");
@@ -71,7 +71,12 @@ TEST(VelfitProgram, StoredStationPredictsTheFitInVelmarsMethod) {
   EXPECT_EQ(facts.standard_offset_hours, -5.0);
   EXPECT_EQ(facts.datum, "Mean Sea Level");
   EXPECT_EQ(facts.source, "analysis of mayport.csv, 2019-08-15 to 2019-09-15");
-  EXPECT_NE(file_text("MAYPORT.TID").find("\r\nFITTED_CONSTITUENTS M2 0.6"), std::string::npos);
+  // Every fitted constituent in the facts, largest first, and the inferred ones named.
+  ASSERT_GE(facts.constituents.size(), 30u);
+  EXPECT_EQ(facts.constituents[0].name, "M2");
+  EXPECT_NEAR(facts.constituents[0].amplitude, 0.667, 0.005);
+  EXPECT_NE(file_text("MAYPORT.TID").find("\r\nINFERRED_CONSTITUENTS "), std::string::npos);
+  EXPECT_NE(file_text("MAYPORT.TID").find(" K2:S2"), std::string::npos);
 
   // The fit itself, in the library, for its curve.
   ReadingsOptions options;
@@ -97,6 +102,27 @@ TEST(VelfitProgram, StoredStationPredictsTheFitInVelmarsMethod) {
   EXPECT_EQ(veltide.status, 0) << veltide.err;
   EXPECT_NE(veltide.out.find("metres above Mean Sea Level"), std::string::npos) << veltide.out;
   EXPECT_NE(veltide.out.find("EDT"), std::string::npos) << veltide.out;
+  // ... from the whole fitted set in its facts, by calendar years as the fit took them: its
+  // six-minute values of the record's month are the fit's curve, to the printed centimetre.
+  const ProgramRun month =
+      run_program_headless({VELTIDE_BINARY, "--from", "2019-08-15", "--to", "2019-09-15", "--step",
+                            "6m", "--format", "csv", "--zone", "utc", "-o", "month.csv", "MAYPORT"},
+                           "");
+  ASSERT_EQ(month.status, 0) << month.err;
+  ReadingsOptions value;
+  value.value_column = "value";
+  value.units = "m";
+  const ReadingRecord predicted = read_readings_csv(file_text("month.csv"), value);
+  ASSERT_EQ(predicted.readings.size(), fit.times.size());
+  double veltide_squares = 0;
+  for (std::size_t i = 0; i < fit.times.size(); ++i) {
+    ASSERT_EQ(predicted.readings[i].utc_seconds, fit.times[i]);
+    const double d = predicted.readings[i].value - (fit.values[i] - fit.solution.residual[i]);
+    veltide_squares += d * d;
+  }
+  const double veltide_rms = std::sqrt(veltide_squares / static_cast<double>(fit.times.size()));
+  std::printf("veltide from the stored station against the fit: RMS %.4f m\n", veltide_rms);
+  EXPECT_LT(veltide_rms, 0.0035);
 
   // Stored again: refused without --replace, replaced with it and listed once.
   const std::vector<std::string> again = {VELFIT_BINARY,
