@@ -85,7 +85,12 @@ constexpr auto rows = std::to_array<Row>({
     astro("O1", {1, -2, 1, 0, 0}, 1, {2, -1, 0, 0, 0, 0}, R::O1),
     astro("TAU1 tau1", {1, -2, 3, 0, 0}, -1, {0, -1, 0, 0, 0, 0}, R::J1),
     astro("BET1 beta1", {1, -1, -1, 1, 0}, -1, {2, -1, 0, 0, 0, 0}, R::O1),
-    astro("M1", {1, -1, 1, 1, 0}, -1, {0, -1, 0, 0, -1, 0}, R::M1),
+    // M1 as the NOS analyses that gave NOAA's constants define it (and XTide's database and
+    // the IHO's list with it): the argument T - s + h + p - 90, f and u from the perigee and
+    // the node: f sin(u + p) = sin p + 0.2 sin(p - N), f cos(u + p) = 2 (cos p + 0.2 cos(p - N)).
+    // Schureman's M1 (T - s + h + p - 90, u = xi - nu + Q, f = fO1 / Qa, formula 207) is
+    // velmar's; against constants of the NOS analyses it is 20 degrees off.
+    astro("M1", {1, -1, 1, 1, 0}, -1, {}, R::M1_nos, "NOS, IHO Annex B"),
     // M1C, the argument T - s + h without p, u = xi - nu, with the factor of the O1 group.
     astro("M1C", {1, -1, 1, 0, 0}, 0, {1, -1, 0, 0, 0, 0}, R::O1, foreman),
     astro("CHI1 chi1", {1, -1, 3, -1, 0}, -1, {0, -1, 0, 0, 0, 0}, R::J1),
@@ -270,6 +275,7 @@ constexpr auto rows = std::to_array<Row>({
 // The base node factors and nodal angles of Schureman's formulas for one middle instant.
 struct BaseFactors {
   double fM2, fO1, fK1, fOO1, fJ1, fMm, fMf, fK2, fM1, fL2;
+  double fM1_nos, uM1_nos;  // the NOS M1's f and u (radians)
 };
 
 double square(double x) { return x * x; }
@@ -294,6 +300,14 @@ BaseFactors base_factors(const AstroElements& e) {
   b.fK2 = e.k2_num / e.k2_den;                                        // 235
   b.fM1 = b.fO1 * e.inv_Qa;                                           // 207
   b.fL2 = b.fM2 * e.inv_Ra;                                           // 215
+  // The NOS M1, with the lunar perigee p carried to the middle instant.
+  const double p = e.P + e.xi;
+  const double N = e.element[element_index::N];
+  const double f_sin_u = std::sin(p) + 0.2 * std::sin(p - N);
+  const double f_cos_u = 2.0 * (std::cos(p) + 0.2 * std::cos(p - N));
+  b.fM1_nos = std::hypot(f_sin_u, f_cos_u);
+  // u is the angle less the perigee of V0, which is taken at the start instant.
+  b.uM1_nos = std::atan2(f_sin_u, f_cos_u) - e.element[element_index::p];
   return b;
 }
 
@@ -324,6 +338,8 @@ double astronomical_factor(NodeRule rule, const BaseFactors& b) {
       return b.fK1;
     case R::K2:
       return b.fK2;
+    case R::M1_nos:
+      return b.fM1_nos;
   }
   return 1.0;
 }
@@ -485,7 +501,7 @@ std::vector<CatalogueFactors> catalogue_factors(double start_day_number, double 
     const double V0 =
         a.T * T0 + a.s * s + a.h * h + a.p * p + a.p1 * p1 + row.v0_quarter_turns * (pi / 2.0);
     if (row.rule != R::compound) {
-      u[k] = nodal_angle(row.u, e);
+      u[k] = row.rule == R::M1_nos ? b.uM1_nos : nodal_angle(row.u, e);
       factors[k].node_factor = astronomical_factor(row.rule, b);
     }
     factors[k].equilibrium_argument = V0;  // u added below

@@ -31,6 +31,7 @@ enum class NodeRule {
   L2,        // formula 215: fM2 / Ra
   K1,        // formula 227
   K2,        // formula 235
+  M1_nos,    // the NOS M1 of the perigee and the node (IHO Annex B)
   compound,  // from the members
 };
 

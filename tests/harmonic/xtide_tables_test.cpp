@@ -115,7 +115,7 @@ const std::map<std::string, NamedDeviation, std::less<>>& named_deviations() {
       {"EPS2", {0.12, 0.0006, "M2's factor against the generator's MNS2-like one"}},
       {"OQ2", {0.17, 0.0019, "M2's factor against the generator's"}},
       // Other definitions altogether.
-      {"M1", {21.0, 0.039, "Schureman's Qu and 1/Qa against the later NOS M1"}},
+      {"M1", {2.7, 0.111, "the NOS M1's perigee and node terms against the generator's"}},
       {"MSF", {2.2, 0.094, "the lunisolar MSf (Mm's factor, no u) against the compound S2 - M2"}},
       {"M1C", {0.04, 0.471, "O1's factor against the NOS M1 factor of the perigee"}},
       {"TAU1", {25.9, 0.465, "J1's factor against Foreman's satellites"}},
@@ -127,7 +127,7 @@ const std::map<std::string, NamedDeviation, std::less<>>& named_deviations() {
       {"ETA2", {0.71, 0.306, "J1's factor against Foreman's satellites"}},
       {"KJ2", {180.0, 0.168, "K1 + J1 against the generator's eta2-like KJ2"}},
       {"KJ2-IHO", {180.0, 0.300, "J1's factor against the IHO's"}},
-      {"M7", {0.58, 0.035, "3 M2 + M1 against the generator's"}},
+      {"M7", {23.1, 0.1, "3 M2 + M1 (the NOS M1) against the generator's"}},
       {"3KM5", {180.0, 0.085, "3 K1 + M2 against the generator's"}},
       {"S1-IOS", {84.0, 0.36, "the IOS S1 with its radiational terms"}},
       {"OO1-IOS", {14.7, 0.175, "the IOS OO1 with its satellites"}},
