@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 double offset_at(const StationClock& clock, double utc_seconds) {
   return clock.offset_at ? clock.offset_at(utc_seconds) : clock.utc_offset_seconds;
@@ -77,4 +78,21 @@ std::string clock_name_of_offset(double utc_offset_seconds) {
     name += std::string(":") + mm;
   }
   return name;
+}
+
+std::string clock_caption(const StationClock& clock, double start_utc, double end_utc) {
+  if (!clock.abbreviation_at) return clock.name;
+  // Every hour of the span is read, so that a change of abbreviation inside it is seen; each
+  // abbreviation is written once, in the order the span meets them.
+  std::vector<std::string> seen;
+  const double last = std::max(start_utc, end_utc - 1.0);
+  for (double t = start_utc;; t = std::min(t + 3600.0, last)) {
+    const std::string a = clock.abbreviation_at(t);
+    if (!a.empty() && std::find(seen.begin(), seen.end(), a) == seen.end()) seen.push_back(a);
+    if (t >= last) break;
+  }
+  std::string words;
+  for (const auto& a : seen) words += (words.empty() ? "" : "/") + a;
+  if (words.empty() || words == clock.name) return clock.name;
+  return words + ", " + clock.name;
 }

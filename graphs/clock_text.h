@@ -12,6 +12,8 @@ struct StationClock {
   std::string name = "UTC";
   // When set, the offset east of UTC at an instant, in place of utc_offset_seconds.
   std::function<double(double utc_seconds)> offset_at;
+  // When set, the clock's abbreviation at an instant ("PST", "PDT"), shown beside its name.
+  std::function<std::string(double utc_seconds)> abbreviation_at;
 };
 
 // The clock's offset at an instant.
@@ -37,3 +39,8 @@ std::string date_text(const ClockTime& t);                    // "2024-06-10"
 std::string short_date_text(const ClockTime& t);              // "Mon 10 Jun"
 std::string month_name(int month);                            // "June"
 std::string clock_name_of_offset(double utc_offset_seconds);  // "UTC", "UTC-8", "UTC+5:30"
+
+// The clock's name for a caption over [start, end): its abbreviations there before the name
+// ("PST, America/Los_Angeles", "PST/PDT, America/Los_Angeles"), or the name alone when the
+// clock has no abbreviations or its abbreviation is its name ("UTC").
+std::string clock_caption(const StationClock& clock, double start_utc, double end_utc);

@@ -13,7 +13,10 @@ struct Rgb {
 
 namespace graph_style {
 inline constexpr Rgb background{1.0, 1.0, 1.0};
-inline constexpr Rgb night{0.847, 0.871, 0.925};  // #d8deec
+inline constexpr Rgb night{0.847, 0.871, 0.925};     // #d8deec
+inline constexpr Rgb twilight{0.925, 0.937, 0.965};  // #eceff6
+inline constexpr Rgb window{0.957, 0.773, 0.259};    // #f4c542, laid over at window_opacity
+inline constexpr double window_opacity = 0.35;
 inline constexpr Rgb grid{0.85, 0.85, 0.85};
 inline constexpr Rgb axis{0.2, 0.2, 0.2};
 inline constexpr Rgb curve{0.122, 0.373, 0.749};  // #1f5fbf

@@ -12,11 +12,69 @@ namespace {
 void set_colour(cairo_t* cr, const Rgb& c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
 
 // Text anchored at its start, middle or end on its baseline, as SVG's text-anchor places it.
-void draw_text(cairo_t* cr, double x, double y, const std::string& text, double anchor_fraction) {
+void draw_text(cairo_t* cr, const GraphText& t) {
+  if (t.text.empty()) return;
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+                         t.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, t.size);
   cairo_text_extents_t extents;
-  cairo_text_extents(cr, text.c_str(), &extents);
-  cairo_move_to(cr, x - anchor_fraction * extents.x_advance, y);
-  cairo_show_text(cr, text.c_str());
+  cairo_text_extents(cr, t.text.c_str(), &extents);
+  cairo_new_path(cr);
+  cairo_move_to(cr, t.x - t.anchor * extents.x_advance, t.y);
+  cairo_show_text(cr, t.text.c_str());
+  cairo_new_path(cr);
+}
+
+void fill_bands(cairo_t* cr, const GraphGeometry& g, const std::vector<GraphBand>& bands) {
+  for (const auto& n : bands) cairo_rectangle(cr, n.x0, g.top, n.x1 - n.x0, g.bottom - g.top);
+  cairo_fill(cr);
+}
+
+// A legend entry's swatch, as the SVG draws it.
+void draw_swatch(cairo_t* cr, const GraphLegendItem& i) {
+  using namespace graph_style;
+  const std::string& k = i.kind;
+  cairo_new_path(cr);
+  if (k == "high" || k == "low" || k == "flood" || k == "ebb" || k == "slack") {
+    const MarkKind kind = k == "high"    ? MarkKind::high
+                          : k == "low"   ? MarkKind::low
+                          : k == "flood" ? MarkKind::flood
+                          : k == "ebb"   ? MarkKind::ebb
+                                         : MarkKind::slack;
+    set_colour(cr, mark_colour(kind));
+    cairo_arc(cr, i.x + 6, i.y, mark_radius, 0, 2 * M_PI);
+    cairo_fill(cr);
+    return;
+  }
+  if (k == "curve" || k == "readings" || k == "residual") {
+    set_colour(cr, k == "curve" ? curve : overlay_colour(k));
+    cairo_set_line_width(cr, 3.0);
+    cairo_move_to(cr, i.x, i.y);
+    cairo_line_to(cr, i.x + 12, i.y);
+    cairo_stroke(cr);
+    return;
+  }
+  if (k == "threshold") {
+    set_colour(cr, threshold);
+    cairo_set_line_width(cr, 1.2);
+    const double dashes[] = {4.0, 2.0};
+    cairo_set_dash(cr, dashes, 2, 0.0);
+    cairo_move_to(cr, i.x, i.y);
+    cairo_line_to(cr, i.x + 12, i.y);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0.0);
+    return;
+  }
+  if (k == "window") {
+    cairo_set_source_rgba(cr, window.r, window.g, window.b, window_opacity);
+  } else {
+    set_colour(cr, k == "night" ? night : twilight);
+  }
+  cairo_rectangle(cr, i.x, i.y - 5, 12, 10);
+  cairo_fill_preserve(cr);
+  set_colour(cr, grid);
+  cairo_set_line_width(cr, 1.0);
+  cairo_stroke(cr);
 }
 
 }  // namespace
@@ -32,16 +90,23 @@ bool png_graph(const GraphGeometry& g, std::string& png, std::string& error) {
   std::unique_ptr<cairo_t, decltype(context_deleter)> context(cairo_create(surface.get()),
                                                               context_deleter);
   cairo_t* cr = context.get();
+  // The text's sizes as the geometry measured them (unrounded), so that it fits its place.
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_set_font_options(cr, options);
+  cairo_font_options_destroy(options);
   cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, font_size);
 
   set_colour(cr, background);
   cairo_paint(cr);
+  set_colour(cr, twilight);
+  fill_bands(cr, g, g.twilights);
   set_colour(cr, night);
-  for (const auto& n : g.nights) {
-    cairo_rectangle(cr, n.x0, g.top, n.x1 - n.x0, g.bottom - g.top);
-  }
-  cairo_fill(cr);
+  fill_bands(cr, g, g.nights);
+  cairo_set_source_rgba(cr, window.r, window.g, window.b, window_opacity);
+  fill_bands(cr, g, g.windows);
 
   cairo_set_line_width(cr, 1.0);
   for (const auto& t : g.value_ticks) {
@@ -50,7 +115,7 @@ bool png_graph(const GraphGeometry& g, std::string& png, std::string& error) {
     cairo_line_to(cr, g.right, t.position);
     cairo_stroke(cr);
     set_colour(cr, text);
-    draw_text(cr, g.left - 6, t.position + 4, t.label, 1.0);
+    draw_text(cr, t.label);
   }
   for (const auto& t : g.time_ticks) {
     set_colour(cr, t.major ? axis : grid);
@@ -58,8 +123,9 @@ bool png_graph(const GraphGeometry& g, std::string& png, std::string& error) {
     cairo_line_to(cr, t.position, g.bottom + (t.major ? 6 : 3));
     cairo_stroke(cr);
     set_colour(cr, text);
-    draw_text(cr, t.position, g.bottom + (t.major ? 30 : 16), t.label, 0.5);
+    draw_text(cr, t.label);
   }
+  for (const auto& d : g.days) draw_text(cr, d.label);
   set_colour(cr, axis);
   cairo_rectangle(cr, g.left, g.top, g.right - g.left, g.bottom - g.top);
   cairo_stroke(cr);
@@ -75,7 +141,7 @@ bool png_graph(const GraphGeometry& g, std::string& png, std::string& error) {
     cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0.0);
     set_colour(cr, text);
-    draw_text(cr, g.right - 4, l.y - 4, l.label, 1.0);
+    draw_text(cr, l.label);
   }
 
   for (const auto& o : g.overlays) {
@@ -88,23 +154,6 @@ bool png_graph(const GraphGeometry& g, std::string& png, std::string& error) {
     for (const auto& [x, y] : o.points) cairo_line_to(cr, x, y);
     cairo_stroke(cr);
   }
-  if (!g.overlays.empty()) {
-    double x = g.left + 8;
-    auto entry = [&](const Rgb& colour, const std::string& label) {
-      cairo_new_path(cr);
-      set_colour(cr, colour);
-      cairo_set_line_width(cr, 3.0);
-      cairo_move_to(cr, x, g.top + 14);
-      cairo_line_to(cr, x + 18, g.top + 14);
-      cairo_stroke(cr);
-      set_colour(cr, text);
-      draw_text(cr, x + 22, g.top + 18, label, 0.0);
-      x += 40 + 7.0 * static_cast<double>(label.size());
-    };
-    entry(curve, g.curve_label);
-    for (const auto& o : g.overlays) entry(overlay_colour(o.css_class), o.label);
-  }
-
   cairo_new_path(cr);
   if (!g.curve.empty()) {
     set_colour(cr, curve);
@@ -121,7 +170,7 @@ bool png_graph(const GraphGeometry& g, std::string& png, std::string& error) {
     cairo_arc(cr, m.x, m.y, mark_radius, 0, 2 * M_PI);
     cairo_fill(cr);
     set_colour(cr, text);
-    draw_text(cr, m.label_x, m.label_y, m.label, 0.5);
+    draw_text(cr, m.label);
   }
   for (const auto& p : g.phases) {
     cairo_set_line_width(cr, 1.0);
@@ -144,16 +193,19 @@ bool png_graph(const GraphGeometry& g, std::string& png, std::string& error) {
       cairo_fill(cr);
     }
     set_colour(cr, text);
-    draw_text(cr, p.x + phase_radius + 3, p.y + 4, p.label, 0.0);
+    draw_text(cr, p.label);
   }
 
+  for (const auto& i : g.legend) {
+    draw_swatch(cr, i);
+    set_colour(cr, text);
+    draw_text(cr, i.label);
+  }
   set_colour(cr, text);
-  draw_text(cr, 8, g.top - 8, g.units_label, 0.0);
-  draw_text(cr, g.right, g.height - 6, g.time_label, 1.0);
-  if (!g.credit.empty()) draw_text(cr, 8, g.height - 6, g.credit, 0.0);
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-  cairo_set_font_size(cr, title_size);
-  draw_text(cr, g.width / 2, 24, g.title, 0.5);
+  draw_text(cr, g.units_label);
+  draw_text(cr, g.time_label);
+  draw_text(cr, g.credit);
+  draw_text(cr, g.title);
 
   cairo_surface_flush(surface.get());
   png.clear();

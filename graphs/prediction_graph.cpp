@@ -25,6 +25,9 @@ GraphInput graph_input(const CurveSource& curve, const GraphRequest& r) {
   in.start_utc = r.start_utc;
   in.end_utc = r.end_utc;
   in.thresholds = r.thresholds;
+  in.windows = r.windows;
+  in.window_words = r.window_words;
+  in.civil_twilight = r.civil_twilight;
   in.width_px = r.width_px;
   in.height_px = r.height_px;
 
@@ -47,6 +50,21 @@ GraphInput graph_input(const CurveSource& curve, const GraphRequest& r) {
   }
   if (r.observer) {
     in.nights = night_spans(*r.observer, in.start_utc, in.end_utc, r.civil_twilight);
+    if (r.civil_twilight) {
+      // The twilights: the parts of the nights from sunset to sunrise outside those from dusk
+      // to dawn (each lies within one of the former).
+      for (const auto& evening_to_morning :
+           night_spans(*r.observer, in.start_utc, in.end_utc, false)) {
+        double from = evening_to_morning.start_utc;
+        for (const auto& dark : in.nights) {
+          if (dark.end_utc <= from || dark.start_utc >= evening_to_morning.end_utc) continue;
+          if (dark.start_utc > from) in.twilights.push_back({from, dark.start_utc});
+          from = std::max(from, dark.end_utc);
+        }
+        if (evening_to_morning.end_utc > from)
+          in.twilights.push_back({from, evening_to_morning.end_utc});
+      }
+    }
     in.phases = moon_phases(in.start_utc, in.end_utc);
   }
   return in;

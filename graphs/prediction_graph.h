@@ -19,8 +19,10 @@ struct GraphRequest {
   double start_utc = 0;
   double end_utc = 0;
   std::optional<Observer> observer;  // nights and phases only with a position
-  bool civil_twilight = false;       // nights from dusk to dawn instead of sunset to sunrise
+  bool civil_twilight = false;       // nights from dusk to dawn, and the civil twilights
   std::vector<double> thresholds;
+  std::vector<TimeSpan> windows;  // where a condition asked for holds, shaded
+  std::string window_words;       // the condition, for the legend
   int width_px = 1000;
   int height_px = 420;
 };

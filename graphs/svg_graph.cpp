@@ -60,11 +60,59 @@ const char* mark_kind_name(MarkKind kind) {
   return "";
 }
 
-std::string text_element(const std::string& css_class, double x, double y,
-                         const std::string& anchor, const std::string& text,
+std::string text_element(const std::string& css_class, const GraphText& t,
                          const std::string& extra = {}) {
-  return "<text class=\"" + css_class + "\" x=\"" + num(x) + "\" y=\"" + num(y) +
-         "\" text-anchor=\"" + anchor + "\"" + extra + ">" + xml_escaped(text) + "</text>\n";
+  if (t.text.empty()) return {};
+  const char* anchor = t.anchor == 0.0 ? "start" : t.anchor == 1.0 ? "end" : "middle";
+  std::string style;
+  if (t.size != graph_style::font_size) style += " font-size=\"" + num(t.size) + "\"";
+  if (t.bold) style += " font-weight=\"bold\"";
+  return "<text class=\"" + css_class + "\" x=\"" + num(t.x) + "\" y=\"" + num(t.y) +
+         "\" text-anchor=\"" + anchor + "\"" + style + extra + ">" + xml_escaped(t.text) +
+         "</text>\n";
+}
+
+std::string band_rects(const std::vector<GraphBand>& bands, const GraphGeometry& g,
+                       const std::string& css_class, const Rgb& colour,
+                       const std::string& extra = {}) {
+  std::string s;
+  for (const auto& n : bands) {
+    s += "<rect class=\"" + css_class + "\" data-start-utc=\"" + utc_attribute(n.start_utc) +
+         "\" data-end-utc=\"" + utc_attribute(n.end_utc) + "\" x=\"" + num(n.x0) + "\" y=\"" +
+         num(g.top) + "\" width=\"" + num(n.x1 - n.x0) + "\" height=\"" + num(g.bottom - g.top) +
+         "\" fill=\"" + css_colour(colour) + "\"" + extra + "/>\n";
+  }
+  return s;
+}
+
+// A legend entry's swatch: the mark's dot, the band's colour or the threshold's dashes.
+std::string legend_swatch(const GraphLegendItem& i) {
+  using namespace graph_style;
+  const std::string k = i.kind;
+  if (k == "high" || k == "low" || k == "flood" || k == "ebb" || k == "slack") {
+    const MarkKind kind = k == "high"    ? MarkKind::high
+                          : k == "low"   ? MarkKind::low
+                          : k == "flood" ? MarkKind::flood
+                          : k == "ebb"   ? MarkKind::ebb
+                                         : MarkKind::slack;
+    return "<circle cx=\"" + num(i.x + 6) + "\" cy=\"" + num(i.y) + "\" r=\"" + num(mark_radius) +
+           "\" fill=\"" + css_colour(mark_colour(kind)) + "\"/>";
+  }
+  if (k == "curve" || k == "readings" || k == "residual") {
+    return "<line class=\"legend " + k + "\" x1=\"" + num(i.x) + "\" y1=\"" + num(i.y) +
+           "\" x2=\"" + num(i.x + 12) + "\" y2=\"" + num(i.y) + "\" stroke=\"" +
+           css_colour(k == "curve" ? curve : overlay_colour(k)) + "\" stroke-width=\"3\"/>";
+  }
+  if (k == "threshold") {
+    return "<line x1=\"" + num(i.x) + "\" y1=\"" + num(i.y) + "\" x2=\"" + num(i.x + 12) +
+           "\" y2=\"" + num(i.y) + "\" stroke=\"" + css_colour(threshold) +
+           "\" stroke-width=\"1.2\" stroke-dasharray=\"4 2\"/>";
+  }
+  const Rgb fill = k == "night" ? night : k == "twilight" ? twilight : window;
+  return "<rect x=\"" + num(i.x) + "\" y=\"" + num(i.y - 5) +
+         "\" width=\"12\" height=\"10\" fill=\"" + css_colour(fill) + "\"" +
+         (k == "window" ? " fill-opacity=\"" + num(window_opacity) + "\"" : std::string()) +
+         " stroke=\"" + css_colour(grid) + "\"/>";
 }
 
 }  // namespace
@@ -78,31 +126,30 @@ std::string svg_element(const GraphGeometry& g, const std::string& css_class) {
        "\" font-family=\"DejaVu Sans, Verdana, sans-serif\" font-size=\"" + num(font_size) +
        "\" role=\"img\" data-start-utc=\"" + utc_attribute(g.start_utc) + "\" data-end-utc=\"" +
        utc_attribute(g.end_utc) + "\">\n";
-  s += "<title>" + xml_escaped(g.title) + "</title>\n";
+  s += "<title>" + xml_escaped(g.title.text) + "</title>\n";
   s += "<rect class=\"background\" x=\"0\" y=\"0\" width=\"" + num(g.width) + "\" height=\"" +
        num(g.height) + "\" fill=\"" + css_colour(background) + "\"/>\n";
-  s += "<g class=\"nights\">\n";
-  for (const auto& n : g.nights) {
-    s += "<rect class=\"night\" data-start-utc=\"" + utc_attribute(n.start_utc) +
-         "\" data-end-utc=\"" + utc_attribute(n.end_utc) + "\" x=\"" + num(n.x0) + "\" y=\"" +
-         num(g.top) + "\" width=\"" + num(n.x1 - n.x0) + "\" height=\"" + num(g.bottom - g.top) +
-         "\" fill=\"" + css_colour(night) + "\"/>\n";
-  }
-  s += "</g>\n<g class=\"axes\" stroke-width=\"1\">\n";
+  s += "<g class=\"nights\">\n" + band_rects(g.twilights, g, "twilight", twilight) +
+       band_rects(g.nights, g, "night", night) + "</g>\n";
+  s += "<g class=\"windows\">\n" +
+       band_rects(g.windows, g, "window", window, " fill-opacity=\"" + num(window_opacity) + "\"") +
+       "</g>\n<g class=\"axes\" stroke-width=\"1\">\n";
   for (const auto& t : g.value_ticks) {
     s += "<line class=\"value-tick\" data-value=\"" + value_attribute(t.at) + "\" x1=\"" +
          num(g.left) + "\" y1=\"" + num(t.position) + "\" x2=\"" + num(g.right) + "\" y2=\"" +
          num(t.position) + "\" stroke=\"" + css_colour(grid) + "\"/>\n";
-    s += text_element("value-label", g.left - 6, t.position + 4, "end", t.label);
+    s += text_element("value-label", t.label);
   }
   for (const auto& t : g.time_ticks) {
     s += "<line class=\"time-tick" + std::string(t.major ? " day" : "") + "\" data-utc=\"" +
          utc_attribute(t.at) + "\" x1=\"" + num(t.position) + "\" y1=\"" + num(g.top) + "\" x2=\"" +
          num(t.position) + "\" y2=\"" + num(g.bottom + (t.major ? 6 : 3)) + "\" stroke=\"" +
          css_colour(t.major ? axis : grid) + "\"/>\n";
-    s += text_element(t.major ? "time-label day" : "time-label", t.position,
-                      g.bottom + (t.major ? 30 : 16), "middle", t.label);
+    s += text_element("time-label", t.label, " data-utc=\"" + utc_attribute(t.at) + "\"");
   }
+  for (const auto& d : g.days)
+    s +=
+        text_element("time-label day", d.label, " data-utc=\"" + utc_attribute(d.start_utc) + "\"");
   s += "<rect class=\"frame\" x=\"" + num(g.left) + "\" y=\"" + num(g.top) + "\" width=\"" +
        num(g.right - g.left) + "\" height=\"" + num(g.bottom - g.top) +
        "\" fill=\"none\" stroke=\"" + css_colour(axis) + "\"/>\n";
@@ -113,7 +160,7 @@ std::string svg_element(const GraphGeometry& g, const std::string& css_class) {
          "\" x1=\"" + num(g.left) + "\" y1=\"" + num(l.y) + "\" x2=\"" + num(g.right) + "\" y2=\"" +
          num(l.y) + "\" stroke=\"" + css_colour(zero_line ? zero : threshold) +
          "\" stroke-width=\"1.2\"" + (zero_line ? "" : " stroke-dasharray=\"6 4\"") + "/>\n";
-    s += text_element(l.css_class + "-label", g.right - 4, l.y - 4, "end", l.label);
+    s += text_element(l.css_class + "-label", l.label);
   }
   for (const auto& o : g.overlays) {
     s += "<polyline class=\"" + o.css_class + "\" fill=\"none\" stroke=\"" +
@@ -124,19 +171,6 @@ std::string svg_element(const GraphGeometry& g, const std::string& css_class) {
       s += num(o.points[i].first) + "," + num(o.points[i].second);
     }
     s += "\"/>\n";
-  }
-  if (!g.overlays.empty()) {
-    // The legend: a short line of each curve's colour and its name, along the plot's top.
-    double x = g.left + 8;
-    auto entry = [&](const std::string& entry_class, const Rgb& colour, const std::string& label) {
-      s += "<line class=\"legend " + entry_class + "\" x1=\"" + num(x) + "\" y1=\"" +
-           num(g.top + 14) + "\" x2=\"" + num(x + 18) + "\" y2=\"" + num(g.top + 14) +
-           "\" stroke=\"" + css_colour(colour) + "\" stroke-width=\"3\"/>\n";
-      s += text_element("legend-label", x + 22, g.top + 18, "start", label);
-      x += 40 + 7.0 * static_cast<double>(label.size());
-    };
-    entry("curve", curve, g.curve_label);
-    for (const auto& o : g.overlays) entry(o.css_class, overlay_colour(o.css_class), o.label);
   }
   s += "<polyline class=\"curve\" fill=\"none\" stroke=\"" + css_colour(curve) +
        "\" stroke-width=\"" + num(curve_width) + "\" stroke-linejoin=\"round\" points=\"";
@@ -153,7 +187,7 @@ std::string svg_element(const GraphGeometry& g, const std::string& css_class) {
     s += "<circle class=\"mark " + kind + "\"" + data + " cx=\"" + num(m.x) + "\" cy=\"" +
          num(m.y) + "\" r=\"" + num(mark_radius) + "\" fill=\"" + css_colour(mark_colour(m.kind)) +
          "\"/>\n";
-    s += text_element("mark-label " + kind, m.label_x, m.label_y, "middle", m.label, data);
+    s += text_element("mark-label " + kind, m.label, data);
   }
   s += "</g>\n<g class=\"phases\">\n";
   for (const auto& p : g.phases) {
@@ -173,14 +207,19 @@ std::string svg_element(const GraphGeometry& g, const std::string& css_class) {
            num(phase_radius) + " " + num(phase_radius) + " 0 0 " + (side < 0 ? "0" : "1") + " " +
            num(p.x) + " " + num(p.y + phase_radius) + " Z\" fill=\"" + css_colour(moon) + "\"/>\n";
     }
-    s += text_element("phase-label", p.x + phase_radius + 3, p.y + 4, "start", p.label, data);
+    s += text_element("phase-label", p.label, data);
   }
   s += "</g>\n";
-  s += text_element("title", g.width / 2, 24, "middle", g.title,
-                    " font-size=\"" + num(title_size) + "\" font-weight=\"bold\"");
-  s += text_element("units-label", 8, g.top - 8, "start", g.units_label);
-  s += text_element("clock-label", g.right, g.height - 6, "end", g.time_label);
-  if (!g.credit.empty()) s += text_element("credit", 8, g.height - 6, "start", g.credit);
+  s += "<g class=\"legend\">\n";
+  for (const auto& i : g.legend) {
+    s += "<g class=\"legend-item\" data-kind=\"" + i.kind + "\">" + legend_swatch(i) +
+         text_element("legend-label", i.label) + "</g>\n";
+  }
+  s += "</g>\n";
+  s += text_element("title", g.title);
+  s += text_element("units-label", g.units_label);
+  s += text_element("clock-label", g.time_label);
+  s += text_element("credit", g.credit);
   s += "</svg>\n";
   return s;
 }

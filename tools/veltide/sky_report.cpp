@@ -69,6 +69,9 @@ StationClock station_clock_of(const OutputClock& clock) {
     return static_cast<double>(
         read_clock(clock, static_cast<std::int64_t>(std::floor(utc_seconds))).offset_seconds);
   };
+  c.abbreviation_at = [clock](double utc_seconds) {
+    return read_clock(clock, static_cast<std::int64_t>(std::floor(utc_seconds))).abbreviation;
+  };
   return c;
 }
 
@@ -196,6 +199,9 @@ void write_pictures(const SkyOptions& o, const Report& report, const CurveSource
     if (*o.window_condition == WindowCondition::speed_under)
       r.thresholds.push_back(-o.window_threshold);
   }
+  for (const ReportWindow& w : report.windows)
+    r.windows.push_back({static_cast<double>(w.start_utc), static_cast<double>(w.end_utc)});
+  r.window_words = report.window_rule;
   r.width_px = o.width_px;
   r.height_px = o.height_px;
   const GraphGeometry geometry = graph_geometry(graph_input(curve, r));

@@ -11,7 +11,7 @@ namespace {
 constexpr double march_10_2024 = 1710028800.0;  // 00:00 UTC
 
 TEST(ClockText, ReadingsAndMidnightsOnFixedAndChangingClocks) {
-  const StationClock pst{-8 * 3600.0, "UTC-8", {}};
+  const StationClock pst{-8 * 3600.0, "UTC-8", {}, {}};
   StationClock pacific = pst;
   pacific.offset_at = [](double utc) {
     return utc < march_10_2024 + 10 * 3600.0 ? -8 * 3600.0 : -7 * 3600.0;
@@ -57,9 +57,11 @@ namespace {
 // day's tick at each of its midnights (also the one after the change).
 TEST(GraphTimeAxis, TicksFallOnTheClocksHoursAcrossAChangeOfOffset) {
   GraphInput in;
-  in.clock = {-8 * 3600.0, "America/Los_Angeles", [](double utc) {
-                return utc < march_10_2024 + 10 * 3600.0 ? -8 * 3600.0 : -7 * 3600.0;
-              }};
+  in.clock = {
+      -8 * 3600.0,
+      "America/Los_Angeles",
+      [](double utc) { return utc < march_10_2024 + 10 * 3600.0 ? -8 * 3600.0 : -7 * 3600.0; },
+      {}};
   in.start_utc = march_10_2024 - 86400.0 + 8 * 3600.0;  // 2024-03-09 00:00 PST
   in.end_utc = march_10_2024 + 86400.0 + 7 * 3600.0;    // 2024-03-11 00:00 PDT
   in.series = {{in.start_utc, 0.0}, {in.end_utc, 1.0}};
@@ -67,9 +69,9 @@ TEST(GraphTimeAxis, TicksFallOnTheClocksHoursAcrossAChangeOfOffset) {
   std::vector<double> midnights;
   for (const auto& t : g.time_ticks) {
     const ClockTime c = clock_time(in.clock, t.at);
-    EXPECT_EQ(c.minute, 0) << t.label;
-    EXPECT_EQ(c.hour % 6, 0) << t.label;
-    EXPECT_EQ(t.major, c.hour == 0) << t.label;
+    EXPECT_EQ(c.minute, 0) << t.label.text;
+    EXPECT_EQ(c.hour % 6, 0) << t.label.text;
+    EXPECT_EQ(t.major, c.hour == 0) << t.label.text;
     if (t.major) midnights.push_back(t.at);
   }
   const std::vector<double> want = {in.start_utc, march_10_2024 + 8 * 3600.0, in.end_utc};

@@ -89,7 +89,7 @@ class GraphSvg : public testing::TestWithParam<GraphCase> {
     r.title = std::string(c.name) + " (test)";
     r.units = c.units;
     r.current = c.current;
-    r.clock = {c.clock_hours * 3600.0, clock_name_of_offset(c.clock_hours * 3600.0), {}};
+    r.clock = {c.clock_hours * 3600.0, clock_name_of_offset(c.clock_hours * 3600.0), {}, {}};
     r.start_utc = hour0_utc;
     r.end_utc = hour0_utc + c.days * 86400.0;
     r.observer = c.observer;
@@ -182,7 +182,7 @@ TEST_P(GraphSvg, EveryHighAndLowHasItsMarkAndLabel) {
   const auto marks = doc->nodes(std::string("//s:circle[@data-kind='") + max_kind +
                                 "' or @data-kind='" + min_kind + "']");
   ASSERT_EQ(marks.size(), turns.size());
-  const StationClock clock{c.clock_hours * 3600.0, "", {}};
+  const StationClock clock{c.clock_hours * 3600.0, "", {}, {}};
   for (std::size_t i = 0; i < turns.size(); ++i) {
     SCOPED_TRACE(i);
     xmlNodePtr m = marks[i];

@@ -30,7 +30,7 @@ MonthCalendarRequest seattle_request(CalendarPaper paper) {
   MonthCalendarRequest r;
   r.title = "Seattle, Puget Sound, Washington (MLLW)";
   r.units = "ft";
-  r.clock = {-8 * 3600.0, "UTC-8", {}};
+  r.clock = {-8 * 3600.0, "UTC-8", {}, {}};
   r.observer = Observer{47.6, -122.34};
   r.year = 2024;
   r.month = 6;
