@@ -1,14 +1,17 @@
 // The HTML month calendar of a station: a page per month, a box per day with its highs and
-// lows (floods, ebbs and slacks), its sun and moon events and a small graph of the day;
-// printable from a browser on A4 or Letter, with no script and nothing fetched.
+// lows (floods, ebbs and slacks), its sun and moon events, its windows and a small graph of
+// the day at the box's foot; printable from a browser on A4 or Letter, one page a month
+// whatever the boxes hold, with no script and nothing fetched.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "graphs/clock_text.h"
 #include "graphs/curve_source.h"
 #include "sky/altitude_crossings.h"
+#include "sky/sun_moon_events.h"
 
 enum class CalendarPaper { any, a4, letter };
 
@@ -24,6 +27,9 @@ struct MonthCalendarRequest {
   int month_count = 1;   // consecutive months
   double hour0_utc = 0;  // the UTC instant of hour 0 of the terms' hours
   CalendarPaper paper = CalendarPaper::any;
+  bool twilight = false;          // civil dawn and dusk in the boxes, the nights dusk to dawn
+  std::vector<TimeSpan> windows;  // where a condition asked for holds, in the boxes
+  std::string window_words;       // the condition: "height above 8.00 ft"
 };
 
 // The UTC instants of the first 00:00 of the months asked for and of the 00:00 after them.

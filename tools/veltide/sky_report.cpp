@@ -214,7 +214,8 @@ void write_pictures(const SkyOptions& o, const Report& report, const CurveSource
 }
 
 void write_calendar(const SkyOptions& o, const Report& report, const CurveSource& curve, int year,
-                    int month, int month_count, const std::optional<Observer>& observer) {
+                    int month, int month_count, const std::optional<Observer>& observer,
+                    const std::vector<ReportWindow>& windows) {
   MonthCalendarRequest r;
   r.title = picture_title(report);
   r.credit = credit_words(report);
@@ -226,5 +227,9 @@ void write_calendar(const SkyOptions& o, const Report& report, const CurveSource
   r.month = month;
   r.month_count = month_count;
   r.paper = o.paper;
+  r.twilight = o.twilight;
+  for (const ReportWindow& w : windows)
+    r.windows.push_back({static_cast<double>(w.start_utc), static_cast<double>(w.end_utc)});
+  if (o.window_condition) r.window_words = window_rule_words(o, report.current, report.unit_symbol);
   replace_file(*o.html, month_calendar_html(curve, r));
 }

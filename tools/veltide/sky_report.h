@@ -33,11 +33,12 @@ std::vector<ReportWindow> report_windows(const std::function<CurveSample(double 
 // "height above 8.00 ft, in daylight, at least 1h00m"
 std::string window_rule_words(const SkyOptions& options, bool current, const std::string& symbol);
 
-// Writes the graph (--svg, --png) of [from, to) and the calendar (--html) of the months of
-// `calendar_curve`. Throws UsageError for a graph longer than longest_graph_days, FileError
-// when a file cannot be written.
+// Writes the graph (--svg, --png) of [from, to), its windows those of the report, and the
+// calendar (--html) of the months of `calendar_curve` with the windows of those months. Throws
+// UsageError for a graph longer than longest_graph_days, FileError when a file cannot be written.
 void write_pictures(const SkyOptions& options, const Report& report, const CurveSource& curve,
                     std::int64_t from_utc, std::int64_t to_utc,
                     const std::optional<Observer>& observer);
 void write_calendar(const SkyOptions& options, const Report& report, const CurveSource& curve,
-                    int year, int month, int month_count, const std::optional<Observer>& observer);
+                    int year, int month, int month_count, const std::optional<Observer>& observer,
+                    const std::vector<ReportWindow>& windows);

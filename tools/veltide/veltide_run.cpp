@@ -434,8 +434,17 @@ std::string run_veltide(const VeltideOptions& o, std::int64_t now_utc_seconds) {
       report.rows.push_back({t, "", shown(predicted_at(predictor, t).value), std::nullopt});
   }
   if (o.sky.graphs()) write_pictures(o.sky, report, curve_of(from, to), from, to, observer);
-  if (o.sky.html)
+  if (o.sky.html) {
+    // The windows of the calendar's whole months, which may reach beyond the report's span.
+    std::vector<ReportWindow> calendar_windows;
+    if (o.sky.window_condition) {
+      std::vector<double> turns;
+      for (const StationEvent& e : predicted_events(predictor, span_from, span_to))
+        if (e.kind != EventKind::slack) turns.push_back(e.utc_seconds);
+      calendar_windows = report_windows(shown_at, turns, span_from, span_to, o.sky, observer);
+    }
     write_calendar(o.sky, report, curve_of(span_from, span_to), first_reading.year,
-                   first_reading.month, calendar_months, observer);
+                   first_reading.month, calendar_months, observer, calendar_windows);
+  }
   return format_report(report, o.format);
 }
