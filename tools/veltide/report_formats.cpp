@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 
 namespace {
 
@@ -130,9 +132,34 @@ std::string text_windows(const Report& r) {
   return out;
 }
 
+// A direction in whole degrees true, "50° true".
+std::string direction_text(double degrees) {
+  return std::to_string(std::lround(degrees) % 360) + "\u00B0 true";
+}
+
+// The direction of a current row: the flood's for a flood (or a positive value), the ebb's
+// for an ebb (or a negative value); nothing for a slack, a sky row or an unknown direction.
+std::optional<double> row_direction(const Report& r, const ReportRow& row) {
+  if (!r.current || !row.has_value || row.kind == "slack") return std::nullopt;
+  const bool flood = row.kind == "flood" || (row.kind != "ebb" && row.value > 0);
+  const bool ebb = row.kind == "ebb" || (row.kind != "flood" && row.value < 0);
+  if (flood) return r.flood_direction_deg;
+  if (ebb) return r.ebb_direction_deg;
+  return std::nullopt;
+}
+
 std::string text_report(const Report& r) {
   std::string out = r.station_name + "\n";
   out += "  " + r.kind_words + " station, " + r.origin + "\n";
+  if (r.flood_direction_deg || r.ebb_direction_deg) {
+    std::string directions;
+    if (r.flood_direction_deg)
+      directions = "flood direction " + direction_text(*r.flood_direction_deg);
+    if (r.ebb_direction_deg)
+      directions += (directions.empty() ? "" : ", ") + std::string("ebb direction ") +
+                    direction_text(*r.ebb_direction_deg);
+    out += "  " + directions + "\n";
+  }
   if (r.reference_name)
     out += "  subordinate station of " + *r.reference_name +
            ": its reference's highs and lows moved and scaled by the published differences\n";
@@ -224,8 +251,10 @@ std::string csv_report(const Report& r) {
   std::string out;
   const bool events = r.prediction == Prediction::events;
   const bool rates = r.prediction == Prediction::given_times;
+  // A current station's rows carry their direction (degrees true) in a column of their own.
+  const bool directions = r.current;
   out += std::string("time,zone,") + (events ? "event," : "") + "value," + (rates ? "rate," : "") +
-         "unit,datum,station,credit\r\n";
+         (directions ? "direction," : "") + "unit,datum,station,credit\r\n";
   const std::string unit = csv_field(r.unit_symbol);
   const std::string datum = csv_field(r.current ? "" : r.datum);
   const std::string station = csv_field(r.station_name);
@@ -236,6 +265,10 @@ std::string csv_report(const Report& r) {
     if (events) out += csv_field(row.kind) + ",";
     out += (row.has_value ? two_decimals(row.value) : "") + ",";
     if (rates) out += (row.rate ? two_decimals(*row.rate) : "") + ",";
+    if (directions) {
+      const std::optional<double> direction = row_direction(r, row);
+      out += (direction ? std::to_string(std::lround(*direction) % 360) : "") + ",";
+    }
     // The sun's and the moon's rows have no value, so neither unit nor datum.
     out += (row.has_value ? unit + "," + datum : std::string(",")) + "," + station + "," + credit +
            "\r\n";
@@ -283,6 +316,14 @@ std::string json_report(const Report& r) {
   out += "    \"name\": " + json_string(r.station_name) + ",\n";
   out += "    \"source\": " + json_string(r.origin) + ",\n";
   out += "    \"kind\": " + json_string(r.kind_words) + ",\n";
+  if (r.current) {
+    // Degrees true; null where the station does not give them.
+    auto direction = [](const std::optional<double>& d) {
+      return d ? std::to_string(std::lround(*d) % 360) : std::string("null");
+    };
+    out += "    \"flood_direction_deg\": " + direction(r.flood_direction_deg) + ",\n";
+    out += "    \"ebb_direction_deg\": " + direction(r.ebb_direction_deg) + ",\n";
+  }
   out += "    \"latitude\": " + json_number(r.latitude_deg) + ",\n";
   out += "    \"longitude\": " + json_number(r.longitude_deg) + ",\n";
   out +=
@@ -463,7 +504,10 @@ std::string icalendar_report(const Report& r) {
     line("LOCATION:" + icalendar_text(r.station_name));
     if (r.latitude_deg && r.longitude_deg)
       line("GEO:" + json_number(r.latitude_deg) + ";" + json_number(r.longitude_deg));
-    description(row.has_value ? measured_in(r) : "");
+    std::string words = row.has_value ? measured_in(r) : "";
+    if (const std::optional<double> direction = row_direction(r, row))
+      words += (words.empty() ? "" : "; ") + row.kind + " direction " + direction_text(*direction);
+    description(words);
     line("TRANSP:TRANSPARENT");
     line("END:VEVENT");
   }

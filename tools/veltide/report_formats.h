@@ -40,6 +40,9 @@ struct Report {
   std::string source_id;   // for identifiers
   std::string kind_words;  // "tide", "current", "hydraulic current"
   bool current = false;
+  // A current station's directions of maximum flood and ebb, degrees true; nothing where the
+  // station does not give them (and at a tide station).
+  std::optional<double> flood_direction_deg, ebb_direction_deg;
   std::optional<std::string> reference_name;  // a subordinate station's reference station
   std::optional<double> latitude_deg, longitude_deg;
   std::string datum;        // e.g. "Mean Lower Low Water"; empty at a current station

@@ -224,6 +224,15 @@ std::string run_veltide(const VeltideOptions& o, std::int64_t now_utc_seconds) {
   const StationKind kind = kind_of(found.station);
   report.kind_words = kind_words(kind);
   report.current = is_current(kind);
+  if (report.current) {
+    // A direction outside 0 to 360 degrees (361, the databases' mark) is not given.
+    auto given = [](double azimuth_deg) -> std::optional<double> {
+      if (azimuth_deg < 0 || azimuth_deg > 360) return std::nullopt;
+      return azimuth_deg;
+    };
+    report.flood_direction_deg = given(found.station.flood_azimuth);
+    report.ebb_direction_deg = given(found.station.ebb_azimuth);
+  }
   report.latitude_deg = found.facts.latitude_deg;
   report.longitude_deg = found.facts.longitude_deg;
   if (found.reference) report.reference_name = found.reference->name;

@@ -349,20 +349,23 @@ TEST(VeltideFormats, CsvReadByPythonsCsvModule) {
 import csv, sys
 from datetime import datetime
 rows = list(csv.reader(open(sys.argv[1], newline='')))
-assert rows[0] == ['time', 'zone', 'event', 'value', 'unit', 'datum', 'station', 'credit'], rows[0]
+assert rows[0] == ['time', 'zone', 'event', 'value', 'direction', 'unit', 'datum', 'station',
+                   'credit'], rows[0]
 offsets = set()
 last = None
 for r in rows[1:]:
-    assert len(r) == 8, r
+    assert len(r) == 9, r
     t = datetime.fromisoformat(r[0])
     assert last is None or t > last, r
     last = t
     offsets.add((r[1], t.utcoffset().total_seconds()))
     assert r[2] in ('flood', 'ebb', 'slack', 'min flood', 'min ebb'), r
     float(r[3])
-    assert r[4] == 'kn' and r[5] == '' and r[6] == 'San Diego Bay entrance, California Current', r
+    # The directions XTide gives the station: flood 355, ebb 175 degrees true.
+    assert r[4] == {'slack': ''}.get(r[2], '355' if float(r[3]) > 0 else '175'), r
+    assert r[5] == 'kn' and r[6] == '' and r[7] == 'San Diego Bay entrance, California Current', r
     # The credit NOAA asks for, from the station's xtide-data record: NOS and its terms.
-    assert r[7].startswith('Harmonic constants: NOS ') and r[7].endswith('; Public domain'), r
+    assert r[8].startswith('Harmonic constants: NOS ') and r[8].endswith('; Public domain'), r
 assert offsets == {('PST', -28800.0), ('PDT', -25200.0)}, offsets
 print(len(rows) - 1)
 )",

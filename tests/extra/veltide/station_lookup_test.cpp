@@ -114,9 +114,13 @@ TEST(StationLookup, TodaysNamesAndTheirOutcomes) {
     arguments.push_back(c.name);
     const ProgramRun run = veltide(arguments);
     EXPECT_EQ(run.status, c.status) << run.err;
-    const std::vector<std::string> err = lines_of(run.err);
+    // The line that says a database is being indexed (once, on its first use) is no part of
+    // the lookup's answer.
+    std::vector<std::string> err;
+    for (const std::string& line : lines_of(run.err))
+      if (!line.starts_with("veltide: checking ")) err.push_back(line);
     if (c.err_first.empty()) {
-      EXPECT_TRUE(run.err.empty()) << run.err;
+      EXPECT_TRUE(err.empty()) << run.err;
     } else {
       ASSERT_FALSE(err.empty());
       EXPECT_TRUE(err.front().starts_with(c.err_first)) << run.err;
