@@ -150,4 +150,61 @@ TEST(NoaaTables, SanFranciscoAndBostonHighsAndLowsFromTheirDecember2025Constants
   EXPECT_GE(to_the_minute, 14);
 }
 
+// NOAA's 6-minute heights at Mayport (August-September 2019, mean sea level, metres) and
+// Honolulu (2023-08-29 to 31, MLLW), from the December 2025 constants (the same as 2019's at
+// both), by the default prediction in feet converted back: the RMS difference in mm
+// (measured: Mayport 0.36 mm over 7,680 values, largest 1.0; Honolulu 0.47 mm over 480,
+// largest 1.2; NOAA rounds to 1 mm, which alone is 0.29 mm RMS).
+TEST(NoaaTables, SixMinuteHeightsOfMayportAndHonolulu) {
+  struct Case {
+    const char* folder;
+    const char* file;
+    double meridian;
+    const char* zone;
+    const char* table;
+    bool mean_sea_level;  // the table's datum: MSL, else MLLW
+  };
+  const std::vector<Case> cases = {
+      {"8720218_mayport", "MAYNOAA.TID", -5, "America/New_York", "CO-OPS_8720218_wl.csv", true},
+      {"1612340_honolulu", "HONNOAA.TID", -10, "Pacific/Honolulu", "predictions.csv", false},
+  };
+  if (!std::ifstream(groundtruth + cases[0].folder + "/constituents_2025-12-21.csv"))
+    SKIP_OR_FAIL_IN_CI("NOAA's ground truth not found in " << groundtruth);
+  ScratchDirectory scratch;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    write_station(c.folder, c.file, c.meridian, c.zone);
+    const FoundStation found = find_named_station(c.file, std::nullopt);
+    StationPredictor predictor =
+        station_predictor(found, found.standard_offset_hours.value_or(0), PredictionMethod::yearly);
+    std::ifstream in(groundtruth + c.folder + "/" + c.table);
+    double sum = 0, worst = 0;
+    int count = 0;
+    for (std::string line; std::getline(in, line);) {
+      std::string clean;
+      for (char ch : line)
+        if (ch != '"') clean += ch;
+      int y, mo, d, h, mi;
+      char rest[64];
+      double metres;
+      if (std::sscanf(clean.c_str(), "%d/%d/%d,%d:%d,%lf%63s", &y, &mo, &d, &h, &mi, &metres,
+                      rest) < 6 &&
+          std::sscanf(clean.c_str(), "%d-%d-%d %d:%d,%lf", &y, &mo, &d, &h, &mi, &metres) != 6)
+        continue;
+      const std::int64_t t = *days_since_1970(y, mo, d) * 86400 + h * 3600 + mi * 60;
+      double ours = predicted_at(predictor, t).value * 0.3048;  // metres above MLLW
+      if (c.mean_sea_level) ours -= found.station.z0 * 0.3048;
+      const double mm = (ours - metres) * 1000;
+      sum += mm * mm;
+      worst = std::max(worst, std::fabs(mm));
+      ++count;
+    }
+    ASSERT_GT(count, 400);
+    const double rms = std::sqrt(sum / count);
+    std::printf("%s: %d six-minute heights, RMS %.2f mm, largest %.2f mm\n", c.folder, count, rms,
+                worst);
+    EXPECT_LE(rms, 3.0);
+  }
+}
+
 }  // namespace
