@@ -94,6 +94,12 @@ FitWorkspace prepare_fit(const FitModel& model, const std::vector<double>& times
   if (n <= p)
     throw std::runtime_error(std::to_string(times.size()) + " readings for " + std::to_string(p) +
                              " unknowns: a fit needs more readings than unknowns");
+  // The design matrix is held whole: past 64 million numbers (512 MB) the record is refused
+  // rather than let the machine run out of memory.
+  if (static_cast<double>(n) * static_cast<double>(p) > 64e6)
+    throw std::runtime_error(std::to_string(times.size()) + " readings for " + std::to_string(p) +
+                             " unknowns are more than one fit holds: fit a shorter span, or fewer "
+                             "readings (one an hour is plenty for a year)");
   FitWorkspace workspace{std::make_shared<FitWorkspaceState>()};
   // The design matrix, row by row (row-major so that each row is written in one go). Where
   // a row follows the one before at the same step in the same segment, each component's
