@@ -10,6 +10,7 @@
 
 #include "forecast/station_predictor.h"
 #include "stationfiles/station_facts.h"
+#include "tools/databases/station_source.h"
 #include "velmar/reports/report_hourly.h"
 #include "velmar/velmar_state.h"
 
@@ -102,5 +103,35 @@ void BM_DialogueHourlyReportYearSeattle(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 8760);
 }
 BENCHMARK(BM_DialogueHourlyReportYearSeattle)->Unit(benchmark::kMillisecond);
+
+// The published method's evaluation: a year of one-minute values by each UTC year's factors
+// at Anchorage (record 899, the station of xtide-data with the most constituents, 119) and
+// at Seattle from the 37 of its data file (its facts' constituents left out), beside the
+// month-by-month path of the 37 above.
+void yearly_minute_values(benchmark::State& state, const FoundStation& station) {
+  for (auto _ : state) {
+    StationPredictor predictor = station_predictor(
+        station, station.standard_offset_hours.value_or(0), PredictionMethod::yearly);
+    double sum = 0;
+    for (std::int64_t t = year_2027_pst; t < year_2027_pst + year_seconds; t += 60)
+      sum += predicted_at(predictor, t).value;
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * (year_seconds / 60));
+}
+
+void BM_YearlyYearOfMinuteValuesAnchorage119(benchmark::State& state) {
+  const FoundStation anchorage = find_named_station("#899", std::nullopt);
+  state.counters["constituents"] = static_cast<double>(anchorage.facts.constituents.size());
+  yearly_minute_values(state, anchorage);
+}
+BENCHMARK(BM_YearlyYearOfMinuteValuesAnchorage119)->Unit(benchmark::kMillisecond);
+
+void BM_YearlyYearOfMinuteValuesSeattle37(benchmark::State& state) {
+  FoundStation station = seattle();
+  station.facts.constituents.clear();
+  yearly_minute_values(state, station);
+}
+BENCHMARK(BM_YearlyYearOfMinuteValuesSeattle37)->Unit(benchmark::kMillisecond);
 
 }  // namespace
