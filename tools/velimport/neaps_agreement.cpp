@@ -67,15 +67,21 @@ NeapsPredictor::~NeapsPredictor() {
   }
 }
 
+const char* node_corrections_name(NodeCorrections corrections) {
+  return corrections == NodeCorrections::iho ? "IHO" : "Schureman";
+}
+
 NeapsPredictor::Answer NeapsPredictor::predict(const std::vector<NeapsConstituent>& constituents,
-                                               double start_ms, double days) {
+                                               double start_ms, double days,
+                                               NodeCorrections corrections) {
   std::ostringstream request;
   request.precision(17);
   request << "{\"c\":[";
   for (std::size_t i = 0; i < constituents.size(); ++i)
     request << (i ? "," : "") << "[\"" << constituents[i].name << "\"," << constituents[i].amplitude
             << "," << constituents[i].phase_deg << "]";
-  request << "],\"start\":" << start_ms << ",\"end\":" << start_ms + days * ms_per_day << "}\n";
+  request << "],\"start\":" << start_ms << ",\"end\":" << start_ms + days * ms_per_day
+          << ",\"n\":\"" << (corrections == NodeCorrections::iho ? "iho" : "schureman") << "\"}\n";
   const std::string text = request.str();
   for (std::size_t sent = 0; sent < text.size();) {
     const ssize_t n = write(node_->input_fd(), text.data() + sent, text.size() - sent);
@@ -137,12 +143,12 @@ StoredNeapsStation stored_neaps_station(const NeapsStation& station) {
 }
 
 PredictionAgreement measure_agreement(const NeapsStation& station, const StationConstants& stored,
-                                      double zone_hours, bool ours_only,
-                                      NeapsPredictor& predictor) {
+                                      double zone_hours, bool ours_only, NeapsPredictor& predictor,
+                                      NodeCorrections corrections) {
   const double start_ms =
       (agreement_month_start_day - unix_epoch_day) * ms_per_day - zone_hours * ms_per_hour;
-  const NeapsPredictor::Answer reference =
-      predictor.predict(predictor_constituents(station, ours_only), start_ms, agreement_month_days);
+  const NeapsPredictor::Answer reference = predictor.predict(
+      predictor_constituents(station, ours_only), start_ms, agreement_month_days, corrections);
 
   // velmar's values, as its reports compute them for a case of that month.
   const AstroElements elements = compute_elements(

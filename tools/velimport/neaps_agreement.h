@@ -12,6 +12,12 @@
 #include "stationfiles/station_file.h"
 #include "tools/databases/neaps_database.h"
 
+// The predictor's two modes of nodal corrections: Schureman's formulas, or the IHO's
+// (its default), whose M1 and satellites differ.
+enum class NodeCorrections { schureman, iho };
+// "Schureman" or "IHO", as a report names the mode.
+const char* node_corrections_name(NodeCorrections corrections);
+
 // The reference predictor, one node process answering request after request.
 class NeapsPredictor {
  public:
@@ -32,8 +38,10 @@ class NeapsPredictor {
     std::vector<Extreme> extremes;
   };
   // The prediction of `constituents` (name, amplitude, Greenwich phase) from start_ms for
-  // `days` days (UTC milliseconds since 1970), without any mean level.
-  Answer predict(const std::vector<NeapsConstituent>& constituents, double start_ms, double days);
+  // `days` days (UTC milliseconds since 1970), without any mean level, with the predictor's
+  // nodal corrections `corrections`.
+  Answer predict(const std::vector<NeapsConstituent>& constituents, double start_ms, double days,
+                 NodeCorrections corrections = NodeCorrections::schureman);
 
  private:
   std::optional<ChildProcess> node_;
@@ -70,7 +78,8 @@ StoredNeapsStation stored_neaps_station(const NeapsStation& station);
 // `zone_hours` east) with the predictor's prediction of `station` plus the stored Z0.
 // Extremes are compared for tide stations only.
 PredictionAgreement measure_agreement(const NeapsStation& station, const StationConstants& stored,
-                                      double zone_hours, bool ours_only, NeapsPredictor& predictor);
+                                      double zone_hours, bool ours_only, NeapsPredictor& predictor,
+                                      NodeCorrections corrections = NodeCorrections::schureman);
 
 // How closely velmar's predictions from two station files of one station agree over the
 // month (both for the same standard time): six-minute values and paired extremes.

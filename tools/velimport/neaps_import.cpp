@@ -145,24 +145,33 @@ void report_predictor_agreement(const NeapsStation& station, const NeapsImport& 
   try {
     if (!predictor) predictor.emplace();
     const double zone = done.reference->local_zone_hours;
-    const PredictionAgreement all =
-        measure_agreement(station, loaded.station, zone, false, *predictor);
-    const PredictionAgreement ours =
-        measure_agreement(station, loaded.station, zone, true, *predictor);
-    const std::string unit = station_kind_of(done.station_kind) == StationKind::tide ? " m" : " kn";
-    auto line = [&](const char* what, const PredictionAgreement& a) {
+    const bool tide = station_kind_of(done.station_kind) == StationKind::tide;
+    const std::string unit = tide ? " m" : " kn";
+    auto line = [&](const std::string& what, const PredictionAgreement& a) {
       std::cout << "    " << what << ": level median " << fixed(a.median_value, 3) << ", largest "
                 << fixed(a.largest_value, 3) << unit;
-      if (station_kind_of(done.station_kind) == StationKind::tide)
+      // A station where no high or low of the predictor pairs with one of velmar's has no
+      // agreement of extremes to state.
+      if (tide && a.extremes == 0)
+        std::cout << "; no high or low paired (" << a.unpaired << " of the predictor's unpaired)";
+      else if (tide)
         std::cout << "; highs and lows median " << fixed(a.median_minutes, 1) << " min and "
                   << fixed(a.median_height, 3) << unit << ", largest "
                   << fixed(a.largest_minutes, 1) << " min and " << fixed(a.largest_height, 3)
                   << unit;
       std::cout << "\n";
     };
-    std::cout << "  against @neaps/tide-predictor (Schureman), January 2026, six-minute values:\n";
-    line(("all " + std::to_string(station.constituents.size()) + " constituents").c_str(), all);
-    line("the 37 only", ours);
+    // Both of the predictor's modes of nodal corrections, each named.
+    for (const NodeCorrections mode : {NodeCorrections::schureman, NodeCorrections::iho}) {
+      const PredictionAgreement all =
+          measure_agreement(station, loaded.station, zone, false, *predictor, mode);
+      const PredictionAgreement ours =
+          measure_agreement(station, loaded.station, zone, true, *predictor, mode);
+      std::cout << "  against @neaps/tide-predictor (" << node_corrections_name(mode)
+                << "), January 2026, six-minute values:\n";
+      line("all " + std::to_string(station.constituents.size()) + " constituents", all);
+      line("the 37 only", ours);
+    }
   } catch (const Interrupted&) {
     throw;
   } catch (const std::runtime_error& error) {

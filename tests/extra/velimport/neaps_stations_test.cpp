@@ -125,6 +125,21 @@ TEST(NeapsStations, FiveNamedPortsImportByNameAndVelmarPredictsThemWithinTheMeas
       << run.out;
 }
 
+// The agreement report states only what it measured: at Koper no high or low of the
+// predictor pairs with one of velmar's, and the report says so instead of a median of 0;
+// each of the predictor's two modes of nodal corrections is measured and named.
+TEST(NeapsStations, AgreementReportSaysWhenNoExtremePairsAndNamesBothCorrectionModes) {
+  SKIP_WITHOUT_NEAPS();
+  ScratchDirectory scratch;
+  const ProgramRun run = velimport({"--db", "neaps", "ticon/koper_60minute-kop-svn-cmems"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(contains(run.out, "against @neaps/tide-predictor (Schureman), January 2026"))
+      << run.out;
+  EXPECT_TRUE(contains(run.out, "against @neaps/tide-predictor (IHO), January 2026")) << run.out;
+  EXPECT_TRUE(contains(run.out, "; no high or low paired (")) << run.out;
+  EXPECT_FALSE(contains(run.out, "highs and lows median 0.0 min")) << run.out;
+}
+
 // velmar itself, run on the imported Brest: its printed highs and lows of 2026/01/01 (Paris
 // standard time) lie within 15 minutes of the database's predictor's with all constituents.
 TEST(NeapsStations, VelmarPrintsBrestsHighsAndLowsWhereTheDatabasesPredictorHasThem) {
