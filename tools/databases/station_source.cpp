@@ -128,20 +128,35 @@ std::optional<FoundStation> station_of_file(const std::string& file_name,
   return found;
 }
 
-// The world tide database's stations and their display names, or nothing when it is not
-// installed (a failure to read an installed one is thrown only when it was named).
+// The world tide database's stations as its index lists them (names, kinds, places and
+// ids, without their constants: a lookup starts no node) and their display names, or
+// nothing when it is not installed (a failure to read an installed one is thrown only when
+// it was named).
 struct WorldDatabase {
-  const std::vector<NeapsStation>* stations = nullptr;
+  const std::vector<NeapsStation>* stations = nullptr;  // listed: no constituents
   std::vector<std::string> names;
 };
 const WorldDatabase& world_database(bool named) {
   static std::optional<WorldDatabase> world;
+  static std::vector<NeapsStation> listed;
   static std::optional<std::string> failure;
   if (!world && !failure) {
     try {
+      for (const IndexedStation& i : neaps_index().stations) {
+        NeapsStation s;
+        s.id = i.id;
+        s.name = i.name_utf8;
+        s.current = i.current;
+        s.subordinate = i.subordinate;
+        s.latitude_deg = i.latitude_deg;
+        s.longitude_deg = i.longitude_deg;
+        s.region = i.region;
+        s.country = i.country;
+        listed.push_back(std::move(s));
+      }
       WorldDatabase w;
-      w.stations = &neaps_stations();
-      w.names = neaps_display_names(*w.stations);
+      w.stations = &listed;
+      w.names = neaps_display_names(listed);
       world = std::move(w);
     } catch (const Interrupted&) {
       throw;
@@ -190,33 +205,36 @@ FoundStation xtide_station(const StationSummary& summary, const std::string& dat
   return found;
 }
 
-// A world station converted exactly as velimport converts it (its display name, metres or
-// knots); a subordinate one with its reference station's extremes moved.
-FoundStation world_station(const WorldDatabase& world, std::size_t index) {
-  const std::vector<NeapsStation>& stations = *world.stations;
+// A world station converted exactly as velimport converts it (its full name, metres or
+// knots); a subordinate one with its reference station's extremes moved. The stations with
+// their constants are read (node runs) only now, for the one chosen.
+FoundStation world_station(const std::string& id) {
+  const std::vector<NeapsStation>& stations = neaps_stations();
+  std::size_t index = 0;
+  while (index < stations.size() && stations[index].id != id) ++index;
+  if (index == stations.size())
+    throw std::runtime_error(id + ": the world tide database no longer holds it");
   const NeapsStation& s = stations[index];
   const NeapsStation* reference = nullptr;
-  std::size_t reference_index = 0;
   if (s.subordinate && s.offsets)
     for (std::size_t i = 0; i < stations.size(); ++i)
       if (stations[i].id == s.offsets->reference) {
         reference = &stations[i];
-        reference_index = i;
         break;
       }
   if (const auto refusal = neaps_refusal(s, reference)) throw std::runtime_error(*refusal);
   FoundStation found;
   found.origin = world_database_name + " " + s.id;
   if (!reference) {
-    const DatabaseStation converted = neaps_reference_station(s, world.names[index]);
+    const DatabaseStation converted = neaps_reference_station(s, neaps_full_name(s));
     const Converted c = converted_reference(converted, false, found.notes);
     found.station = c.station;
     found.facts = reference_station_facts(converted, c.zone_hours);
     found.standard_offset_hours = c.zone_hours;
   } else {
     const DatabaseStation converted =
-        neaps_reference_station(*reference, world.names[reference_index]);
-    const DatabaseSubordinate sub = neaps_subordinate(s, world.names[index]);
+        neaps_reference_station(*reference, neaps_full_name(*reference));
+    const DatabaseSubordinate sub = neaps_subordinate(s, neaps_full_name(s));
     const Converted c = converted_reference(converted, false, found.notes);
     const double zone_hours = import_zone_hours(sub.time_zone, c.zone_hours, found.notes);
     found.facts = subordinate_station_facts(sub, converted, zone_hours, false);
@@ -225,7 +243,7 @@ FoundStation world_station(const WorldDatabase& world, std::size_t index) {
     found.reference = ReferenceStation{c.station, c.zone_hours, converted.name_utf8,
                                        fact_constituents(converted, false)};
   }
-  found.name = found.facts.name.empty() ? world.names[index] : found.facts.name;
+  found.name = found.facts.name.empty() ? neaps_full_name(s) : found.facts.name;
   found.source_id = s.id;
   return found;
 }
@@ -273,7 +291,7 @@ FoundStation database_station(const std::string& wanted,
       world = &w;
       world_stations = w.stations;
       for (std::size_t i = 0; i < world_stations->size(); ++i)
-        if ((*world_stations)[i].id == wanted) return world_station(*world, i);
+        if ((*world_stations)[i].id == wanted) return world_station(wanted);
       rank();
     }
   }
@@ -295,7 +313,7 @@ FoundStation database_station(const std::string& wanted,
   // A station both databases hold is read from xtide-data unless the world database was
   // named (then only its stations are candidates).
   FoundStation found = source.xtide ? xtide_station((*xtide)[*source.xtide], xtide_name)
-                                    : world_station(*world, *source.world);
+                                    : world_station((*world_stations)[*source.world].id);
   if (source.xtide && source.world)
     found.notes.push_back("also in " + world_database_name + " as " +
                           (*world_stations)[*source.world].id + " (--db " + world_database_option +
