@@ -411,6 +411,46 @@ print('ok')
   EXPECT_EQ(check.out, "ok\n");
 }
 
+// The default, the published method: the output says the method and how many constituents
+// (the source's from the facts, or the 37 of a file without them), and JSON gives each
+// event's instant in UTC to the second beside its minute.
+TEST(VeltideFormats, TheDefaultSaysItsMethodAndGivesEachEventToTheSecond) {
+  ScratchDirectory scratch;
+  copy_example_stations();
+  const ProgramRun text = veltide_published({"--from", "2027-01-05", "SEATTLE"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("\n  method: each UTC year's node factors and equilibrium arguments, 32 "
+                          "constituents of the source\n"),
+            std::string::npos)
+      << text.out;
+  // The same file without its CONSTITUENTS line predicts from its 37 (32 of them not 0).
+  std::string bytes = read_file_bytes("SEATTLE.TID");
+  const std::size_t line = bytes.find("CONSTITUENTS ");
+  ASSERT_NE(line, std::string::npos);
+  bytes.erase(line, bytes.find('\n', line) + 1 - line);
+  write_file_bytes("SEATTLE.TID", bytes);
+  const ProgramRun own = veltide_published({"--from", "2027-01-05", "SEATTLE"});
+  EXPECT_NE(own.out.find("constituents of the data file\n"), std::string::npos) << own.out;
+  ASSERT_EQ(
+      veltide_published({"--from", "2027-01-05", "--format", "json", "-o", "e.json", "SEATTLE"})
+          .status,
+      0);
+  const ProgramRun check = python(R"(
+import json
+from datetime import datetime, timezone
+e = json.load(open('e.json'))
+assert e['method'].startswith("each UTC year's") and e['constituents'] == 32, e
+assert len(e['events']) == 4, e['events']
+for x in e['events']:
+    minute = datetime.fromisoformat(x['time'])
+    second = datetime.strptime(x['utc_second'], '%Y-%m-%dT%H:%M:%SZ').replace(tzinfo=timezone.utc)
+    assert abs((second - minute).total_seconds()) <= 30, x
+print('ok')
+)");
+  EXPECT_EQ(check.status, 0) << check.err;
+  EXPECT_EQ(check.out, "ok\n");
+}
+
 TEST(VeltideFormats, IcalendarReadByTheIcalendarPackage) {
   ScratchDirectory scratch;
   copy_example_stations();
