@@ -708,17 +708,6 @@ void write_all(int fd, std::string_view bytes, const std::filesystem::path& path
   }
 }
 
-// A device or pipe named as the output (/dev/stdout, a printer's device) is written to; it
-// is not a stored file that a rename could replace.
-void write_to_device(const std::filesystem::path& path, std::string_view bytes) {
-  Descriptor device{::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC)};
-  if (device.fd < 0) fail_path("cannot write", path, errno);
-  write_all(device.fd, bytes, path);
-  const int fd = device.fd;
-  device.fd = -1;
-  if (::close(fd) != 0) fail_path("cannot write", path, errno);
-}
-
 }  // namespace
 
 std::string read_input_file(const std::filesystem::path& path) {
@@ -733,28 +722,100 @@ std::string read_input_file(const std::filesystem::path& path) {
   return bytes;
 }
 
-void replace_file(const std::filesystem::path& path, std::string_view bytes) {
+namespace {
+
+// A Failure of the station files' layer as a FileError naming the path: its detail ends in
+// the system's reason, after the file's name.
+[[noreturn]] void fail_path_from(const std::filesystem::path& path, const Failure& failure) {
+  const std::size_t reason = failure.detail.rfind(": ");
+  throw FileError(
+      "cannot write " + path.string() + ": " +
+      (reason == std::string::npos ? failure.detail : failure.detail.substr(reason + 2)));
+}
+
+}  // namespace
+
+PathOutput::PathOutput(PathOutput&& other) noexcept
+    : path(std::move(other.path)),
+      device_fd(std::exchange(other.device_fd, -1)),
+      file(std::move(other.file)) {}
+
+PathOutput& PathOutput::operator=(PathOutput&& other) noexcept {
+  if (this != &other) {
+    if (device_fd >= 0) ::close(device_fd);
+    path = std::move(other.path);
+    device_fd = std::exchange(other.device_fd, -1);
+    file = std::move(other.file);
+  }
+  return *this;
+}
+
+PathOutput::~PathOutput() {
+  if (device_fd >= 0) ::close(device_fd);
+}
+
+PathOutput begin_path_output(const std::filesystem::path& path) {
+  PathOutput output;
+  output.path = path;
   struct stat existing {};
   if (::stat(path.c_str(), &existing) == 0) {
     if (S_ISDIR(existing.st_mode)) fail_path("cannot write", path, EISDIR);
     if (!S_ISREG(existing.st_mode)) {
-      write_to_device(path, bytes);
-      return;
+      output.device_fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+      if (output.device_fd < 0) fail_path("cannot write", path, errno);
+      return output;
     }
   }
   // The station files' replacement, for a name taken exactly as given.
-  FileReplacement file;
-  file.directory = path.has_parent_path() ? path.parent_path().string() : ".";
-  file.target_name = path.filename().string();
+  output.file.directory = path.has_parent_path() ? path.parent_path().string() : ".";
+  output.file.target_name = path.filename().string();
+  remove_abandoned_temporary_files(output.file.directory);
   try {
-    begin_replacement_of_target(file, 0);
-    replacement_write(file, bytes, 0);
-    commit_replacement(file, 0);
+    begin_replacement_of_target(output.file, 0);
   } catch (const Failure& failure) {
-    // The detail ends in the system's reason, after the file's name.
-    const std::size_t reason = failure.detail.rfind(": ");
-    throw FileError(
-        "cannot write " + path.string() + ": " +
-        (reason == std::string::npos ? failure.detail : failure.detail.substr(reason + 2)));
+    fail_path_from(path, failure);
   }
+  return output;
+}
+
+void path_output_write(PathOutput& output, std::string_view bytes) {
+  if (output.device_fd >= 0) {
+    write_all(output.device_fd, bytes, output.path);
+    return;
+  }
+  try {
+    replacement_write(output.file, bytes, 0);
+  } catch (const Failure& failure) {
+    fail_path_from(output.path, failure);
+  }
+}
+
+void path_output_flush(PathOutput& output) {
+  if (output.device_fd >= 0) {
+    const int fd = std::exchange(output.device_fd, -1);
+    if (::close(fd) != 0) fail_path("cannot write", output.path, errno);
+    return;
+  }
+  if (output.file.fd < 0) return;  // a device, already closed
+  try {
+    replacement_flush(output.file, 0);
+  } catch (const Failure& failure) {
+    fail_path_from(output.path, failure);
+  }
+}
+
+void path_output_commit(PathOutput& output) {
+  if (output.file.fd < 0) return;  // a device: written to directly
+  try {
+    replacement_rename(output.file, 0);
+  } catch (const Failure& failure) {
+    fail_path_from(output.path, failure);
+  }
+}
+
+void replace_file(const std::filesystem::path& path, std::string_view bytes) {
+  PathOutput output = begin_path_output(path);
+  path_output_write(output, bytes);
+  path_output_flush(output);
+  path_output_commit(output);
 }

@@ -149,3 +149,27 @@ std::string read_input_file(const std::filesystem::path& path);
 // is removed and `path` is as it was. A device or pipe named as the output (/dev/stdout, a
 // printer's device) is written to instead. Throws FileError.
 void replace_file(const std::filesystem::path& path, std::string_view bytes);
+
+// replace_file in steps, for an output written in parts as it is made: begun (the temporary
+// file made, after the folder's abandoned temporary files of the programs' naming are
+// removed by the store's rule, remove_abandoned_temporary_files), written, flushed, and
+// renamed over its path only when committed. Destroyed uncommitted, it removes its temporary
+// file and the path is as it was. A device or pipe named as the output is written to
+// directly (it cannot be kept as it was). Every step throws FileError.
+struct PathOutput {
+  std::filesystem::path path;
+  int device_fd = -1;    // a device or pipe
+  FileReplacement file;  // otherwise
+  PathOutput() = default;
+  PathOutput(const PathOutput&) = delete;
+  PathOutput& operator=(const PathOutput&) = delete;
+  PathOutput(PathOutput&& other) noexcept;
+  PathOutput& operator=(PathOutput&& other) noexcept;
+  ~PathOutput();
+};
+PathOutput begin_path_output(const std::filesystem::path& path);
+void path_output_write(PathOutput& output, std::string_view bytes);
+// Every byte on disk (a device: closed); the step before every output of a set is renamed.
+void path_output_flush(PathOutput& output);
+// Renames the flushed temporary file over the path.
+void path_output_commit(PathOutput& output);

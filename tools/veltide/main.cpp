@@ -3,7 +3,10 @@
 #include <csignal>
 #include <ctime>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/failure.h"
@@ -32,34 +35,68 @@ int run(const std::vector<std::string>& arguments) {
     write_standard_output("veltide " + std::string(program_version) + "\n");
     return exit_status::normal;
   }
-  std::string text;
+  // The named outputs are one set, in the order they are renamed: each is begun now (an
+  // unwritable folder is refused before anything is predicted), written to its temporary
+  // file, and renamed over its name only once all are written and flushed. A failure on the
+  // way leaves every named file as it was.
+  std::vector<std::pair<std::string, PathOutput>> files;
   try {
-    text = run_veltide(options, static_cast<std::int64_t>(std::time(nullptr)));
+    for (const std::optional<std::string>* name :
+         {&options.output, &options.sky.svg, &options.sky.png, &options.sky.html})
+      if (*name) files.emplace_back(**name, begin_path_output(**name));
+  } catch (const FileError& error) {
+    std::cerr << "veltide: " << error.what() << "\n";
+    return exit_status::failure_report;
+  }
+  // Standard output that fails (a closed pipe, a full disk) ends the run: nothing more can
+  // reach it. finish_standard_output names the failure.
+  struct StandardOutputFailed {};
+  bool text_on_standard_output = false;
+  VeltideOutputs outputs;
+  outputs.text = [&](std::string_view part) {
+    if (options.output) {
+      path_output_write(files.front().second, part);
+      return;
+    }
+    text_on_standard_output = true;
+    if (!write_standard_output(part)) throw StandardOutputFailed{};
+  };
+  outputs.file = [&files](const std::string& name, std::string_view bytes) {
+    for (auto& [named, file] : files)
+      if (named == name) path_output_write(file, bytes);
+  };
+  // A report cut short on standard output says so at its end, so that what was written is not
+  // taken for the whole.
+  auto failed = [&](int status) {
+    if (text_on_standard_output) write_standard_output("veltide: the output is incomplete\n");
+    return status;
+  };
+  try {
+    run_veltide(options, static_cast<std::int64_t>(std::time(nullptr)), outputs);
+  } catch (const StandardOutputFailed&) {
+    return exit_status::normal;
   } catch (const UsageError& error) {
     std::cerr << "veltide: " << error.what() << "\n";
-    return exit_status::usage;
+    return failed(exit_status::usage);
   } catch (const StationNameError& error) {
     std::cerr << "veltide: " << error.what() << "\n";
     for (const std::string& line : error.candidates) std::cerr << "  " << line << "\n";
-    return exit_status::usage;
+    return failed(exit_status::usage);
   } catch (const Failure& failure) {
     // A station whose values overflow, or a file that cannot be read as it is read.
     std::cerr << failure_diagnostic("veltide: " + options.station, failure) << "\n";
-    return exit_status::failure_report;
+    return failed(exit_status::failure_report);
   } catch (const std::exception& error) {
+    std::cerr << "veltide: " << error.what() << "\n";
+    return failed(exit_status::failure_report);
+  }
+  try {
+    for (auto& entry : files) path_output_flush(entry.second);
+    for (auto& entry : files) path_output_commit(entry.second);
+  } catch (const FileError& error) {
     std::cerr << "veltide: " << error.what() << "\n";
     return exit_status::failure_report;
   }
-  if (options.output) {
-    try {
-      replace_file(*options.output, text);
-    } catch (const FileError& error) {
-      std::cerr << "veltide: " << error.what() << "\n";
-      return exit_status::failure_report;
-    }
-    return exit_status::normal;
-  }
-  write_standard_output(text);
   return exit_status::normal;
 }
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <optional>
 
@@ -515,6 +517,212 @@ std::string icalendar_report(const Report& r) {
   return out;
 }
 
+// A series written as it is predicted: each row formatted into a buffer without building
+// strings (digits by integer arithmetic and std::to_chars, the zone's offset and
+// abbreviation once per offset period, the date once a day), the buffer given to the sink
+// in chunks of about 64 KiB.
+
+void append_digits(std::string& out, int value, int width) {
+  char digits[12];
+  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+  (void)error;
+  const auto length = static_cast<int>(end - digits);
+  if (value >= 0 && length < width) out.append(static_cast<std::size_t>(width - length), '0');
+  out.append(digits, end);
+}
+
+// "2027-01-05" as "%04d-%02d-%02d" writes it.
+void append_date(std::string& out, const RowReading& r) {
+  if (r.year < 0) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", r.year, r.month, r.day);
+    out += text;
+    return;
+  }
+  append_digits(out, r.year, 4);
+  out += '-';
+  append_digits(out, r.month, 2);
+  out += '-';
+  append_digits(out, r.day, 2);
+}
+
+// "04:12", or "04:12:30" when the instant has seconds.
+void append_clock(std::string& out, const RowReading& r) {
+  append_digits(out, r.hour, 2);
+  out += ':';
+  append_digits(out, r.minute, 2);
+  if (r.second != 0) {
+    out += ':';
+    append_digits(out, r.second, 2);
+  }
+}
+
+void append_iso_time(std::string& out, const RowReading& r) {
+  append_date(out, r);
+  out += 'T';
+  append_clock(out, r);
+  out += *r.offset;
+}
+
+// "%.2f" (std::to_chars with a precision rounds as printf does), with "-0.00" as "0.00".
+std::size_t two_decimals_into(char* text, std::size_t size, double value) {
+  const auto [end, error] = std::to_chars(text, text + size, value, std::chars_format::fixed, 2);
+  if (error != std::errc{})
+    return static_cast<std::size_t>(std::snprintf(text, size, "%.2f", value));
+  const auto length = static_cast<std::size_t>(end - text);
+  if (std::string_view(text, length) == "-0.00") {
+    std::memcpy(text, "0.00", 4);
+    return 4;
+  }
+  return length;
+}
+
+void append_two_decimals(std::string& out, double value) {
+  char text[400];  // the largest double has 309 digits
+  out.append(text, two_decimals_into(text, sizeof text, value));
+}
+
+// As "%9s" writes a number of two decimals: blanks before it up to `width` characters.
+void append_two_decimals_right(std::string& out, double value, std::size_t width) {
+  char text[400];
+  const std::size_t length = two_decimals_into(text, sizeof text, value);
+  if (length < width) out.append(width - length, ' ');
+  out.append(text, length);
+}
+
+// As "%-Ns" pads a text written since `start`: blanks after it up to `width` characters.
+void pad_from(std::string& out, std::size_t start, std::size_t width) {
+  if (out.size() - start < width) out.append(width - (out.size() - start), ' ');
+}
+
+bool plain_csv(const std::string& text) {
+  return text.find_first_of(",\"\r\n") == std::string::npos;
+}
+
+bool plain_json(const std::string& text) {
+  for (char c : text)
+    if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20) return false;
+  return true;
+}
+
+// A value row of a series, as text_report writes it (its day's heading first on a new day).
+void text_row(ReportStream& s, const ReportRow& row) {
+  const Report& r = *s.report;
+  std::string& out = s.buffer;
+  const RowReading reading = read_row_clock(s.clock, row.utc_seconds);
+  if (reading.day_number != s.heading_day) {
+    out += '\n';
+    out += weekday_names[reading.weekday];
+    out += ' ';
+    append_date(out, reading);
+    out += '\n';
+    s.heading_day = reading.day_number;
+  }
+  out += "  ";
+  const std::size_t time_start = out.size();
+  append_clock(out, reading);
+  out += ' ';
+  out += *reading.abbreviation;
+  pad_from(out, time_start, 13);
+  out += ' ';
+  append_two_decimals_right(out, row.value, 9);
+  out += ' ';
+  out += r.unit_symbol;
+  out += '\n';
+}
+
+// A value row of a series, as csv_report writes it.
+void csv_row(ReportStream& s, const ReportRow& row) {
+  const Report& r = *s.report;
+  std::string& out = s.buffer;
+  const RowReading reading = read_row_clock(s.clock, row.utc_seconds);
+  append_iso_time(out, reading);
+  out += ',';
+  out +=
+      plain_csv(*reading.abbreviation) ? *reading.abbreviation : csv_field(*reading.abbreviation);
+  out += ',';
+  append_two_decimals(out, row.value);
+  out += ',';
+  if (r.current) {
+    if (const std::optional<double> direction = row_direction(r, row))
+      append_digits(out, static_cast<int>(std::lround(*direction) % 360), 0);
+    out += ',';
+  }
+  out += s.fixed_fields;
+  out += "\r\n";
+}
+
+// A value row of a series, as json_report writes it.
+void json_row(ReportStream& s, const ReportRow& row) {
+  std::string& out = s.buffer;
+  const RowReading reading = read_row_clock(s.clock, row.utc_seconds);
+  out += s.rows ? ",\n    {" : "\n    {";
+  out += "\"time\": \"";
+  append_iso_time(out, reading);
+  out += "\", \"abbreviation\": ";
+  if (plain_json(*reading.abbreviation)) {
+    out += '"';
+    out += *reading.abbreviation;
+    out += '"';
+  } else {
+    out += json_string(*reading.abbreviation);
+  }
+  out += ", \"value\": ";
+  append_two_decimals(out, row.value);
+  out += '}';
+}
+
+void format_row(ReportStream& s, const ReportRow& row) {
+  switch (s.format) {
+    case OutputFormat::text:
+      text_row(s, row);
+      break;
+    case OutputFormat::csv:
+      csv_row(s, row);
+      break;
+    case OutputFormat::json:
+      json_row(s, row);
+      break;
+    case OutputFormat::icalendar:
+      break;
+  }
+  ++s.rows;
+}
+
+constexpr std::size_t stream_chunk_bytes = 65536;
+
+void flush_stream(ReportStream& s) {
+  if (s.buffer.empty()) return;
+  s.sink(s.buffer);
+  s.buffer.clear();
+}
+
+// The head and the end of the report, cut from format_report's text of the first row and a
+// second one (a day, an hour, a minute and a second later, the value negated): what stands
+// before and after the rows as this stream writes them. When the two do not agree (a form of
+// row this stream does not know), the rows are kept and format_report writes them all.
+void start_rows(ReportStream& s, const ReportRow& first) {
+  s.started = true;
+  const Report& r = *s.report;
+  ReportRow second = first;
+  second.utc_seconds += 86400 + 3661;
+  second.value = -first.value;
+  Report sample = r;
+  sample.rows = {first, second};
+  const std::string whole = format_report(sample, s.format);
+  ReportStream trial = report_stream(r, s.format, {});
+  format_row(trial, first);
+  format_row(trial, second);
+  const std::size_t at =
+      s.format == OutputFormat::icalendar ? std::string::npos : whole.find(trial.buffer);
+  if (r.prediction != Prediction::series || at == std::string::npos ||
+      whole.find(trial.buffer, at + 1) != std::string::npos) {
+    s.whole = true;
+    return;
+  }
+  s.buffer += whole.substr(0, at);
+  s.tail = whole.substr(at + trial.buffer.size());
+}
 }  // namespace
 
 std::string credit_words(const Report& report) {
@@ -572,4 +780,39 @@ std::string format_report(const Report& report, OutputFormat format) {
       return icalendar_report(report);
   }
   return "";
+}
+
+ReportStream report_stream(const Report& report, OutputFormat format,
+                           std::function<void(std::string_view)> sink) {
+  ReportStream s;
+  s.report = &report;
+  s.format = format;
+  s.sink = std::move(sink);
+  s.clock = row_clock(report.clock);
+  s.fixed_fields = csv_field(report.unit_symbol) + "," +
+                   csv_field(report.current ? "" : report.datum) + "," +
+                   csv_field(report.station_name) + "," +
+                   csv_field(report.credit ? credit_line(*report.credit) : "");
+  return s;
+}
+
+void write_report_row(ReportStream& s, const ReportRow& row) {
+  if (!s.started) start_rows(s, row);
+  if (s.whole) {
+    s.kept.push_back(row);
+    return;
+  }
+  format_row(s, row);
+  if (s.buffer.size() >= stream_chunk_bytes) flush_stream(s);
+}
+
+void end_report(ReportStream& s) {
+  if (!s.started || s.whole) {
+    Report whole = *s.report;
+    whole.rows = std::move(s.kept);
+    s.buffer = format_report(whole, s.format);
+  } else {
+    s.buffer += s.tail;
+  }
+  flush_stream(s);
 }

@@ -4,12 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "forecast/output_clock.h"
 #include "stationfiles/station_credit.h"
+#include "tools/veltide/row_clock.h"
 #include "tools/veltide/veltide_options.h"
 
 struct ReportRow {
@@ -69,6 +72,30 @@ struct Report {
 std::string credit_words(const Report& report);
 
 std::string format_report(const Report& report, OutputFormat format);
+
+// A series report written as it is predicted: its rows one by one, each part going to `sink`
+// in chunks of about 64 KiB, so that memory does not grow with the number of rows; the bytes
+// are those of format_report for the same rows. (A report of another kind, or a form of row
+// the stream does not write itself, is kept and written by format_report at its end.)
+struct ReportStream {
+  const Report* report = nullptr;  // its `rows` are not read
+  OutputFormat format = OutputFormat::text;
+  std::function<void(std::string_view)> sink;
+  std::string buffer;
+  bool started = false;  // the head written (or the rows found to be kept)
+  bool whole = false;    // the rows kept for format_report
+  std::vector<ReportRow> kept;
+  std::string tail;                      // what follows the rows
+  std::size_t rows = 0;                  // rows written so far
+  std::int64_t heading_day = INT64_MIN;  // the day of the last text heading
+  RowClock clock;
+  std::string fixed_fields;  // a CSV row's last fields: unit, datum, station and credit
+};
+ReportStream report_stream(const Report& report, OutputFormat format,
+                           std::function<void(std::string_view)> sink);
+void write_report_row(ReportStream& stream, const ReportRow& row);
+// The report's end; every byte given to the sink.
+void end_report(ReportStream& stream);
 
 // ISO 8601 local time with its UTC offset, to the minute ("2027-01-05T04:12-08:00") or, when
 // it has seconds, to the second; without an offset on a clock whose offset is not known.

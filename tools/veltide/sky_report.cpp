@@ -180,7 +180,7 @@ std::string picture_title(const Report& report) {
 
 void write_pictures(const SkyOptions& o, const Report& report, const CurveSource& curve,
                     std::int64_t from_utc, std::int64_t to_utc,
-                    const std::optional<Observer>& observer) {
+                    const std::optional<Observer>& observer, const NamedFileWriter& write_file) {
   if (!o.graphs()) return;
   if (to_utc - from_utc > static_cast<std::int64_t>(longest_graph_days) * 86400 + 7200)
     throw UsageError("--svg and --png draw at most 62 days");
@@ -205,17 +205,17 @@ void write_pictures(const SkyOptions& o, const Report& report, const CurveSource
   r.width_px = o.width_px;
   r.height_px = o.height_px;
   const GraphGeometry geometry = graph_geometry(graph_input(curve, r));
-  if (o.svg) replace_file(*o.svg, svg_document(geometry));
+  if (o.svg) write_file(*o.svg, svg_document(geometry));
   if (o.png) {
     std::string png, error;
     if (!png_graph(geometry, png, error)) throw std::runtime_error("the PNG: " + error);
-    replace_file(*o.png, png);
+    write_file(*o.png, png);
   }
 }
 
 void write_calendar(const SkyOptions& o, const Report& report, const CurveSource& curve, int year,
                     int month, int month_count, const std::optional<Observer>& observer,
-                    const std::vector<ReportWindow>& windows) {
+                    const std::vector<ReportWindow>& windows, const NamedFileWriter& write_file) {
   MonthCalendarRequest r;
   r.title = picture_title(report);
   r.credit = credit_words(report);
@@ -231,5 +231,5 @@ void write_calendar(const SkyOptions& o, const Report& report, const CurveSource
   for (const ReportWindow& w : windows)
     r.windows.push_back({static_cast<double>(w.start_utc), static_cast<double>(w.end_utc)});
   if (o.window_condition) r.window_words = window_rule_words(o, report.current, report.unit_symbol);
-  replace_file(*o.html, month_calendar_html(curve, r));
+  write_file(*o.html, month_calendar_html(curve, r));
 }

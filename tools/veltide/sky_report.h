@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "graphs/curve_source.h"
@@ -33,12 +34,16 @@ std::vector<ReportWindow> report_windows(const std::function<CurveSample(double 
 // "height above 8.00 ft, in daylight, at least 1h00m"
 std::string window_rule_words(const SkyOptions& options, bool current, const std::string& symbol);
 
-// Writes the graph (--svg, --png) of [from, to), its windows those of the report, and the
-// calendar (--html) of the months of `calendar_curve` with the windows of those months. Throws
-// UsageError for a graph longer than longest_graph_days, FileError when a file cannot be written.
+// Where a picture's or the calendar's bytes go: the file named by its option.
+using NamedFileWriter = std::function<void(const std::string& path, std::string_view bytes)>;
+
+// Makes the graph (--svg, --png) of [from, to), its windows those of the report, and the
+// calendar (--html) of the months of `calendar_curve` with the windows of those months,
+// giving each file's bytes to `write_file`. Throws UsageError for a graph longer than
+// longest_graph_days; what `write_file` throws.
 void write_pictures(const SkyOptions& options, const Report& report, const CurveSource& curve,
                     std::int64_t from_utc, std::int64_t to_utc,
-                    const std::optional<Observer>& observer);
+                    const std::optional<Observer>& observer, const NamedFileWriter& write_file);
 void write_calendar(const SkyOptions& options, const Report& report, const CurveSource& curve,
                     int year, int month, int month_count, const std::optional<Observer>& observer,
-                    const std::vector<ReportWindow>& windows);
+                    const std::vector<ReportWindow>& windows, const NamedFileWriter& write_file);

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <iterator>
 #include <optional>
+#include <utility>
 
 #include "common/lower_case.h"
 #include "common/number_scanner.h"
@@ -176,6 +179,35 @@ TypedTime parse_typed_time(const std::string& text) {
   return TypedTime{date->year, date->month, date->day, *hour, *minute, *second};
 }
 
+namespace {
+
+// Whether two output names reach one file: the same path once links and "." and ".." are
+// resolved, or two names of one existing file (a hard link).
+bool same_file(const std::string& a, const std::string& b) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path first = fs::weakly_canonical(fs::absolute(a, error), error);
+  const fs::path second = fs::weakly_canonical(fs::absolute(b, error), error);
+  if (!error && first == second) return true;
+  return fs::exists(a, error) && fs::exists(b, error) && fs::equivalent(a, b, error);
+}
+
+// The outputs are one set, each written whole or not at all: one file named by two of them
+// would be written twice over.
+void check_outputs_distinct(const VeltideOptions& o) {
+  const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
+      {"-o", &o.output}, {"--svg", &o.sky.svg}, {"--png", &o.sky.png}, {"--html", &o.sky.html}};
+  for (std::size_t i = 0; i < std::size(outputs); ++i)
+    for (std::size_t j = i + 1; j < std::size(outputs); ++j)
+      if (*outputs[i].second && *outputs[j].second &&
+          same_file(**outputs[i].second, **outputs[j].second))
+        throw UsageError(std::string(outputs[i].first) + " and " + outputs[j].first +
+                         " name the same file " + **outputs[j].second +
+                         ": give each output a file of its own");
+}
+
+}  // namespace
+
 VeltideOptions parse_veltide_options(const std::vector<std::string>& arguments) {
   VeltideOptions o;
   std::vector<std::string> names;
@@ -321,5 +353,6 @@ VeltideOptions parse_veltide_options(const std::vector<std::string>& arguments) 
     throw UsageError("--format ics holds events: it goes with highs and lows, not --step or --at");
   if (!o.times.empty() && (o.from || o.to || o.days))
     throw UsageError("--at gives its own times: no --from, --to or --days with it");
+  check_outputs_distinct(o);
   return o;
 }

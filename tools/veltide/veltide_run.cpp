@@ -152,6 +152,12 @@ std::optional<double> stored_datum_level(const StationFacts& facts, const std::s
   return std::nullopt;
 }
 
+// The report's text, its rows gathered whole.
+void write_report(const Report& report, OutputFormat format,
+                  const std::function<void(std::string_view)>& text) {
+  text(format_report(report, format));
+}
+
 }  // namespace
 
 std::string unknown_clock_refusal(const std::string& what) {
@@ -192,7 +198,8 @@ OutputClock report_clock(const std::string& zone_choice, const FoundStation& sta
                    ": no such time zone (give station, lst, utc or a zone such as Europe/Dublin)");
 }
 
-std::string run_veltide(const VeltideOptions& o, std::int64_t now_utc_seconds) {
+void run_veltide(const VeltideOptions& o, std::int64_t now_utc_seconds,
+                 const VeltideOutputs& outputs) {
   const FoundStation found = find_named_station(o.station, o.database);
   if (!found.lookup_note.empty()) std::cerr << "veltide: " << found.lookup_note << "\n";
   // The standard time of the constants: the station's own, else --standard-offset's; a
@@ -351,7 +358,8 @@ std::string run_veltide(const VeltideOptions& o, std::int64_t now_utc_seconds) {
            (predictor.differences ? v.rate : value_rate(predictor.harmonic.station, v)) *
                units.factor});
     }
-    return format_report(report, o.format);
+    write_report(report, o.format, outputs.text);
+    return;
   }
 
   const std::int64_t first_day = o.from ? days_of(*o.from, report.clock, now_utc_seconds)
@@ -438,11 +446,9 @@ std::string run_veltide(const VeltideOptions& o, std::int64_t now_utc_seconds) {
     report.windows = report_windows(shown_at, turns, from, to, o.sky, observer);
     if (observer && (o.sky.sun_moon || o.sky.twilight))
       report.rows = sky_rows(*observer, report.clock, from, to, o.sky.twilight);
-  } else {
-    for (std::int64_t t = from; t < to; t += o.step_seconds)
-      report.rows.push_back({t, "", shown(predicted_at(predictor, t).value), std::nullopt});
   }
-  if (o.sky.graphs()) write_pictures(o.sky, report, curve_of(from, to), from, to, observer);
+  if (o.sky.graphs())
+    write_pictures(o.sky, report, curve_of(from, to), from, to, observer, outputs.file);
   if (o.sky.html) {
     // The windows of the calendar's whole months, which may reach beyond the report's span.
     std::vector<ReportWindow> calendar_windows;
@@ -453,7 +459,28 @@ std::string run_veltide(const VeltideOptions& o, std::int64_t now_utc_seconds) {
       calendar_windows = report_windows(shown_at, turns, span_from, span_to, o.sky, observer);
     }
     write_calendar(o.sky, report, curve_of(span_from, span_to), first_reading.year,
-                   first_reading.month, calendar_months, observer, calendar_windows);
+                   first_reading.month, calendar_months, observer, calendar_windows, outputs.file);
   }
-  return format_report(report, o.format);
+  if (o.prediction != Prediction::series) {
+    write_report(report, o.format, outputs.text);
+    return;
+  }
+  // A series is written as it is predicted, a chunk at a time, never held whole.
+  ReportStream stream = report_stream(report, o.format, outputs.text);
+  ReportRow row;
+  for (std::int64_t t = from; t < to; t += o.step_seconds) {
+    row.utc_seconds = t;
+    row.value = shown(predicted_at(predictor, t).value);
+    write_report_row(stream, row);
+  }
+  end_report(stream);
+}
+
+std::string run_veltide(const VeltideOptions& options, std::int64_t now_utc_seconds) {
+  std::string text;
+  VeltideOutputs outputs;
+  outputs.text = [&text](std::string_view part) { text += part; };
+  outputs.file = [](const std::string& path, std::string_view bytes) { replace_file(path, bytes); };
+  run_veltide(options, now_utc_seconds, outputs);
+  return text;
 }
