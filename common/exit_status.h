@@ -1,4 +1,6 @@
-// The exit statuses of every program of the system (velmar, velcon, velimport, velprint).
+// The exit statuses of every program of the system (velmar, velcon, velimport, veltide,
+// velprint, velfit): the one table they share. Each program's --help and manual page name
+// the ones it uses (a test compares the two).
 #pragma once
 
 namespace exit_status {

@@ -25,7 +25,8 @@ const char* const velimport_usage_text =
     "Without --db, a name xtide-data does not name by itself is also looked for in the\n"
     "world tide database when it is installed; a name matching nothing gets spellings.\n"
     "Exit status: 0 done, 1 a database, station or file that cannot be read or written\n"
-    "(nothing changed), 2 a usage error, 128 + the signal after SIGINT, SIGTERM or SIGHUP.\n";
+    "(nothing changed), 2 a usage error, 128 + the signal after SIGINT, SIGTERM, SIGHUP\n"
+    "or SIGQUIT.\n";
 
 namespace {
 

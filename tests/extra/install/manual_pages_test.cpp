@@ -26,7 +26,7 @@ struct Program {
 
 const std::vector<Program> programs = {
     {"velmar", VELMAR_BINARY},     {"velcon", VELCON_BINARY},   {"velimport", VELIMPORT_BINARY},
-    {"velprint", VELPRINT_BINARY}, {"veltide", VELTIDE_BINARY},   {"velfit", VELFIT_BINARY},
+    {"velprint", VELPRINT_BINARY}, {"veltide", VELTIDE_BINARY}, {"velfit", VELFIT_BINARY},
 };
 
 fs::path page_source(const Program& program) {
@@ -127,6 +127,44 @@ TEST(ManualPages, NameEveryOptionOfTheProgramsHelp) {
     for (const std::string& option : options) {
       EXPECT_TRUE(names_word(text, option)) << program.name << "'s page lacks " << option;
     }
+  }
+}
+
+// The statuses a text names: the numbers that open its items ("0 done, 1 a ..., 2 ..."), and
+// 128 for "128 + the signal" or "128 plus the signal number".
+std::set<int> statuses_named(const std::string& text, const std::regex& item) {
+  std::set<int> found;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), item); it != std::sregex_iterator();
+       ++it)
+    found.insert(std::stoi((*it)[1]));
+  std::string flat;  // one space for each run of blanks and line ends
+  for (const char c : text) {
+    const bool blank = c == ' ' || c == '\n';
+    if (!blank || (!flat.empty() && flat.back() != ' ')) flat += blank ? ' ' : c;
+  }
+  if (flat.find("128 + the signal") != std::string::npos ||
+      flat.find("128 plus the signal") != std::string::npos)
+    found.insert(128);
+  std::erase_if(found, [](int status) { return status > 128; });
+  return found;
+}
+
+TEST(ManualPages, NameTheStatusesTheProgramsHelpNames) {
+  for (const Program& program : programs) {
+    const ProgramRun help = run_program_headless({program.binary, "--help"}, "");
+    const std::size_t line = help.out.find("Exit status:");
+    if (line == std::string::npos) continue;
+    const std::string help_statuses = help.out.substr(line, help.out.find('.', line) - line);
+    const std::string text = rendered_text(page_source(program));
+    const std::size_t section = text.find("\nEXIT STATUS\n");
+    ASSERT_NE(section, std::string::npos) << program.name;
+    const std::size_t next = text.find("\nENVIRONMENT\n", section);
+    const std::string page_statuses = text.substr(section, next - section);
+    EXPECT_EQ(statuses_named(help_statuses, std::regex(R"re((?:: |, )(\d+) )re")),
+              statuses_named(page_statuses, std::regex(R"re(\n {7}(\d+)\b)re")))
+        << program.name << ":\n"
+        << help_statuses << "\n"
+        << page_statuses;
   }
 }
 
