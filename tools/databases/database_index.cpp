@@ -20,7 +20,11 @@ namespace fs = std::filesystem;
 
 // The first line of every index file; the number changes with the layout, so that an
 // index of another layout is rebuilt.
-constexpr const char* index_magic = "velmar database index 2";
+// The layout number is also in the file's name, so that programs built with different
+// layouts (two installed versions) keep an index each instead of rebuilding each other's.
+#define VELMAR_INDEX_LAYOUT "2"
+constexpr const char* index_magic = "velmar database index " VELMAR_INDEX_LAYOUT;
+constexpr const char* index_extension = ".v" VELMAR_INDEX_LAYOUT ".index";
 // An index file larger than this is not ours (the world database's is about 1 MB).
 constexpr std::uintmax_t largest_index_bytes = 64u << 20;
 
@@ -109,15 +113,18 @@ std::optional<IndexedStation> parse_station(const std::vector<std::string>& f) {
   return s;
 }
 
-void notice_slow_build(const std::string& path) {
+}  // namespace
+
+void notice_index_build(const std::string& path) {
+  // Only a person watching a terminal is told: a script's standard error (and a test's)
+  // stays as the run's outcome makes it, however slow the machine is.
+  if (!::isatty(STDERR_FILENO)) return;
   const auto directory = index_cache_directory();
   std::cerr << program_invocation_short_name << ": checking " << path
             << " and indexing its stations (once"
             << (directory ? ": the index is kept in " + directory->string() : std::string())
             << ")\n";
 }
-
-}  // namespace
 
 std::optional<DatabaseFileKey> database_file_key(const std::string& path) {
   struct stat status {};
@@ -147,7 +154,7 @@ std::optional<fs::path> index_file_path(const std::string& database_path) {
   const auto directory = index_cache_directory();
   if (!directory) return std::nullopt;
   return *directory / (fs::path(database_path).filename().string() + "-" +
-                       hex64(fnv1a(database_path)) + ".index");
+                       hex64(fnv1a(database_path)) + index_extension);
 }
 
 std::string index_text(const DatabaseIndex& index) {
@@ -285,7 +292,7 @@ DatabaseIndex harmonic_database_index(const std::string& path) {
     return index;
   }
   if (auto stored = read_stored_index(*key, IndexedDatabase::tcd)) return *stored;
-  const DatabaseCheck check = check_harmonic_database(path, [&] { notice_slow_build(path); });
+  const DatabaseCheck check = check_harmonic_database(path, [&] { notice_index_build(path); });
   index.key = *key;
   index.verdict = check.verdict;
   for (const StationSummary& s : check.stations) {

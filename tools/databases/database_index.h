@@ -95,10 +95,14 @@ std::optional<DatabaseIndex> parse_index_text(const std::string& text);
 // The index of the TCD database at `path`: the stored one when its key matches, else built
 // by reading every record in a child process (libtcd stops a program with an assertion on
 // a damaged record, which must end only the child; its output is suppressed) and stored.
-// When building takes more than a second a line on standard error says so. A stop signal
-// (SIGINT, SIGTERM, SIGHUP) that arrives meanwhile ends the child and throws Interrupted.
-// A path that is not a regular file gives not_tcd with an empty key.
+// When building takes more than a second a line on standard error says so (on a terminal). A stop
+// signal (SIGINT, SIGTERM, SIGHUP) that arrives meanwhile ends the child and throws Interrupted. A
+// path that is not a regular file gives not_tcd with an empty key.
 DatabaseIndex harmonic_database_index(const std::string& path);
+
+// The line on standard error that says an index is being built (called once building has
+// taken more than a second), when standard error is a terminal.
+void notice_index_build(const std::string& database_path);
 
 // The index's stations as the TCD reader lists them (`database_stations()`), for the lookup
 // and the listings.

@@ -132,13 +132,6 @@ std::vector<IndexedStation> indexed_stations(const std::vector<NeapsStation>& st
   return indexed;
 }
 
-void notice_slow_check(const std::string& directory) {
-  const auto cache = index_cache_directory();
-  std::cerr << program_invocation_short_name << ": checking " << database_path(directory)
-            << " and indexing its stations (once"
-            << (cache ? ": the index is kept in " + cache->string() : std::string()) << ")\n";
-}
-
 // The world database read and indexed: the stations when `read` (else only when the index
 // must be built), and the index.
 struct NeapsReading {
@@ -183,7 +176,7 @@ NeapsReading read_neaps(bool read) {
   std::vector<NeapsStation> stations;
   try {
     std::function<void()> tell;
-    if (!stored) tell = [&] { notice_slow_check(directory); };
+    if (!stored) tell = [&] { notice_index_build(database_path(directory)); };
     stations = parse_neaps_lines(run_reader(node_program(), directory, tell));
   } catch (const NeapsError&) {
     throw;
