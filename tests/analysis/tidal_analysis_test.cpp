@@ -90,13 +90,18 @@ std::vector<ConstituentConstant> record_constants(const ConstituentSource& sourc
 }
 
 Synthetic synthetic_record(const ConstituentSource& source, double start_utc, double hours,
-                           double step_hours, double kept_share, FactorConvention convention) {
+                           double step_hours, double kept_share, FactorConvention convention,
+                           bool uneven = false) {
   Synthetic s;
   const long count = std::lround(hours / step_hours);
   s.constants = record_constants(source, static_cast<double>(count) * step_hours, step_hours);
   std::vector<double> all;
+  // Uneven sampling: each instant moved by up to 40 % of the step either way.
+  std::mt19937_64 random(11);
+  std::uniform_real_distribution<double> jitter(-0.4, 0.4);
   for (long i = 0; i < count; ++i)
-    all.push_back(start_utc + static_cast<double>(i) * step_hours * 3600.0);
+    all.push_back(start_utc +
+                  (static_cast<double>(i) + (uneven ? jitter(random) : 0.0)) * step_hours * 3600.0);
   // Gaps: runs of missing readings, a fifth of them in all, in ten stretches.
   std::vector<bool> keep(all.size(), true);
   if (kept_share < 1.0) {
@@ -140,6 +145,7 @@ struct RecoveryCase {
   double step_hours;
   double kept_share;
   FactorConvention convention;
+  bool uneven = false;
 };
 
 TEST(TidalAnalysis, RecoversKnownConstantsWithoutNoise) {
@@ -155,11 +161,13 @@ TEST(TidalAnalysis, RecoversKnownConstantsWithoutNoise) {
       {"a month over the new year", y2019 - 15 * 86400.0, 30 * 24, 0.1, 0.8,
        FactorConvention::yearly},
       {"two years, hourly", y2019, 2 * 8760, 1.0, 1.0, FactorConvention::yearly},
+      {"a month at uneven times, monthly factors", y2019 + 40 * 86400.0, 30 * 24, 0.1, 0.8,
+       FactorConvention::monthly, true},
   };
   for (const RecoveryCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const Synthetic s =
-        synthetic_record(source, c.start_utc, c.hours, c.step_hours, c.kept_share, c.convention);
+    const Synthetic s = synthetic_record(source, c.start_utc, c.hours, c.step_hours, c.kept_share,
+                                         c.convention, c.uneven);
     AnalysisOptions options;
     options.factors = c.convention;
     // The Rayleigh rule on the gappy record sees the same span, so it keeps the same set.
