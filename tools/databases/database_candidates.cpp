@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "tools/databases/database_index.h"
+
 namespace {
 
 constexpr std::string_view noaa_prefix = "noaa/";
@@ -9,6 +11,26 @@ constexpr std::string_view noaa_prefix = "noaa/";
 bool is_current_units(const std::string& level_units) { return level_units.rfind("knots", 0) == 0; }
 
 }  // namespace
+
+const std::vector<NeapsStation>& world_listed_stations() {
+  static const std::vector<NeapsStation> listed = [] {
+    std::vector<NeapsStation> stations;
+    for (const IndexedStation& i : neaps_index().stations) {
+      NeapsStation s;
+      s.id = i.id;
+      s.name = i.name_utf8;
+      s.current = i.current;
+      s.subordinate = i.subordinate;
+      s.latitude_deg = i.latitude_deg;
+      s.longitude_deg = i.longitude_deg;
+      s.region = i.region;
+      s.country = i.country;
+      stations.push_back(std::move(s));
+    }
+    return stations;
+  }();
+  return listed;
+}
 
 DatabaseCandidates database_candidates(const std::vector<StationSummary>* xtide,
                                        const std::vector<NeapsStation>* world,

@@ -33,6 +33,11 @@ DatabaseCandidates database_candidates(const std::vector<StationSummary>* xtide,
                                        const std::vector<NeapsStation>* world,
                                        const std::vector<std::string>* world_names);
 
+// The world database's stations as its index lists them (id, name, kind, place, region and
+// country; no constituents, offsets or licences), read once per process, so that a lookup
+// starts no node. Throws as neaps_index() does.
+const std::vector<NeapsStation>& world_listed_stations();
+
 // The lines that list ranked candidates for the user, at most `most` of them and then
 // "... and N more": "#record  name" for xtide-data, "id  name" for the world database,
 // "(also id)" for a station both hold.

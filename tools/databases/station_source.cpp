@@ -138,25 +138,12 @@ struct WorldDatabase {
 };
 const WorldDatabase& world_database(bool named) {
   static std::optional<WorldDatabase> world;
-  static std::vector<NeapsStation> listed;
   static std::optional<std::string> failure;
   if (!world && !failure) {
     try {
-      for (const IndexedStation& i : neaps_index().stations) {
-        NeapsStation s;
-        s.id = i.id;
-        s.name = i.name_utf8;
-        s.current = i.current;
-        s.subordinate = i.subordinate;
-        s.latitude_deg = i.latitude_deg;
-        s.longitude_deg = i.longitude_deg;
-        s.region = i.region;
-        s.country = i.country;
-        listed.push_back(std::move(s));
-      }
       WorldDatabase w;
-      w.stations = &listed;
-      w.names = neaps_display_names(listed);
+      w.stations = &world_listed_stations();
+      w.names = neaps_display_names(*w.stations);
       world = std::move(w);
     } catch (const Interrupted&) {
       throw;

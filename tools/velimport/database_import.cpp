@@ -1,5 +1,6 @@
 #include "tools/velimport/database_import.h"
 
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <vector>
@@ -28,16 +29,21 @@ std::optional<StationSummary> find_in_both(const std::vector<StationSummary>& st
                                            const std::string& wanted,
                                            std::vector<std::string>& world_ids,
                                            const std::string& xtide_refusal) {
-  const std::vector<NeapsStation>& world = neaps_stations();
+  // The names from the world database's index; its stations with their constants (node) only
+  // for a world station chosen, to check that it can be imported.
+  const std::vector<NeapsStation>& world = world_listed_stations();
   static const std::vector<std::string> names = neaps_display_names(world);
   auto take_world = [&](std::size_t index) -> std::optional<StationSummary> {
-    const NeapsStation& s = world[index];
+    const std::vector<NeapsStation>& full = neaps_stations();
+    const auto s = std::find_if(full.begin(), full.end(),
+                                [&](const NeapsStation& f) { return f.id == world[index].id; });
+    if (s == full.end()) throw ImportError(world[index].id + ": not in the world tide database");
     const NeapsStation* reference = nullptr;
-    if (s.subordinate && s.offsets)
-      for (const NeapsStation& r : world)
-        if (r.id == s.offsets->reference) reference = &r;
-    if (const auto refusal = neaps_import_refusal(s, reference)) throw ImportError(*refusal);
-    world_ids.push_back(s.id);
+    if (s->subordinate && s->offsets)
+      for (const NeapsStation& r : full)
+        if (r.id == s->offsets->reference) reference = &r;
+    if (const auto refusal = neaps_import_refusal(*s, reference)) throw ImportError(*refusal);
+    world_ids.push_back(s->id);
     return std::nullopt;
   };
   for (std::size_t i = 0; i < world.size(); ++i)
