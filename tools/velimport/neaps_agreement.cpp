@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "common/console.h"
+#include "forecast/yearly_prediction.h"
 #include "harmonic/astro_elements.h"
 #include "harmonic/constituent_factors.h"
 #include "harmonic/tide_evaluation.h"
@@ -50,7 +51,53 @@ std::string predictor_name(const std::string& name) {
   return name;
 }
 
+const char* mode_word(NodeCorrections mode) {
+  return mode == NodeCorrections::iho ? "iho" : "schureman";
+}
+
+// One extreme of a curve: hours from the month's start, level (station units), kind.
+struct TimedExtreme {
+  double hours = 0;
+  double level = 0;
+  bool high = false;
+};
+
+// Each of the predictor's extremes paired with the nearest of ours of its kind within
+// extreme_pairing_hours; the figures of the pairs into `a`.
+void pair_extremes(const std::vector<TimedExtreme>& reference,
+                   const std::vector<TimedExtreme>& ours, PredictionAgreement& a) {
+  std::vector<double> minutes, heights;
+  for (const TimedExtreme& r : reference) {
+    const TimedExtreme* nearest = nullptr;
+    for (const TimedExtreme& g : ours)
+      if (g.high == r.high &&
+          (!nearest || std::fabs(g.hours - r.hours) < std::fabs(nearest->hours - r.hours)))
+        nearest = &g;
+    if (!nearest || std::fabs(nearest->hours - r.hours) > extreme_pairing_hours) {
+      ++a.unpaired;
+      continue;
+    }
+    minutes.push_back(std::fabs(nearest->hours - r.hours) * 60);
+    heights.push_back(std::fabs(nearest->level - r.level));
+  }
+  a.reference_extremes = static_cast<int>(reference.size());
+  a.own_extremes = static_cast<int>(ours.size());
+  a.extremes = static_cast<int>(minutes.size());
+  a.median_minutes = median_of(minutes);
+  a.largest_minutes = largest_of(minutes);
+  a.median_height = median_of(heights);
+  a.largest_height = largest_of(heights);
+}
+
+double month_start_ms(double zone_hours) {
+  return (agreement_month_start_day - unix_epoch_day) * ms_per_day - zone_hours * ms_per_hour;
+}
+
 }  // namespace
+
+const char* node_corrections_name(NodeCorrections mode) {
+  return mode == NodeCorrections::iho ? "IHO" : "Schureman";
+}
 
 NeapsPredictor::NeapsPredictor() {
   node_.emplace(start_node_script(node_program(), neaps_predict_script, neaps_directory(), true));
@@ -67,29 +114,14 @@ NeapsPredictor::~NeapsPredictor() {
   }
 }
 
-const char* node_corrections_name(NodeCorrections corrections) {
-  return corrections == NodeCorrections::iho ? "IHO" : "Schureman";
-}
-
-NeapsPredictor::Answer NeapsPredictor::predict(const std::vector<NeapsConstituent>& constituents,
-                                               double start_ms, double days,
-                                               NodeCorrections corrections) {
-  std::ostringstream request;
-  request.precision(17);
-  request << "{\"c\":[";
-  for (std::size_t i = 0; i < constituents.size(); ++i)
-    request << (i ? "," : "") << "[\"" << constituents[i].name << "\"," << constituents[i].amplitude
-            << "," << constituents[i].phase_deg << "]";
-  request << "],\"start\":" << start_ms << ",\"end\":" << start_ms + days * ms_per_day
-          << ",\"n\":\"" << (corrections == NodeCorrections::iho ? "iho" : "schureman") << "\"}\n";
-  const std::string text = request.str();
+std::vector<std::string> NeapsPredictor::exchange(const std::string& text) {
   for (std::size_t sent = 0; sent < text.size();) {
     const ssize_t n = write(node_->input_fd(), text.data() + sent, text.size() - sent);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) throw std::runtime_error("the predictor stopped taking requests");
     sent += static_cast<std::size_t>(n);
   }
-  Answer answer;
+  std::vector<std::string> lines;
   while (true) {
     std::size_t line_end;
     while ((line_end = pending_.find('\n')) == std::string::npos) {
@@ -102,9 +134,26 @@ NeapsPredictor::Answer NeapsPredictor::predict(const std::vector<NeapsConstituen
       if (read == ChildProcess::Read::ended)
         throw std::runtime_error("the predictor ended without an answer");
     }
-    const std::string line = pending_.substr(0, line_end);
+    std::string line = pending_.substr(0, line_end);
     pending_.erase(0, line_end + 1);
-    if (line == "E") return answer;
+    if (line == "E") return lines;
+    lines.push_back(std::move(line));
+  }
+}
+
+NeapsPredictor::Answer NeapsPredictor::predict(const std::vector<NeapsConstituent>& constituents,
+                                               double start_ms, double days, NodeCorrections mode) {
+  std::ostringstream request;
+  request.precision(17);
+  request << "{\"c\":[";
+  for (std::size_t i = 0; i < constituents.size(); ++i)
+    request << (i ? "," : "") << "[\"" << constituents[i].name << "\"," << constituents[i].amplitude
+            << "," << constituents[i].phase_deg << "]";
+  request << "],\"start\":" << start_ms << ",\"end\":" << start_ms + days * ms_per_day
+          << ",\"n\":\"" << mode_word(mode) << "\"}\n";
+  Answer answer;
+  for (const std::string& line : exchange(request.str())) {
+    if (line.empty()) continue;
     std::istringstream fields(line.substr(1));
     if (line[0] == 'V') {
       double v;
@@ -116,6 +165,28 @@ NeapsPredictor::Answer NeapsPredictor::predict(const std::vector<NeapsConstituen
       answer.extremes.push_back({(ms - start_ms) / ms_per_hour, level, kind == "H"});
     }
   }
+  return answer;
+}
+
+std::vector<NeapsPredictor::Terms> NeapsPredictor::terms(const std::vector<std::string>& names,
+                                                         double at_ms, NodeCorrections mode) {
+  std::ostringstream request;
+  request.precision(17);
+  request << "{\"factors\":[";
+  for (std::size_t i = 0; i < names.size(); ++i)
+    request << (i ? "," : "") << '"' << names[i] << '"';
+  request << "],\"at\":" << at_ms << ",\"n\":\"" << mode_word(mode) << "\"}\n";
+  std::vector<Terms> out;
+  for (const std::string& line : exchange(request.str())) {
+    if (!line.starts_with("F ")) continue;
+    std::istringstream fields(line.substr(2));
+    Terms t;
+    fields >> t.name >> t.speed_deg_per_hour >> t.argument_deg >> t.node_factor;
+    t.argument_deg = std::fmod(t.argument_deg, 360.0);
+    if (t.argument_deg < 0) t.argument_deg += 360;
+    out.push_back(t);
+  }
+  return out;
 }
 
 std::vector<NeapsConstituent> predictor_constituents(const NeapsStation& station, bool ours_only) {
@@ -144,11 +215,10 @@ StoredNeapsStation stored_neaps_station(const NeapsStation& station) {
 
 PredictionAgreement measure_agreement(const NeapsStation& station, const StationConstants& stored,
                                       double zone_hours, bool ours_only, NeapsPredictor& predictor,
-                                      NodeCorrections corrections) {
-  const double start_ms =
-      (agreement_month_start_day - unix_epoch_day) * ms_per_day - zone_hours * ms_per_hour;
-  const NeapsPredictor::Answer reference = predictor.predict(
-      predictor_constituents(station, ours_only), start_ms, agreement_month_days, corrections);
+                                      NodeCorrections mode) {
+  const NeapsPredictor::Answer reference =
+      predictor.predict(predictor_constituents(station, ours_only), month_start_ms(zone_hours),
+                        agreement_month_days, mode);
 
   // velmar's values, as its reports compute them for a case of that month.
   const AstroElements elements = compute_elements(
@@ -172,27 +242,56 @@ PredictionAgreement measure_agreement(const NeapsStation& station, const Station
   a.largest_value = largest_of(value_differences);
   if (station_kind_of(stored.station_kind) != StationKind::tide) return a;
 
-  const std::vector<PredictedExtreme> ours =
-      predicted_extremes(stored, agreement_month_start_day, agreement_month_days);
-  std::vector<double> minutes, heights;
-  for (const NeapsPredictor::Extreme& r : reference.extremes) {
-    const PredictedExtreme* nearest = nullptr;
-    for (const PredictedExtreme& g : ours)
-      if (g.high == r.high &&
-          (!nearest || std::fabs(g.hours - r.hours) < std::fabs(nearest->hours - r.hours)))
-        nearest = &g;
-    if (!nearest || std::fabs(nearest->hours - r.hours) > extreme_pairing_hours) {
-      ++a.unpaired;
-      continue;
-    }
-    minutes.push_back(std::fabs(nearest->hours - r.hours) * 60);
-    heights.push_back(std::fabs(nearest->value - (r.level + stored.z0)));
+  std::vector<TimedExtreme> theirs, ours;
+  for (const NeapsPredictor::Extreme& r : reference.extremes)
+    theirs.push_back({r.hours, r.level + stored.z0, r.high});
+  for (const PredictedExtreme& g :
+       predicted_extremes(stored, agreement_month_start_day, agreement_month_days))
+    ours.push_back({g.hours, g.value, g.high});
+  pair_extremes(theirs, ours, a);
+  return a;
+}
+
+PredictionAgreement measure_yearly_agreement(const NeapsStation& station, double zone_hours,
+                                             NeapsPredictor& predictor, NodeCorrections mode,
+                                             const std::set<std::string>& left_out) {
+  const double start_ms = month_start_ms(zone_hours);
+  // Every constituent, SA_KV and S1_KV under the names the predictor knows them by (it
+  // would leave them out), so that the two sums hold the same terms.
+  std::vector<NeapsConstituent> given = predictor_constituents(station, false);
+  std::erase_if(given, [&](const NeapsConstituent& c) { return left_out.contains(c.name); });
+  for (NeapsConstituent& c : given) c.name = predictor_name(c.name);
+  const NeapsPredictor::Answer reference =
+      predictor.predict(given, start_ms, agreement_month_days, mode);
+  std::vector<FactConstituent> all;
+  for (const NeapsConstituent& c : station.constituents)
+    if (!left_out.contains(c.name)) all.push_back({c.name, c.amplitude, c.phase_deg});
+  StationData data;
+  data.station_kind = station.current ? 1 : 0;
+  YearlyPrediction yearly = yearly_prediction(data, all, 0);
+  const double start_seconds = start_ms / 1000;
+
+  PredictionAgreement a;
+  std::vector<double> value_differences;
+  for (std::size_t i = 0; i < reference.values.size(); ++i) {
+    const double seconds = start_seconds + static_cast<double>(i) * step_hours * 3600;
+    value_differences.push_back(
+        std::fabs(yearly_sample(yearly, seconds).tide_value - reference.values[i]));
   }
-  a.extremes = static_cast<int>(minutes.size());
-  a.median_minutes = median_of(minutes);
-  a.largest_minutes = largest_of(minutes);
-  a.median_height = median_of(heights);
-  a.largest_height = largest_of(heights);
+  a.values = static_cast<int>(value_differences.size());
+  a.median_value = median_of(value_differences);
+  a.largest_value = largest_of(value_differences);
+  if (station.current) return a;
+
+  std::vector<TimedExtreme> theirs, ours;
+  for (const NeapsPredictor::Extreme& r : reference.extremes)
+    theirs.push_back({r.hours, r.level, r.high});
+  const auto from = static_cast<std::int64_t>(std::floor(start_seconds));
+  const auto to = from + static_cast<std::int64_t>(agreement_month_days * 86400);
+  for (const StationEvent& e : yearly_events(yearly, from, to))
+    if (e.kind == EventKind::high || e.kind == EventKind::low)
+      ours.push_back({(e.utc_seconds - start_seconds) / 3600, e.value, e.kind == EventKind::high});
+  pair_extremes(theirs, ours, a);
   return a;
 }
 

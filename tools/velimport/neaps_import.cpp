@@ -133,9 +133,32 @@ void report_facts(const NeapsImport& done) {
   std::cout << "\n  attribution: " << f.attribution << "\n";
 }
 
+// One line of the agreement: the six-minute levels and, at a tide station, the highs and lows
+// paired. Where none pair (a station whose curve the predictor finds too flat to turn, or
+// turns that lie more than the pairing span apart) the line says so and gives no times: a
+// median of nothing is no agreement.
+void report_agreement_line(const std::string& what, const char* program,
+                           const PredictionAgreement& a, bool tide, const std::string& unit) {
+  std::cout << "    " << what << ": level median " << fixed(a.median_value, 3) << ", largest "
+            << fixed(a.largest_value, 3) << unit;
+  if (tide && a.extremes == 0) {
+    std::cout << "; no high or low paired (the predictor lists " << a.reference_extremes << ", "
+              << program << " " << a.own_extremes << "), no times compared";
+  } else if (tide) {
+    std::cout << "; highs and lows median " << fixed(a.median_minutes, 1) << " min and "
+              << fixed(a.median_height, 3) << unit << ", largest " << fixed(a.largest_minutes, 1)
+              << " min and " << fixed(a.largest_height, 3) << unit;
+    if (a.unpaired > 0)
+      std::cout << " (" << a.unpaired << " of the predictor's " << a.reference_extremes
+                << " unpaired)";
+  }
+  std::cout << "\n";
+}
+
 // velmar's predictions from the file just stored against the database's own predictor, with
-// all the station's constituents and with the 37 only (for a reference station whose file
-// holds the database's units: metres, or knots without --metric).
+// all the station's constituents and with the 37 only, and veltide's by the yearly method
+// with every constituent, in each of the predictor's nodal corrections (for a reference
+// station whose file holds the database's units: metres, or knots without --metric).
 void report_predictor_agreement(const NeapsStation& station, const NeapsImport& done, bool metric,
                                 std::optional<NeapsPredictor>& predictor) {
   if (!done.reference || (station_kind_of(done.station_kind) != StationKind::tide && metric))
@@ -147,30 +170,18 @@ void report_predictor_agreement(const NeapsStation& station, const NeapsImport& 
     const double zone = done.reference->local_zone_hours;
     const bool tide = station_kind_of(done.station_kind) == StationKind::tide;
     const std::string unit = tide ? " m" : " kn";
-    auto line = [&](const std::string& what, const PredictionAgreement& a) {
-      std::cout << "    " << what << ": level median " << fixed(a.median_value, 3) << ", largest "
-                << fixed(a.largest_value, 3) << unit;
-      // A station where no high or low of the predictor pairs with one of velmar's has no
-      // agreement of extremes to state.
-      if (tide && a.extremes == 0)
-        std::cout << "; no high or low paired (" << a.unpaired << " of the predictor's unpaired)";
-      else if (tide)
-        std::cout << "; highs and lows median " << fixed(a.median_minutes, 1) << " min and "
-                  << fixed(a.median_height, 3) << unit << ", largest "
-                  << fixed(a.largest_minutes, 1) << " min and " << fixed(a.largest_height, 3)
-                  << unit;
-      std::cout << "\n";
-    };
-    // Both of the predictor's modes of nodal corrections, each named.
+    const std::string count = std::to_string(station.constituents.size());
     for (const NodeCorrections mode : {NodeCorrections::schureman, NodeCorrections::iho}) {
       const PredictionAgreement all =
           measure_agreement(station, loaded.station, zone, false, *predictor, mode);
       const PredictionAgreement ours =
           measure_agreement(station, loaded.station, zone, true, *predictor, mode);
+      const PredictionAgreement yearly = measure_yearly_agreement(station, zone, *predictor, mode);
       std::cout << "  against @neaps/tide-predictor (" << node_corrections_name(mode)
                 << "), January 2026, six-minute values:\n";
-      line("all " + std::to_string(station.constituents.size()) + " constituents", all);
-      line("the 37 only", ours);
+      report_agreement_line("all " + count + " constituents", "velmar", all, tide, unit);
+      report_agreement_line("the 37 only", "velmar", ours, tide, unit);
+      report_agreement_line("veltide, yearly method, all " + count, "veltide", yearly, tide, unit);
     }
   } catch (const Interrupted&) {
     throw;
