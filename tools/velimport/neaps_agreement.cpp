@@ -263,9 +263,15 @@ PredictionAgreement measure_yearly_agreement(const NeapsStation& station, double
   for (NeapsConstituent& c : given) c.name = predictor_name(c.name);
   const NeapsPredictor::Answer reference =
       predictor.predict(given, start_ms, agreement_month_days, mode);
+  // veltide's constituents as it reads a world station: the conversion's names and phases
+  // (M3 half a turn on, as the import gives it; one entry for each of the database's, in
+  // its order).
+  const DatabaseStation converted = neaps_reference_station(station, station.name);
   std::vector<FactConstituent> all;
-  for (const NeapsConstituent& c : station.constituents)
-    if (!left_out.contains(c.name)) all.push_back({c.name, c.amplitude, c.phase_deg});
+  for (std::size_t i = 0; i < station.constituents.size(); ++i)
+    if (!left_out.contains(station.constituents[i].name))
+      all.push_back({converted.constituents[i].name, converted.constituents[i].amplitude,
+                     converted.constituents[i].epoch_deg});
   StationData data;
   data.station_kind = station.current ? 1 : 0;
   YearlyPrediction yearly = yearly_prediction(data, all, 0);

@@ -108,7 +108,7 @@ TEST(NeapsPredictorAgreement, ConstituentsDefinedOtherwiseDepartByTheMeasuredAmo
 }
 
 // veltide's default method at the five named ports against the predictor with every
-// constituent: within four minutes median in either mode (measured 1.3-3.3), and within a
+// constituent: within four minutes median in either mode (measured 0.5-2.5), and within a
 // minute (0.4-0.9) and 2 cm once the constituents the two define otherwise are left out of both
 // sums; what remains then is mostly the yearly method's u at the year's middle against the
 // predictor's u of each day.

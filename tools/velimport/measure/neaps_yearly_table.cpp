@@ -101,7 +101,8 @@ int main(int argc, char** argv) {
   }
   std::printf(
       "# veltide's default prediction (the yearly method: each UTC year's f and V0+u from the\n"
-      "# constituent catalogue, every constituent of the station) against @neaps/tide-predictor\n"
+      "# constituent catalogue, every constituent of the station, M3 half a turn on as the\n"
+      "# import and veltide convert it) against @neaps/tide-predictor\n"
       "# 0.11.0 with every constituent (SA_KV and S1_KV given as SA and S1), January 2026 in\n"
       "# each station's standard time; the predictor's extremes paired with veltide's nearest\n"
       "# of the same kind within %.0f h. Schureman: the predictor's nodeCorrections\n"
@@ -192,6 +193,11 @@ int main(int argc, char** argv) {
       std::printf("\n");
     }
   }
+  std::printf(
+      "# The terms above are the catalogue's and the predictor's for the same phase: velimport\n"
+      "# and veltide turn the database's M3 phase half a turn (as the predictor reads it), so\n"
+      "# M3 does not part the curves; the database's M3 phases at NOAA's stations are NOAA's\n"
+      "# own (San Francisco 37.6, as xtide-data's), which Schureman's M3 reads unturned.\n");
   std::printf("# the predictor knows no");
   for (const std::string& name : unknown) std::printf(" %s", name.c_str());
   std::printf(" (%zu of the database's %zu names; it leaves them out)\n", unknown.size(),
