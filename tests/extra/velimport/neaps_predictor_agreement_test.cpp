@@ -82,10 +82,12 @@ TEST(NeapsPredictorAgreement, ConstituentsDefinedAlikeAgreeWithTheCatalogue) {
 }
 
 // The constituents the two define otherwise, each with its measured departure (largest over
-// the nodal cycle; neaps_yearly_agreement.txt). The catalogue keeps Schureman's and
-// Foreman's definitions, which xtide-data's yearly tables share; the predictor takes the
-// IHO's extended Doodson numbers. M1: ours formula 207, T - s + h + p - 90 degrees with
-// u = -nu - Q; the predictor's IHO M1, T - s + h + p + 90 with its own u = xi - nu + Q. MSf:
+// the nodal cycle; neaps_yearly_agreement.txt). The catalogue keeps the definitions that
+// xtide-data's yearly tables share (Schureman's, Foreman's, the NOS M1); the predictor takes the
+// IHO's extended Doodson numbers. M1: ours the NOS M1 (T - s + h + p - 90, f and u from
+// the perigee and the node), which the predictor's IHO mode shares in f but turns by an
+// angle that runs with the perigee (up to 177 degrees); its Schureman mode is formula 207
+// (u = xi - nu + Q, f = fO1 / Qa), 93 degrees and 0.16 in f from ours. MSf:
 // ours the lunisolar synodic term with Mm's factor and no u (Schureman's A5); the
 // predictor's the compound S2 - M2 (M2's factor, -u of M2). M3 and S3: the predictor adds
 // half a turn to Schureman's 3T - 3s + 3h and 3T. T3: Foreman's 3T - h + p1, the predictor
@@ -93,11 +95,11 @@ TEST(NeapsPredictorAgreement, ConstituentsDefinedAlikeAgreeWithTheCatalogue) {
 // Foreman's with M2's factor.
 struct KnownDeparture {
   const char* name;
-  double argument_deg, factor;  // Schureman mode: at least / at most
+  double argument_deg, factor;  // measured in the Schureman mode: V0+u's and f's largest
 };
 TEST(NeapsPredictorAgreement, ConstituentsDefinedOtherwiseDepartByTheMeasuredAmounts) {
   SKIP_WITHOUT_NEAPS();
-  const KnownDeparture known[] = {{"M1", 95.3, 0.027},  {"MSF", 2.15, 0.093},  {"M3", 179.9, 0.001},
+  const KnownDeparture known[] = {{"M1", 92.95, 0.162}, {"MSF", 2.15, 0.093},  {"M3", 179.9, 0.001},
                                   {"S3", 179.9, 0.001}, {"3L2", 178.5, 0.304}, {"T3", 76.7, 0.001}};
   NeapsPredictor predictor;
   for (const KnownDeparture& k : known) {
