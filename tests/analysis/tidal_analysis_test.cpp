@@ -196,6 +196,30 @@ TEST(TidalAnalysis, RecoversKnownConstantsWithoutNoise) {
   }
 }
 
+// A linear trend beside the tide (a gauge sinking 12 mm a year) in a quarter with gaps,
+// fitted with the trend: the trend, the mean at the record's middle and the constants come
+// back exactly.
+TEST(TidalAnalysis, RecoversALinearTrend) {
+  const ConstituentSource source = catalogue_constituent_source();
+  const double start = 17897.0 * 86400.0 + 10 * 86400.0;
+  Synthetic s = synthetic_record(source, start, 90 * 24, 1.0, 0.8, FactorConvention::yearly);
+  const double middle = 0.5 * (s.times.front() + s.times.back());
+  for (std::size_t i = 0; i < s.times.size(); ++i)
+    s.values[i] += 0.012 * (s.times[i] - middle) / (8766.0 * 3600.0);
+  AnalysisOptions options;
+  options.trend = true;
+  const AnalysisResult result =
+      analyse_readings(record_of(s.times, s.values, 3600), source, options);
+  EXPECT_NEAR(result.trend_per_year, 0.012, 1e-9);
+  EXPECT_NEAR(result.mean, 0.35, 1e-9);
+  for (const ConstituentConstant& truth : s.constants) {
+    const FittedConstituent* f =
+        fitted(result, source.constituents[static_cast<std::size_t>(truth.position)].name);
+    ASSERT_NE(f, nullptr);
+    EXPECT_NEAR(f->amplitude, truth.amplitude, 1e-6 * truth.amplitude) << f->name;
+  }
+}
+
 TEST(TidalAnalysis, RayleighRuleOfAMonth) {
   const ConstituentSource source = catalogue_constituent_source();
   const RayleighChoice month =

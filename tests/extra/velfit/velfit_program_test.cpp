@@ -163,6 +163,10 @@ TEST(VelfitProgram, JsonReportReadsAsJsonAndGraphShowsThreeCurves) {
        "print(len(c))"},
       "");
   EXPECT_EQ(python.status, 0) << python.err;
+  const ProgramRun png = run_program_headless(
+      {VELFIT_BINARY, "--column", "Verified", "--graph", "fit.png", "mayport.csv"}, "");
+  ASSERT_EQ(png.status, 0) << png.err;
+  EXPECT_TRUE(file_text("fit.png").starts_with("\x89PNG\r\n\x1a\n"));
   const std::string svg = file_text("fit.svg");
   for (const char* curve : {"<polyline class=\"readings\"", "<polyline class=\"residual\"",
                             "<polyline class=\"curve\"", ">readings</text>", ">fit</text>"})
