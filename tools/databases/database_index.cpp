@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -111,6 +112,19 @@ std::optional<IndexedStation> parse_station(const std::vector<std::string>& f) {
   s.country = f[12];
   s.name_utf8 = f[13];
   return s;
+}
+
+// Temporary index files a killed program left (SIGKILL, a power cut): older than an hour,
+// so never one that a running store is writing.
+void remove_abandoned_temporaries(const fs::path& directory) {
+  std::error_code error;
+  const auto hour_ago = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const auto& entry : fs::directory_iterator(directory, error)) {
+    if (!entry.path().filename().string().starts_with(".velmar-index-")) continue;
+    std::error_code time_error;
+    const auto written = entry.last_write_time(time_error);
+    if (!time_error && written < hour_ago) fs::remove(entry.path(), time_error);
+  }
 }
 
 }  // namespace
@@ -259,6 +273,7 @@ bool store_index(const DatabaseIndex& index) {
   if (!file) return false;
   std::error_code error;
   fs::create_directories(file->parent_path(), error);
+  remove_abandoned_temporaries(file->parent_path());
   const std::string text = index_text(index);
   // Held stop signals: the temporary file is either renamed or removed before a signal
   // ends the program. (A SIGKILL may leave a .velmar-index-* file; it is never read.)

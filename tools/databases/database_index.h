@@ -85,6 +85,7 @@ std::optional<DatabaseIndex> read_stored_index(const DatabaseFileKey& key,
                                                IndexedDatabase database);
 // Stores `index` under its key's path, whole or not at all; false when it could not be
 // stored (no cache folder, a read-only one, a full disk): the caller goes on without it.
+// Temporary files that killed programs left there over an hour ago are removed.
 bool store_index(const DatabaseIndex& index);
 
 // The index text and its reading, for the store and for tests.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -150,6 +151,22 @@ TEST(StoredIndex, IsUsedOnlyUnderItsOwnKeyAndKindAndADamagedFileIsNotTrusted) {
   bytes[bytes.size() / 2] ^= 0x20;
   write_file_bytes(*file, bytes);
   EXPECT_FALSE(read_stored_index(index.key, IndexedDatabase::neaps));
+}
+
+TEST(StoredIndex, TemporaryFilesLeftByKilledProgramsAreRemovedWhenAnHourOld) {
+  ScratchDirectory scratch;
+  ScratchCache cache(scratch.path() / "cache");
+  fs::create_directories(cache.velmar());
+  const fs::path old_one = cache.velmar() / ".velmar-index-AbC123";
+  const fs::path new_one = cache.velmar() / ".velmar-index-XyZ789";
+  const fs::path other = cache.velmar() / "notes.txt";
+  for (const fs::path& file : {old_one, new_one, other}) write_file_bytes(file, "partial");
+  fs::last_write_time(old_one, fs::file_time_type::clock::now() - std::chrono::hours(2));
+  fs::last_write_time(other, fs::file_time_type::clock::now() - std::chrono::hours(2));
+  ASSERT_TRUE(store_index(sample_index()));
+  EXPECT_FALSE(fs::exists(old_one));
+  EXPECT_TRUE(fs::exists(new_one)) << "one that a running store may be writing";
+  EXPECT_TRUE(fs::exists(other));
 }
 
 TEST(StoredIndex, ACacheThatCannotBeWrittenIsNoFailure) {
