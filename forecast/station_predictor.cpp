@@ -90,6 +90,17 @@ ValueAndRate predicted_at(StationPredictor& p, std::int64_t utc_seconds) {
   return {mapped_value(p, t), (after - before) * 3600.0 / (2 * rate_half_width_seconds)};
 }
 
+void predicted_values_at_step(StationPredictor& p, std::int64_t from_utc, std::int64_t step_seconds,
+                              std::size_t count, double* values) {
+  if (!p.differences && p.method == PredictionMethod::yearly) {
+    yearly_values_at_step(p.yearly, static_cast<double>(from_utc),
+                          static_cast<double>(step_seconds), count, values);
+    return;
+  }
+  for (std::size_t i = 0; i < count; ++i)
+    values[i] = predicted_at(p, from_utc + static_cast<std::int64_t>(i) * step_seconds).value;
+}
+
 std::vector<StationEvent> predicted_events(StationPredictor& p, std::int64_t from_utc,
                                            std::int64_t to_utc) {
   if (!p.differences) return harmonic_events(p, from_utc, to_utc);

@@ -56,6 +56,11 @@ struct ValueAndRate {
   double rate = 0;
 };
 ValueAndRate predicted_at(StationPredictor& predictor, std::int64_t utc_seconds);
+// The values of `count` instants from `from_utc`, `step_seconds` apart, as predicted_at
+// gives them (by the yearly method to within 1e-9 of the station's units: rotated, see
+// yearly_values_at_step).
+void predicted_values_at_step(StationPredictor& predictor, std::int64_t from_utc,
+                              std::int64_t step_seconds, std::size_t count, double* values);
 
 // The events of [from_utc, to_utc) in time order.
 std::vector<StationEvent> predicted_events(StationPredictor& predictor, std::int64_t from_utc,

@@ -142,6 +142,49 @@ PredictionSample yearly_sample(YearlyPrediction& p, double utc_seconds) {
   return sample_of(p, y, (utc_seconds - y.start_utc_seconds) / seconds_per_hour);
 }
 
+void yearly_values_at_step(YearlyPrediction& p, double from_utc, double step_seconds,
+                           std::size_t count, double* values) {
+  std::vector<double> re, im, turn_re, turn_im;
+  std::size_t i = 0;
+  while (i < count) {
+    const double t = from_utc + static_cast<double>(i) * step_seconds;
+    const YearTerms& y = year_terms(p, year_of(t));
+    // The instants of this year from t, at most rotation_anchor_steps of them.
+    std::size_t n = 1;
+    while (n < rotation_anchor_steps && i + n < count &&
+           from_utc + static_cast<double>(i + n) * step_seconds < y.end_utc_seconds)
+      ++n;
+    // The phasors at t exactly, as sample_of computes them, and each one's turn per step.
+    const std::size_t terms = y.speed.size();
+    re.resize(terms);
+    im.resize(terms);
+    turn_re.resize(terms);
+    turn_im.resize(terms);
+    const double hours = (t - y.start_utc_seconds) / seconds_per_hour;
+    const double step_hours = step_seconds / seconds_per_hour;
+    for (std::size_t k = 0; k < terms; ++k) {
+      const double x = y.speed[k] * hours + y.phase[k];
+      const double a = y.amplitude_factor[k];
+      re[k] = a * std::cos(x);
+      im[k] = a * std::sin(x);
+      turn_re[k] = std::cos(y.speed[k] * step_hours);
+      turn_im[k] = std::sin(y.speed[k] * step_hours);
+    }
+    for (std::size_t j = 0; j < n; ++j) {
+      double sum = 0;
+      for (std::size_t k = 0; k < terms; ++k) sum += re[k];
+      if (p.signed_root) sum = sign_of(sum) * std::sqrt(std::fabs(sum));
+      values[i + j] = sum + p.z0;
+      for (std::size_t k = 0; k < terms; ++k) {
+        const double r = re[k] * turn_re[k] - im[k] * turn_im[k];
+        im[k] = re[k] * turn_im[k] + im[k] * turn_re[k];
+        re[k] = r;
+      }
+    }
+    i += n;
+  }
+}
+
 std::vector<StationEvent> yearly_events(YearlyPrediction& p, std::int64_t from_utc,
                                         std::int64_t to_utc) {
   const double from = static_cast<double>(from_utc), to = static_cast<double>(to_utc);

@@ -8,6 +8,7 @@
 // is searched on the curve of the year that holds it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -56,6 +57,14 @@ YearlyPrediction yearly_prediction(const StationData& station,
 // Value (z0 included), rate and acceleration of the sum at an instant, on the curve of the
 // UTC year that holds it.
 PredictionSample yearly_sample(YearlyPrediction& prediction, double utc_seconds);
+// The values (z0 included) of `count` instants from `from_utc`, `step_seconds` apart, as
+// yearly_sample gives them to within 1e-9 of the station's units: each constituent's phasor
+// is turned by its constant rotation from one instant to the next (one complex
+// multiplication instead of a cosine and a sine) and computed afresh from the cosine every
+// rotation_anchor_steps instants and at each new year, whose terms are looked up once.
+inline constexpr std::size_t rotation_anchor_steps = 1024;
+void yearly_values_at_step(YearlyPrediction& prediction, double from_utc, double step_seconds,
+                           std::size_t count, double* values);
 
 // The events of [from_utc, to_utc) in time order: every turn of the curve (highs and lows;
 // floods, ebbs and their weakenings) and, at a current station, every slack.

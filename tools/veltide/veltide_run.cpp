@@ -468,10 +468,16 @@ void run_veltide(const VeltideOptions& o, std::int64_t now_utc_seconds,
   // A series is written as it is predicted, a chunk at a time, never held whole.
   ReportStream stream = report_stream(report, o.format, outputs.text);
   ReportRow row;
-  for (std::int64_t t = from; t < to; t += o.step_seconds) {
-    row.utc_seconds = t;
-    row.value = shown(predicted_at(predictor, t).value);
-    write_report_row(stream, row);
+  std::vector<double> values(4096);
+  for (std::int64_t t = from; t < to;) {
+    const auto count = static_cast<std::size_t>(std::min<std::int64_t>(
+        static_cast<std::int64_t>(values.size()), (to - t + o.step_seconds - 1) / o.step_seconds));
+    predicted_values_at_step(predictor, t, o.step_seconds, count, values.data());
+    for (std::size_t i = 0; i < count; ++i, t += o.step_seconds) {
+      row.utc_seconds = t;
+      row.value = shown(values[i]);
+      write_report_row(stream, row);
+    }
   }
   end_report(stream);
 }
