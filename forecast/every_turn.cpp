@@ -30,7 +30,7 @@ double bisect(const F& f, double lo, double hi, int sign_lo) {
 }  // namespace
 
 std::vector<CurveTurn> every_turn(const CurveAt& curve, double from_hours, double to_hours,
-                                  double step_hours) {
+                                  double step_hours, const CurveGrid& grid) {
   std::vector<CurveTurn> turns;
   const auto rate = [&curve](double t) { return curve(t).tide_rate; };
   const auto acceleration = [&curve](double t) { return curve(t).tide_acceleration; };
@@ -39,14 +39,27 @@ std::vector<CurveTurn> every_turn(const CurveAt& curve, double from_hours, doubl
     if (t < from_hours || t >= to_hours) return;
     turns.push_back({t, curve(t), before > 0});
   };
-  PredictionSample a = curve(from_hours);
+  // The grid's samples, a block at a time when a faster way to them is given.
+  constexpr std::size_t grid_block = 1024;
+  std::vector<PredictionSample> block;
+  long block_first = 0;
+  const auto grid_sample = [&](long k) {
+    if (!grid) return curve(from_hours + static_cast<double>(k) * step_hours);
+    if (block.empty() || k < block_first || k >= block_first + static_cast<long>(block.size())) {
+      block.resize(grid_block);
+      block_first = k;
+      grid(from_hours + static_cast<double>(k) * step_hours, step_hours, grid_block, block.data());
+    }
+    return block[static_cast<std::size_t>(k - block_first)];
+  };
+  PredictionSample a = grid_sample(0);
   // The sign the rate had last before it was 0, so that a rate exactly 0 at a sample counts
   // once, and only where it changes sign.
   int last_sign = sign(a.tide_rate);
   double a_hours = from_hours;
   for (long k = 1; a_hours < to_hours; ++k) {
     const double b_hours = from_hours + static_cast<double>(k) * step_hours;
-    const PredictionSample b = curve(b_hours);
+    const PredictionSample b = grid_sample(k);
     const int sa = sign(a.tide_rate), sb = sign(b.tide_rate);
     if (sa != 0 && sb != 0 && sa != sb) {
       add(bisect(rate, a_hours, b_hours, sa), sa);

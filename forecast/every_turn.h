@@ -9,6 +9,7 @@
 // left out here could never be put back.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -31,8 +32,14 @@ struct CurveTurn {
 // (a third of a millisecond). A step is short enough when the acceleration changes sign at
 // most once in it: 0.1 hour holds for constituents up to 15 radians an hour (M12 turns at 3).
 inline constexpr double turn_sampling_hours = 0.1;
+// The curve at `count` times from `from_hours`, `step_hours` apart, into `samples`: a faster
+// way to the same samples (within rounding) for the sampling grid, such as the rotation of
+// yearly_samples_at_step. The turns themselves are always closed in on with `curve`.
+using CurveGrid = std::function<void(double from_hours, double step_hours, std::size_t count,
+                                     PredictionSample* samples)>;
 std::vector<CurveTurn> every_turn(const CurveAt& curve, double from_hours, double to_hours,
-                                  double step_hours = turn_sampling_hours);
+                                  double step_hours = turn_sampling_hours,
+                                  const CurveGrid& grid = nullptr);
 
 // The times in [from_hours, to_hours) where the value passes through 0: between two
 // neighbouring turns the curve is monotonic, so each such stretch holds at most one, found

@@ -58,6 +58,45 @@ PredictionSample sample_of(const YearlyPrediction& p, const YearTerms& y, double
   return s;
 }
 
+// The samples of `count` times from `from_hours` (on the year's origin), `step_hours` apart,
+// each constituent's phasor turned by its constant rotation from one to the next and
+// computed afresh from the cosine every rotation_anchor_steps: value, rate and acceleration
+// as sample_of gives them, to within rounding.
+void samples_at_step(const YearlyPrediction& p, const YearTerms& y, double from_hours,
+                     double step_hours, std::size_t count, PredictionSample* out) {
+  const std::size_t terms = y.speed.size();
+  std::vector<double> re(terms), im(terms), turn_re(terms), turn_im(terms);
+  for (std::size_t i = 0; i < count; i += rotation_anchor_steps) {
+    const double hours = from_hours + static_cast<double>(i) * step_hours;
+    for (std::size_t k = 0; k < terms; ++k) {
+      const double x = y.speed[k] * hours + y.phase[k];
+      const double a = y.amplitude_factor[k];
+      re[k] = a * std::cos(x);
+      im[k] = a * std::sin(x);
+      turn_re[k] = std::cos(y.speed[k] * step_hours);
+      turn_im[k] = std::sin(y.speed[k] * step_hours);
+    }
+    const std::size_t n = std::min(rotation_anchor_steps, count - i);
+    for (std::size_t j = 0; j < n; ++j) {
+      double sum = 0;
+      PredictionSample s;
+      for (std::size_t k = 0; k < terms; ++k) {
+        sum += re[k];
+        s.tide_rate -= y.speed[k] * im[k];
+        s.tide_acceleration -= y.speed[k] * y.speed[k] * re[k];
+      }
+      if (p.signed_root) sum = sign_of(sum) * std::sqrt(std::fabs(sum));
+      s.tide_value = sum + p.z0;
+      out[i + j] = s;
+      for (std::size_t k = 0; k < terms; ++k) {
+        const double r = re[k] * turn_re[k] - im[k] * turn_im[k];
+        im[k] = re[k] * turn_im[k] + im[k] * turn_re[k];
+        re[k] = r;
+      }
+    }
+  }
+}
+
 EventKind kind_of_turn(const CurveTurn& t, bool current) {
   if (!current) return t.maximum ? EventKind::high : EventKind::low;
   const double value = t.sample.tide_value;
@@ -80,7 +119,11 @@ std::vector<StationEvent> events_of_year(YearlyPrediction& p, int year, double f
       turn_sampling_hours;
   const double last = std::min(length_hours + seam_hours,
                                (to - y.start_utc_seconds) / seconds_per_hour + seam_hours);
-  const std::vector<CurveTurn> turns = every_turn(curve, first, last);
+  const CurveGrid grid = [&p, &y](double from_hours, double step_hours, std::size_t count,
+                                  PredictionSample* samples) {
+    samples_at_step(p, y, from_hours, step_hours, count, samples);
+  };
+  const std::vector<CurveTurn> turns = every_turn(curve, first, last, turn_sampling_hours, grid);
   std::vector<StationEvent> events;
   const auto utc = [&y](double hours) { return y.start_utc_seconds + hours * seconds_per_hour; };
   for (const CurveTurn& t : turns)
