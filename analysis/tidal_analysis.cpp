@@ -193,8 +193,21 @@ AnalysisResult analyse_readings(const ReadingRecord& record, const ConstituentSo
     if (k < 0) throw AnalysisError("no constituent \"" + name + "\" in " + source.description);
     add_candidate(k);
   }
-  if (options.constituents.empty())
+  if (options.constituents.empty()) {
     for (int k : constituents_by_priority(source)) add_candidate(k);
+  } else {
+    // A given list is considered in the order of importance, whatever order it was typed
+    // in (the station files' 37 put Lambda2 before L2 and Rho1 before Q1): of two that a
+    // record cannot tell apart, the larger is kept and the smaller inferred or dropped.
+    // Constituents off the priority list follow in the order given.
+    const std::vector<int> priority = constituents_by_priority(source);
+    auto rank = [&](int k) {
+      const auto at = std::find(priority.begin(), priority.end(), k);
+      return at - priority.begin();
+    };
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [&](int a, int b) { return rank(a) < rank(b); });
+  }
   for (const std::string& name : options.excluded) {
     const int k = find_constituent(source, name);
     if (k < 0) throw AnalysisError("no constituent \"" + name + "\" in " + source.description);

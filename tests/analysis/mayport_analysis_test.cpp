@@ -54,14 +54,34 @@ class Mayport : public ::testing::Test {
   // A month with a hurricane's surge, analysed as a user should: the robust fit, so that
   // the surge's days count less, and without the long-period constituents a month can
   // separate (Mm, MSf, Mf), which would take the surge for tide.
-  AnalysisResult analyse(const char* column) {
+  // `given`: inferences by given ratios instead of the equilibrium ones.
+  AnalysisResult analyse(const char* column, const std::vector<GivenInference>& given = {}) {
     ReadingsOptions options;
     options.value_column = column;
     AnalysisOptions analysis;
     analysis.constituents = {"station"};  // NOAA's 37, for a comparison with NOAA's
     analysis.excluded = {"Mm", "MSf", "Mf"};
     analysis.robust = true;
+    analysis.given_inferences = given;
     return analyse_readings(read_readings_csv(text, options), source, analysis);
+  }
+  // The ratios and phase offsets of the pairs a month cannot resolve, taken from NOAA's
+  // published constants of the station, as a short record is analysed in practice with
+  // the ratios of a long series at the station or at a control station nearby.
+  std::vector<GivenInference> published_ratios() const {
+    const std::vector<std::pair<std::string, std::string>> pairs = {
+        {"T2", "S2"},  {"K2", "S2"},  {"R2", "S2"},   {"P1", "K1"}, {"S1", "K1"},
+        {"NU2", "N2"}, {"2N2", "N2"}, {"LAM2", "L2"}, {"RHO", "Q1"}};
+    std::vector<GivenInference> given;
+    for (const auto& [name, reference] : pairs) {
+      const auto [amplitude, phase] = noaa.at(name);
+      const auto [reference_amplitude, reference_phase] = noaa.at(reference);
+      given.push_back({name == "LAM2"  ? "LDA2"
+                       : name == "RHO" ? "RHO1"
+                                       : name,
+                       reference, amplitude / reference_amplitude, phase - reference_phase});
+    }
+    return given;
   }
   static const FittedConstituent& find(const AnalysisResult& r, const std::string& name) {
     for (const FittedConstituent& c : r.constituents)
@@ -73,16 +93,17 @@ class Mayport : public ::testing::Test {
   ConstituentSource source = catalogue_constituent_source();
 };
 
-// Within 5 % and 5 degrees of NOAA's published constants: M2 (+0.1 %, +0.8 degree) and O1
-// (+3.1 %) in amplitude, all five in phase (within 2.5 degrees). N2 (+8.7 %), S2 (-22 %) and
-// K1 (+16 %) are further off in amplitude, and not by the surge alone: a month cannot
+// Within 5 % and 5 degrees of NOAA's published constants: M2 (-1.0 %, +0.8 degree) and O1
+// (+4.8 %) in amplitude, all five in phase (within 2.5 degrees). N2 (+10.3 %), S2 (-15 %)
+// and K1 (+15 %) are further off in amplitude, and not by the surge alone: a month cannot
 // separate S1 (0.012 m at Mayport) from K1, nor T2 (0.012 m, twice its equilibrium share, so
 // inferred at half its size) from S2; the Predicted column, which holds no surge, shows the
-// same K1 and S2 (see PredictedColumnGivesBackTheConstants).
+// same K1 and S2 (see PredictedColumnGivesBackTheConstants). With the station's own ratios
+// see VerifiedReadingsWithTheStationsRatios.
 TEST_F(Mayport, VerifiedReadingsGiveNoaasMainConstants) {
   const AnalysisResult result = analyse("Verified");
   const std::map<std::string, double> amplitude_share = {
-      {"M2", 0.05}, {"N2", 0.12}, {"S2", 0.25}, {"K1", 0.17}, {"O1", 0.05}};
+      {"M2", 0.05}, {"N2", 0.12}, {"S2", 0.17}, {"K1", 0.17}, {"O1", 0.05}};
   for (const auto& [name, share] : amplitude_share) {
     const FittedConstituent& c = find(result, name);
     const auto [amplitude, phase] = noaa.at(name);
@@ -132,15 +153,16 @@ TEST_F(Mayport, FittedStationReproducesNoaasPredictions) {
 // NOAA's Predicted column is its published constants summed (this source's own sum of those
 // constants gives the column within 2 mm RMS). Analysed back: M2 within 0.5 % and 0.2 degree,
 // N2 within 0.3 % and 0.4 degree, O1 within 4.1 % and 0.6 degree; S2 and K1 as far off as a
-// month leaves them, by the unresolved S1 (beside K1) and T2 (beside S2), and Sa and Ssa
-// (0.11 and 0.09 m), which a month takes for a slope: S2 -12 % and -1.5 degrees, K1 +19 %
-// and +1.6 degrees.
+// month leaves them with the equilibrium ratios, by the unresolved S1 (beside K1) and T2
+// (beside S2), and Sa and Ssa (0.11 and 0.09 m), which a month takes for a slope: S2 -9 %
+// and -2.2 degrees, K1 +19 % and +1.5 degrees. With the station's own ratios see
+// PredictedColumnWithTheStationsRatiosGivesBackTheConstantsAlmostExactly.
 TEST_F(Mayport, PredictedColumnGivesBackTheConstants) {
   const AnalysisResult result = analyse("Predicted");
   const std::map<std::string, std::pair<double, double>> tolerance = {{"M2", {0.007, 0.3}},
                                                                       {"N2", {0.025, 0.8}},
                                                                       {"O1", {0.05, 1.0}},
-                                                                      {"S2", {0.13, 2.5}},
+                                                                      {"S2", {0.10, 2.5}},
                                                                       {"K1", {0.20, 2.0}}};
   for (const auto& [name, allowed] : tolerance) {
     const FittedConstituent& c = find(result, name);
@@ -151,6 +173,41 @@ TEST_F(Mayport, PredictedColumnGivesBackTheConstants) {
     EXPECT_NEAR(std::remainder(c.phase_degrees - phase, 360.0), 0.0, allowed.second) << name;
   }
   std::printf("residual RMS %.4f m\n", result.residual_rms);
+}
+
+// The Predicted column with the pairs a month cannot resolve inferred by the station's own
+// ratios (NOAA's constants): M2, N2, S2, K1 and O1 come back within 2 % and 1.5 degrees
+// (measured: M2 -0.1 %, N2 +0.1 %, S2 -0.6 %, K1 +0.4 %, O1 -1.6 %); what is left is Sa and
+// Ssa, which a month cannot fit.
+TEST_F(Mayport, PredictedColumnWithTheStationsRatiosGivesBackTheConstantsAlmostExactly) {
+  const AnalysisResult result = analyse("Predicted", published_ratios());
+  for (const char* name : {"M2", "N2", "S2", "K1", "O1"}) {
+    const FittedConstituent& c = find(result, name);
+    const auto [amplitude, phase] = noaa.at(name);
+    std::printf("%-3s %.4f m %6.2f deg  (NOAA %.3f %5.1f)\n", name, c.amplitude, c.phase_degrees,
+                amplitude, phase);
+    EXPECT_NEAR(c.amplitude, amplitude, 0.02 * amplitude) << name;
+    EXPECT_NEAR(std::remainder(c.phase_degrees - phase, 360.0), 0.0, 1.5) << name;
+  }
+  EXPECT_TRUE(find(result, "T2").inferred);
+  EXPECT_TRUE(find(result, "S1").inferred);
+}
+
+// The Verified readings with the station's own ratios: M2 (-0.9 %), K1 (-2.9 %) and O1
+// (+4.0 %) within 5 %, and every phase within 3 degrees; N2 (+9.3 %) and S2 (-9.1 %) are
+// left off by the surge, which the Predicted column does not hold.
+TEST_F(Mayport, VerifiedReadingsWithTheStationsRatios) {
+  const AnalysisResult result = analyse("Verified", published_ratios());
+  const std::map<std::string, double> amplitude_share = {
+      {"M2", 0.05}, {"N2", 0.11}, {"S2", 0.10}, {"K1", 0.05}, {"O1", 0.05}};
+  for (const auto& [name, share] : amplitude_share) {
+    const FittedConstituent& c = find(result, name);
+    const auto [amplitude, phase] = noaa.at(name);
+    std::printf("%-3s %.4f m %6.2f deg  (NOAA %.3f %5.1f)\n", name.c_str(), c.amplitude,
+                c.phase_degrees, amplitude, phase);
+    EXPECT_NEAR(c.amplitude, amplitude, share * amplitude) << name;
+    EXPECT_NEAR(std::remainder(c.phase_degrees - phase, 360.0), 0.0, 3.0) << name;
+  }
 }
 
 // This source's prediction from NOAA's published 37 (yearly factors, as NOAA's tables)
