@@ -38,12 +38,6 @@ std::string_view latin_base(char32_t c) {
 // Each answer word's allowance of edits for a spelling suggestion.
 std::size_t allowed_edits(std::size_t letters) { return letters <= 4 ? 1 : letters <= 8 ? 2 : 3; }
 
-bool begins_with_words(const std::vector<std::string>& name,
-                       const std::vector<std::string>& typed) {
-  if (typed.size() > name.size()) return false;
-  return std::equal(typed.begin(), typed.end(), name.begin());
-}
-
 // 0 for the kind the answer asks for, 1 for the other.
 int kind_rank(const StationCandidate& c, bool current_first) {
   return c.current == current_first ? 0 : 1;
@@ -53,30 +47,39 @@ int kind_rank(const StationCandidate& c, bool current_first) {
 
 std::string folded_name(std::string_view utf8) {
   std::string out;
+  out.reserve(utf8.size());
   bool blank = false;
   std::size_t at = 0;
+  // Appends a letter or digit's folded text, one blank before it when a separator came
+  // between it and the text before.
+  auto put = [&](std::string_view letters) {
+    if (blank) out += ' ';
+    blank = false;
+    out += letters;
+  };
   while (at < utf8.size()) {
-    const std::optional<char32_t> c = decode_utf8(utf8, at);
-    std::string_view letters;
-    char ascii[2] = {0, 0};
-    if (c && *c < 0x80) {
-      const char byte = static_cast<char>(*c);
+    const unsigned char byte = static_cast<unsigned char>(utf8[at]);
+    if (byte < 0x80) {
+      // ASCII, the most of every name, without decoding.
+      ++at;
       if (byte >= 'A' && byte <= 'Z') {
-        ascii[0] = static_cast<char>(byte - 'A' + 'a');
+        const char lower = static_cast<char>(byte - 'A' + 'a');
+        put(std::string_view(&lower, 1));
       } else if ((byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9')) {
-        ascii[0] = byte;
+        const char same = static_cast<char>(byte);
+        put(std::string_view(&same, 1));
+      } else {
+        blank = !out.empty();
       }
-      letters = ascii;
-    } else if (c) {
-      letters = latin_base(*c);
+      continue;
     }
+    const std::optional<char32_t> c = decode_utf8(utf8, at);
+    const std::string_view letters = c ? latin_base(*c) : std::string_view();
     if (letters.empty()) {
       blank = !out.empty();
       continue;
     }
-    if (blank) out += ' ';
-    blank = false;
-    out += letters;
+    put(letters);
   }
   return out;
 }
@@ -111,13 +114,20 @@ std::vector<RankedCandidate> rank_candidates(std::string_view answer_utf8,
     std::string all = folded_name(c.other_words);
     auto match_name = [&](const std::string& utf8) {
       const std::string name = folded_name(utf8);
-      all += " " + name;
+      all += ' ';
+      all += name;
       std::optional<NameMatch> match;
-      if (name == typed) {
+      // The folded name's words are its blank-separated parts, and the typed words joined
+      // by blanks are `typed`; the folded place (the name before its first "," or "(") is
+      // a beginning of the folded name. So a name that does not begin with `typed` can
+      // match only in the "holds" step.
+      const bool begins_with_typed = name.compare(0, typed.size(), typed) == 0;
+      if (!begins_with_typed) {
+      } else if (name.size() == typed.size()) {
         match = NameMatch::exact;
-      } else if (folded_name(utf8.substr(0, utf8.find_first_of(",("))) == typed) {
+      } else if (folded_name(std::string_view(utf8).substr(0, utf8.find_first_of(",("))) == typed) {
         match = NameMatch::place;
-      } else if (begins_with_words(name_words(utf8), typed_words)) {
+      } else if (name[typed.size()] == ' ') {
         match = NameMatch::begins;
       }
       if (match && (!best || *best > *match)) best = match;
