@@ -13,9 +13,8 @@ double julian_day_of_utc(double utc_seconds);
 // The UTC instant of a Julian day (UT).
 double utc_of_julian_day(double julian_day);
 
-// Delta T = TT - UT in seconds for a decimal year, from the polynomial expressions of
-// Espenak and Meeus (NASA's Five Millennium Canon of Solar Eclipses, 2006) for 1900-2150,
-// and their long-term parabola -20 + 32 u^2 (u in centuries from 1820) outside that range.
+// Delta T = TT - UT in seconds for a decimal year: the harmonic engine's one rule
+// (harmonic/delta_t, Espenak and Meeus 2006), which the constituents' arguments take too.
 double delta_t_seconds(double decimal_year);
 
 // Julian centuries of Terrestrial Time from J2000.0 for a UTC instant (Meeus, Astronomical
