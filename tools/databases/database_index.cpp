@@ -5,12 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <string_view>
 
 #include "common/stop_signals.h"
 #include "tools/databases/index_fields.h"
@@ -31,7 +33,7 @@ constexpr std::uintmax_t largest_index_bytes = 64u << 20;
 
 // FNV-1a, 64 bits: the check line's sum, and the index file's name from its path. Not a
 // defence against a forger (the cache is the user's own), only against damage.
-std::uint64_t fnv1a(const std::string& text) {
+std::uint64_t fnv1a(std::string_view text) {
   std::uint64_t hash = 14695981039346656037ull;
   for (char c : text) {
     hash ^= static_cast<unsigned char>(c);
@@ -192,14 +194,23 @@ std::optional<DatabaseIndex> parse_index_text(const std::string& text) {
   if (text.size() < 2 || text.back() != '\n') return std::nullopt;
   const std::size_t last = text.rfind('\n', text.size() - 2);
   if (last == std::string::npos) return std::nullopt;
-  const std::string body = text.substr(0, last + 1);
-  if (text.substr(last + 1) != "check\t" + hex64(fnv1a(body)) + "\n") return std::nullopt;
+  const std::string_view body(text.data(), last + 1);
+  if (std::string_view(text).substr(last + 1) != "check\t" + hex64(fnv1a(body)) + "\n")
+    return std::nullopt;
 
-  std::istringstream lines(body);
-  std::string line;
-  if (!std::getline(lines, line) || line != index_magic) return std::nullopt;
+  // The lines of the body, each without its line end (the body ends with one).
+  std::size_t at = 0;
+  std::string_view line;
+  auto next_line = [&]() {
+    if (at >= body.size()) return false;
+    const std::size_t end = body.find('\n', at);
+    line = body.substr(at, end - at);
+    at = end + 1;
+    return true;
+  };
+  if (!next_line() || line != index_magic) return std::nullopt;
   auto value_of = [&](const char* name) -> std::optional<std::string> {
-    if (!std::getline(lines, line)) return std::nullopt;
+    if (!next_line()) return std::nullopt;
     const auto fields = split_fields(line);
     if (!fields || fields->size() != 2 || (*fields)[0] != name) return std::nullopt;
     return (*fields)[1];
@@ -241,7 +252,10 @@ std::optional<DatabaseIndex> parse_index_text(const std::string& text) {
     return std::nullopt;
   }
   index.content_sha256 = *sha;
-  while (std::getline(lines, line)) {
+  // Room for the stations the index says it holds (bounded: the check line vouches for the
+  // text's bytes, not for a sensible count).
+  index.stations.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(*count_value, 1u << 20)));
+  while (next_line()) {
     const auto fields = split_fields(line);
     if (!fields) return std::nullopt;
     auto station = parse_station(*fields);
@@ -261,9 +275,11 @@ std::optional<DatabaseIndex> read_stored_index(const DatabaseFileKey& key,
     return std::nullopt;
   std::ifstream in(*file, std::ios::binary);
   if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  auto index = parse_index_text(text.str());
+  std::string text(static_cast<std::size_t>(fs::file_size(*file, error)), '\0');
+  if (error || !in.read(text.data(), static_cast<std::streamsize>(text.size())) ||
+      in.peek() != std::ifstream::traits_type::eof())
+    return std::nullopt;  // changed while it was read: built again
+  auto index = parse_index_text(text);
   if (!index || index->database != database || !(index->key == key)) return std::nullopt;
   return index;
 }

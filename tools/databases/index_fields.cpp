@@ -1,5 +1,6 @@
 #include "tools/databases/index_fields.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -27,32 +28,37 @@ std::string escaped_field(const std::string& text) {
   return out;
 }
 
-std::optional<std::vector<std::string>> split_fields(const std::string& line) {
-  std::vector<std::string> fields(1);
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (c == '\t') {
+std::optional<std::vector<std::string>> split_fields(std::string_view line) {
+  std::vector<std::string> fields;
+  fields.reserve(static_cast<std::size_t>(std::count(line.begin(), line.end(), '\t')) + 1);
+  fields.emplace_back();
+  std::size_t i = 0;
+  while (i < line.size()) {
+    // A run of plain characters at once, then the tab or the escape that ends it.
+    const std::size_t end = std::min(line.find_first_of("\t\\", i), line.size());
+    fields.back().append(line.substr(i, end - i));
+    if (end == line.size()) break;
+    i = end + 1;
+    if (line[end] == '\t') {
       fields.emplace_back();
-    } else if (c == '\\') {
-      if (++i == line.size()) return std::nullopt;
-      switch (line[i]) {
-        case '\\':
-          fields.back() += '\\';
-          break;
-        case 't':
-          fields.back() += '\t';
-          break;
-        case 'n':
-          fields.back() += '\n';
-          break;
-        case 'r':
-          fields.back() += '\r';
-          break;
-        default:
-          return std::nullopt;
-      }
-    } else {
-      fields.back() += c;
+      continue;
+    }
+    if (i == line.size()) return std::nullopt;
+    switch (line[i++]) {
+      case '\\':
+        fields.back() += '\\';
+        break;
+      case 't':
+        fields.back() += '\t';
+        break;
+      case 'n':
+        fields.back() += '\n';
+        break;
+      case 'r':
+        fields.back() += '\r';
+        break;
+      default:
+        return std::nullopt;
     }
   }
   return fields;

@@ -5,12 +5,13 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // `text` with "\\", "\t", "\n" and "\r" written as backslash sequences.
 std::string escaped_field(const std::string& text);
 // The fields of one line, unescaped; nothing when an escape is not one of ours.
-std::optional<std::vector<std::string>> split_fields(const std::string& line);
+std::optional<std::vector<std::string>> split_fields(std::string_view line);
 // The shortest decimal that reads back as `value` (std::to_chars).
 std::string exact_number(double value);
 // A whole field read as a finite number, or an integer in int's range; nothing otherwise.
