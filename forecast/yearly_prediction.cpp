@@ -58,6 +58,21 @@ PredictionSample sample_of(const YearlyPrediction& p, const YearTerms& y, double
   return s;
 }
 
+// Each constituent's phasor at `hours` (on the year's origin) computed afresh from the
+// cosine and sine, a * (cos x, sin x), and its turn per step of `step_hours`.
+void anchor_phasors(const YearTerms& y, double hours, double step_hours, std::vector<double>& re,
+                    std::vector<double>& im, std::vector<double>& turn_re,
+                    std::vector<double>& turn_im) {
+  for (std::size_t k = 0; k < y.speed.size(); ++k) {
+    const double x = y.speed[k] * hours + y.phase[k];
+    const double a = y.amplitude_factor[k];
+    re[k] = a * std::cos(x);
+    im[k] = a * std::sin(x);
+    turn_re[k] = std::cos(y.speed[k] * step_hours);
+    turn_im[k] = std::sin(y.speed[k] * step_hours);
+  }
+}
+
 // The samples of `count` times from `from_hours` (on the year's origin), `step_hours` apart,
 // each constituent's phasor turned by its constant rotation from one to the next and
 // computed afresh from the cosine every rotation_anchor_steps: value, rate and acceleration
@@ -68,14 +83,7 @@ void samples_at_step(const YearlyPrediction& p, const YearTerms& y, double from_
   std::vector<double> re(terms), im(terms), turn_re(terms), turn_im(terms);
   for (std::size_t i = 0; i < count; i += rotation_anchor_steps) {
     const double hours = from_hours + static_cast<double>(i) * step_hours;
-    for (std::size_t k = 0; k < terms; ++k) {
-      const double x = y.speed[k] * hours + y.phase[k];
-      const double a = y.amplitude_factor[k];
-      re[k] = a * std::cos(x);
-      im[k] = a * std::sin(x);
-      turn_re[k] = std::cos(y.speed[k] * step_hours);
-      turn_im[k] = std::sin(y.speed[k] * step_hours);
-    }
+    anchor_phasors(y, hours, step_hours, re, im, turn_re, turn_im);
     const std::size_t n = std::min(rotation_anchor_steps, count - i);
     for (std::size_t j = 0; j < n; ++j) {
       double sum = 0;
@@ -205,14 +213,7 @@ void yearly_values_at_step(YearlyPrediction& p, double from_utc, double step_sec
     turn_im.resize(terms);
     const double hours = (t - y.start_utc_seconds) / seconds_per_hour;
     const double step_hours = step_seconds / seconds_per_hour;
-    for (std::size_t k = 0; k < terms; ++k) {
-      const double x = y.speed[k] * hours + y.phase[k];
-      const double a = y.amplitude_factor[k];
-      re[k] = a * std::cos(x);
-      im[k] = a * std::sin(x);
-      turn_re[k] = std::cos(y.speed[k] * step_hours);
-      turn_im[k] = std::sin(y.speed[k] * step_hours);
-    }
+    anchor_phasors(y, hours, step_hours, re, im, turn_re, turn_im);
     for (std::size_t j = 0; j < n; ++j) {
       double sum = 0;
       for (std::size_t k = 0; k < terms; ++k) sum += re[k];
