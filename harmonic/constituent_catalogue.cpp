@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <map>
 #include <stdexcept>
+#include <tuple>
+#include <utility>
 
 #include "harmonic/angles.h"
 #include "harmonic/astro_elements.h"
@@ -37,6 +39,7 @@ struct Row {
   NodeRule rule;
   std::string_view members;
   std::string_view source;
+  std::span<const CatalogueSatellite> satellites = {};
 };
 
 constexpr Row astro(std::string_view names, DoodsonArgument argument, int quarter_turns,
@@ -48,6 +51,40 @@ constexpr Row compound(std::string_view names, std::string_view members,
                        std::string_view source = foreman) {
   return Row{names, {}, 0, {}, R::compound, members, source};
 }
+
+// A constituent of Foreman's Doodson-numbered list: its argument and V0 constant, and its
+// node factor and angle from its satellites.
+constexpr Row doodson(std::string_view names, DoodsonArgument argument, int quarter_turns,
+                      std::span<const CatalogueSatellite> satellites) {
+  return Row{names, argument, quarter_turns, {}, R::satellites, {}, foreman, satellites};
+}
+
+// The satellites of Foreman 1977 (dp, dN, dp1, phase in cycles, amplitude ratio), as the yearly
+// tables of XTide's database take them: the satellites whose ratio Foreman marks as depending
+// on the latitude (R1, R2) are left out, which the tables follow to 1e-4 in f.
+constexpr CatalogueSatellite alp1_satellites[] = {{0, -1, 0, 0.00, 0.1906}};
+constexpr CatalogueSatellite bet1_satellites[] = {{0, -1, 0, 0.00, 0.2266}};
+constexpr CatalogueSatellite tau1_satellites[] = {{-2, 0, 0, 0.00, 0.0446},
+                                                  {0, -1, 0, 0.50, 0.0284},
+                                                  {0, 1, 0, 0.50, 0.2170},
+                                                  {0, 2, 0, 0.50, 0.0142}};
+constexpr CatalogueSatellite ups1_satellites[] = {
+    {-2, 0, 0, 0.00, 0.0611}, {0, 1, 0, 0.00, 0.6399}, {0, 2, 0, 0.00, 0.1318}};
+constexpr CatalogueSatellite oo1_ios_satellites[] = {
+    {-2, -1, 0, 0.50, 0.0037}, {-2, 0, 0, 0.00, 0.1496}, {-2, 1, 0, 0.00, 0.0296},
+    {0, 1, 0, 0.00, 0.6398},   {0, 2, 0, 0.00, 0.1342},  {0, 3, 0, 0.00, 0.0086}};
+constexpr CatalogueSatellite s1_ios_satellites[] = {{0, 0, -2, 0.00, 0.3534},
+                                                    {0, 1, 0, 0.50, 0.0264}};
+constexpr CatalogueSatellite oq2_satellites[] = {{0, -1, 0, 0.50, 0.0386}};
+constexpr CatalogueSatellite eps2_satellites[] = {{0, -1, 0, 0.50, 0.0373}};
+constexpr CatalogueSatellite h1_satellites[] = {{0, -1, 0, 0.50, 0.0224}, {1, 0, -1, 0.50, 0.0447}};
+constexpr CatalogueSatellite h2_satellites[] = {{0, -1, 0, 0.50, 0.0217}};
+constexpr CatalogueSatellite r2_ios_satellites[] = {{0, 0, 2, 0.50, 0.2535},
+                                                    {0, 1, 2, 0.00, 0.0141}};
+constexpr CatalogueSatellite eta2_satellites[] = {{0, -1, 0, 0.50, 0.0187},
+                                                  {0, 1, 0, 0.00, 0.4355},
+                                                  {0, 2, 0, 0.00, 0.0467},
+                                                  {2, 0, 0, 0.50, 0.0078}};
 
 // The names of the sources: XTide's database spelling first, then velmar's (in parentheses
 // for compound ones: (MK)3), then the world database's (@neaps/tide-database: TICON-4,
@@ -65,10 +102,10 @@ constexpr auto rows = std::to_array<Row>({
     astro("SA-IOS", {0, 0, 1, 0, -1}, 0, {}, R::one, foreman),
     astro("MSM MSm", {0, 1, -2, 1, 0}, 0, {}, R::Mm),
     astro("MM Mm", {0, 1, 0, -1, 0}, 0, {}, R::Mm),
-    // MSf as the lunisolar synodic fortnightly constituent of the tide-generating force, with
-    // the Mm factor and no nodal angle (Schureman's A5); XTide takes it as the compound
-    // S2 - M2 instead (see the yearly tables test).
-    astro("MSF MSf", {0, 2, -2, 0, 0}, 0, {}, R::Mm),
+    // MSf as NOS computes it: not the lunisolar term of Schureman's Table 2 (A5, the Mm factor
+    // and no u) but the compound S2 - M2, f of M2 and u = -u(M2) (Schureman 1958, p. 48).
+    // NOAA's constants and XTide's database's were analysed with it; velmar's 37 keep A5.
+    compound("MSF MSf", "S2 - M2", "Schureman 1958 p. 48 (NOS)"),
     astro("MF Mf", {0, 2, 0, 0, 0}, 0, {-2, 0, 0, 0, 0, 0}, R::Mf),
     // Mf as the Institute of Ocean Sciences analyses give it, its nodal modulation left in the
     // constants: f = 1, u = 0.
@@ -81,54 +118,63 @@ constexpr auto rows = std::to_array<Row>({
     astro("SIG1 SGM SIGMA1 sigma1", {1, -4, 3, 0, 0}, 1, {2, -1, 0, 0, 0, 0}, R::O1),
     astro("Q1", {1, -3, 1, 1, 0}, 1, {2, -1, 0, 0, 0, 0}, R::O1),
     astro("RHO1 Rho1 RHO rho1", {1, -3, 3, -1, 0}, 1, {2, -1, 0, 0, 0, 0}, R::O1),
-    astro("ALP1 alpha1", {1, -5, 3, 1, 0}, 1, {2, -1, 0, 0, 0, 0}, R::O1),
+    doodson("ALP1 alpha1", {1, -5, 3, 1, 0}, 1, alp1_satellites),
     astro("O1", {1, -2, 1, 0, 0}, 1, {2, -1, 0, 0, 0, 0}, R::O1),
-    astro("TAU1 tau1", {1, -2, 3, 0, 0}, -1, {0, -1, 0, 0, 0, 0}, R::J1),
-    astro("BET1 beta1", {1, -1, -1, 1, 0}, -1, {2, -1, 0, 0, 0, 0}, R::O1),
-    // M1 as the NOS analyses that gave NOAA's constants define it (and XTide's database and
-    // the IHO's list with it): the argument T - s + h + p - 90, f and u from the perigee and
-    // the node: f sin(u + p) = sin p + 0.2 sin(p - N), f cos(u + p) = 2 (cos p + 0.2 cos(p - N)).
-    // Schureman's M1 (T - s + h + p - 90, u = xi - nu + Q, f = fO1 / Qa, formula 207) is
-    // velmar's; against constants of the NOS analyses it is 20 degrees off.
-    astro("M1", {1, -1, 1, 1, 0}, -1, {}, R::M1_nos, "NOS, IHO Annex B"),
-    // M1C, the argument T - s + h without p, u = xi - nu, with the factor of the O1 group.
-    astro("M1C", {1, -1, 1, 0, 0}, 0, {1, -1, 0, 0, 0, 0}, R::O1, foreman),
+    doodson("TAU1 tau1", {1, -2, 3, 0, 0}, -1, tau1_satellites),
+    doodson("BET1 beta1", {1, -1, -1, 1, 0}, -1, bet1_satellites),
+    // M1 as the NOS analyses that gave NOAA's constants define it (and XTide's database with
+    // it): Schureman's second M1 of Table 2, V0 = T - s + h - 90 with the perigee absorbed in
+    // u = xi - nu + Q (tan Q = 0.483 tan P), f = fO1 / Qa (formula 206, 1/Qa = (2.310 + 1.435
+    // cos 2P)^1/2). Its speed is the first M1's, T - s + h + p, which the row gives; u is taken
+    // less the perigee of V0. The factor is about 1.5 times the true one, which the NOS
+    // amplitudes make up for. velmar's 37 keep Schureman's first M1.
+    astro("M1", {1, -1, 1, 1, 0}, -1, {}, R::M1_nos, "Schureman 1958 (NOS)"),
+    // Schureman's first M1 (A16 + A23 of Table 2; the Dutch analyses' M1): V0 = T - s + h + p
+    // - 90, u = -nu - Qu (tan Qu = sin 2P / (2.87 + cos 2P)), the NOS M1's factor. XTide's
+    // database builds M7 from it.
+    astro("M1-DUTCH", {1, -1, 1, 1, 0}, -1, {0, -1, 0, 0, -1, 0}, R::M1),
+    // M1C, Schureman's A71 (the M1 of the moon's third-degree potential): T - s + h,
+    // u = xi - nu, f of formula 144.
+    astro("M1C", {1, -1, 1, 0, 0}, 0, {1, -1, 0, 0, 0, 0}, R::M1C),
     astro("CHI1 chi1", {1, -1, 3, -1, 0}, -1, {0, -1, 0, 0, 0, 0}, R::J1),
     astro("PI1 pi1", {1, 0, -2, 0, 1}, 1, {}, R::one),
     astro("P1", {1, 0, -1, 0, 0}, 1, {}, R::one),
     astro("S1 S1_KV", {1, 0, 0, 0, 0}, 0, {}, R::one),
-    astro("S1-IOS", {1, 0, 0, 0, 1}, 0, {}, R::one, foreman),
+    doodson("S1-IOS", {1, 0, 0, 0, 1}, -1, s1_ios_satellites),
     astro("K1", {1, 0, 1, 0, 0}, -1, {0, 0, -1, 0, 0, 0}, R::K1),
     astro("PSI1 psi1", {1, 0, 2, 0, -1}, -1, {}, R::one),
     astro("PHI1 phi1", {1, 0, 3, 0, 0}, -1, {}, R::one),
     astro("THE1 THETA1 theta1", {1, 1, -1, 1, 0}, -1, {0, -1, 0, 0, 0, 0}, R::J1),
     astro("J1", {1, 1, 1, -1, 0}, -1, {0, -1, 0, 0, 0, 0}, R::J1),
     astro("OO1 (OO)1", {1, 2, 1, 0, 0}, -1, {-2, -1, 0, 0, 0, 0}, R::OO1),
-    astro("OO1-IOS", {1, 2, 1, 0, 0}, -1, {-2, -1, 0, 0, 0, 0}, R::OO1, foreman),
-    astro("UPS1 ups1 upsilon1", {1, 3, 1, -1, 0}, -1, {-2, -1, 0, 0, 0, 0}, R::OO1),
+    doodson("OO1-IOS", {1, 2, 1, 0, 0}, -1, oo1_ios_satellites),
+    doodson("UPS1 ups1 upsilon1", {1, 3, 1, -1, 0}, -1, ups1_satellites),
     // Semidiurnal.
-    astro("OQ2 OQ2_KV", {2, -5, 2, 3, 0}, 0, {2, -2, 0, 0, 0, 0}, R::M2, foreman),
-    astro("EPS2 EP2 eps2", {2, -5, 4, 1, 0}, 0, {2, -2, 0, 0, 0, 0}, R::M2, foreman),
+    doodson("OQ2 OQ2_KV", {2, -5, 2, 3, 0}, 0, oq2_satellites),
+    doodson("EPS2 EP2 eps2", {2, -5, 4, 1, 0}, 0, eps2_satellites),
     astro("2N2 (2N)2", {2, -4, 2, 2, 0}, 0, {2, -2, 0, 0, 0, 0}, R::M2),
     astro("MU2 Mu2 mu2", {2, -4, 4, 0, 0}, 0, {2, -2, 0, 0, 0, 0}, R::M2),
     astro("N2", {2, -3, 2, 1, 0}, 0, {2, -2, 0, 0, 0, 0}, R::M2),
     astro("NU2 Nu2 nu2", {2, -3, 4, -1, 0}, 0, {2, -2, 0, 0, 0, 0}, R::M2),
     astro("GAMMA2 gamma2 GAM2", {2, -2, 0, 2, 0}, 2, {2, -2, 0, 0, 0, 0}, R::M2, foreman),
-    astro("H1 alpha2 ALPHA2", {2, -2, 1, 0, 1}, 2, {2, -2, 0, 0, 0, 0}, R::M2, foreman),
+    doodson("H1 alpha2 ALPHA2", {2, -2, 1, 0, 1}, 2, h1_satellites),
     astro("MA2", {2, -2, 1, 0, 0}, 0, {2, -2, 0, 0, 0, 0}, R::M2, foreman),
     astro("M2", {2, -2, 2, 0, 0}, 0, {2, -2, 0, 0, 0, 0}, R::M2),
     astro("MB2", {2, -2, 3, 0, 0}, 0, {2, -2, 0, 0, 0, 0}, R::M2, foreman),
-    astro("H2 beta2 BETA2", {2, -2, 3, 0, -1}, 0, {2, -2, 0, 0, 0, 0}, R::M2, foreman),
+    doodson("H2 beta2 BETA2", {2, -2, 3, 0, -1}, 0, h2_satellites),
     astro("LDA2 Lmbda2 LAMBDA2 LAM2 lambda2", {2, -1, 0, 1, 0}, 2, {2, -2, 0, 0, 0, 0}, R::M2),
     astro("L2", {2, -1, 2, -1, 0}, 2, {2, -2, 0, 0, 0, -1}, R::L2),
     astro("3L2", {2, -1, 2, 0, 0}, 2, {2, -2, 0, 0, 0, 0}, R::M2, foreman),
     astro("T2", {2, 0, -1, 0, 1}, 0, {}, R::one),
     astro("S2", {2, 0, 0, 0, 0}, 0, {}, R::one),
     astro("R2", {2, 0, 1, 0, -1}, 2, {}, R::one),
-    astro("R2-IOS", {2, 0, 1, 0, -1}, 2, {}, R::one, foreman),
+    doodson("R2-IOS", {2, 0, 1, 0, -1}, 2, r2_ios_satellites),
     astro("K2", {2, 0, 2, 0, 0}, 0, {0, 0, 0, -2, 0, 0}, R::K2),
-    astro("ETA2 eta2", {2, 1, 2, -1, 0}, 0, {0, -2, 0, 0, 0, 0}, R::J1, foreman),
-    astro("KJ2-IHO", {2, 1, 2, -1, 0}, 0, {0, -2, 0, 0, 0, 0}, R::J1, foreman),
+    doodson("ETA2 eta2", {2, 1, 2, -1, 0}, 0, eta2_satellites),
+    // KJ2 has eta2's argument, u = -2nu and Schureman's formula 79 for f;
+    // the IHO's KJ2 is the same term half a turn away.
+    astro("KJ2", {2, 1, 2, -1, 0}, 0, {0, -2, 0, 0, 0, 0}, R::KJ2),
+    astro("KJ2-IHO", {2, 1, 2, -1, 0}, 2, {0, -2, 0, 0, 0, 0}, R::KJ2, foreman),
     // Terdiurnal.
     astro("M3", {3, -3, 3, 0, 0}, 0, {3, -3, 0, 0, 0, 0}, R::M3),
     astro("T3", {3, 0, -1, 0, 1}, 0, {}, R::one, foreman),
@@ -161,7 +207,6 @@ constexpr auto rows = std::to_array<Row>({
     compound("3MS2", "3M2 - 2S2"),
     compound("3MS4", "3M2 - S2"),
     compound("3MS8", "3M2 + S2"),
-    compound("KJ2", "K1 + J1"),
     // KQ1 has the argument of upsilon1 and Schureman's upsilon1 factor (formula 77).
     astro("KQ1", {1, 3, 1, -1, 0}, -1, {-2, -1, 0, 0, 0, 0}, R::OO1),
     compound("M10", "5M2"),
@@ -259,12 +304,15 @@ constexpr auto rows = std::to_array<Row>({
     compound("3MSK6", "3M2 + S2 - K2"),
     compound("MKNU6", "M2 + K2 + NU2"),
     compound("3MSN6", "3M2 + S2 - N2"),
-    compound("M7", "3M2 + M1"),
+    // M7 of the Dutch analyses: three M2 and their M1, Schureman's first.
+    compound("M7", "3M2 + M1-DUTCH"),
     compound("2MNK8", "2M2 + N2 + K2"),
     compound("2(MS)N10", "2M2 + 2S2 + N2"),
     compound("MNUS2", "M2 + NU2 - S2"),
     compound("2MK2", "2M2 - K2"),
-    compound("3KM5", "3K1 + M2"),
+    // 3KM5 as XTide's database forms it: M2 + K2 + K1 (the speed of 3K1 + M2, the
+    // argument half a turn from it); its tables follow this to 1e-4 in f.
+    compound("3KM5", "M2 + K2 + K1"),
     // M2 + K1 - S1, Kartverket's M(KS)2 (it lists MKS2 beside it).
     compound("M(KS)2", "M2 + K1 - S1"),
     // TICON-4 lists 3N2 beside MKS2 at the same stations; the world database's predictor
@@ -272,81 +320,136 @@ constexpr auto rows = std::to_array<Row>({
     compound("3N2", "M2 + K2 - S2"),
 });
 
-// The base node factors and nodal angles of Schureman's formulas for one middle instant.
-struct BaseFactors {
-  double fM2, fO1, fK1, fOO1, fJ1, fMm, fMf, fK2, fM1, fL2;
-  double fM1_nos, uM1_nos;  // the NOS M1's f and u (radians)
+// The nodal terms of the yearly tables for one middle instant, in the forms of Schureman's
+// tables (1958): the moon's node N and perigee p of the middle instant, the inclination I of
+// the moon's orbit to the equator with the obliquity of the ecliptic held at its 1900 value
+// (his tables are computed so), and each node factor by his formula with its mean-value
+// constant. XTide's database's tables follow these to their last decimal (1e-4 in f); the
+// obliquity of the date and the exact means put Mf 0.2 % and OO1 0.4 % off them.
+struct NodeTerms {
+  double I, nu, xi;  // radians
+  double nu_prime;   // K1's nu' (formula 224)
+  double nu_second;  // K2's nu'' (2nu'' by formula 232)
+  double P;          // p - xi at the middle instant
+  double Q, Qu, R;   // the two M1's angles and L2's
+  double fM2, fO1, fK1, fOO1, fJ1, fMm, fMf, fK2, fKJ2, fM1C, fM3, fM1, fL2;
+  double p, N, p1;  // radians, for the satellites
 };
+
+// Schureman's obliquity of the ecliptic and inclination of the lunar orbit, degrees.
+constexpr double tables_obliquity_degrees = 23.452294;
+constexpr double lunar_inclination_degrees = 5.1453964;
 
 double square(double x) { return x * x; }
 
-BaseFactors base_factors(const AstroElements& e) {
-  const double I = e.I;
-  const double w = e.element[element_index::w];
-  const double i = e.element[element_index::i];
-  const double cos4_half_i = square(square(std::cos(i / 2.0)));
-  const double one_less_sin2_i = 1.0 - 1.5 * square(std::sin(i));
-  BaseFactors b{};
-  b.fM2 = square(square(std::cos(I / 2.0) / (std::cos(i / 2.0) * std::cos(w / 2.0))));  // 78
-  b.fO1 = std::sin(I) * square(std::cos(I / 2.0)) /
-          (std::sin(w) * square(std::cos(w / 2.0)) * cos4_half_i);  // 75
-  b.fK1 = e.k1_num / e.k1_den;                                      // 227
-  b.fOO1 = std::sin(I) * square(std::sin(I / 2.0)) /
-           (std::sin(w) * square(std::sin(w / 2.0)) * cos4_half_i);   // 77
-  b.fJ1 = std::sin(2.0 * I) / (std::sin(2.0 * w) * one_less_sin2_i);  // 76
-  b.fMm = (2.0 / 3.0 - square(std::sin(I))) /
-          ((2.0 / 3.0 - square(std::sin(w))) * one_less_sin2_i);      // 73
-  b.fMf = square(std::sin(I)) / (square(std::sin(w)) * cos4_half_i);  // 74
-  b.fK2 = e.k2_num / e.k2_den;                                        // 235
-  b.fM1 = b.fO1 * e.inv_Qa;                                           // 207
-  b.fL2 = b.fM2 * e.inv_Ra;                                           // 215
-  // The NOS M1, with the lunar perigee p carried to the middle instant.
-  const double p = e.P + e.xi;
-  const double N = e.element[element_index::N];
-  const double f_sin_u = std::sin(p) + 0.2 * std::sin(p - N);
-  const double f_cos_u = 2.0 * (std::cos(p) + 0.2 * std::cos(p - N));
-  b.fM1_nos = std::hypot(f_sin_u, f_cos_u);
-  // u is the angle less the perigee of V0, which is taken at the start instant.
-  b.uM1_nos = std::atan2(f_sin_u, f_cos_u) - e.element[element_index::p];
-  return b;
+double element_degrees(int row, double day_number) {
+  const auto& c = element_coefficient[static_cast<std::size_t>(row)];
+  const double D = day_number - element_epoch_day;
+  return ((c[3] * D + c[2]) * D + c[1]) * D + c[0];
 }
 
-double astronomical_factor(NodeRule rule, const BaseFactors& b) {
+NodeTerms node_terms(double middle_day_number) {
+  NodeTerms t{};
+  t.N = reduce_radians(element_degrees(element_index::N, middle_day_number) * deg_to_rad);
+  t.p = reduce_radians(element_degrees(element_index::p, middle_day_number) * deg_to_rad);
+  t.p1 = reduce_radians(element_degrees(element_index::p1, middle_day_number) * deg_to_rad);
+  const double w = tables_obliquity_degrees * deg_to_rad;
+  const double i = lunar_inclination_degrees * deg_to_rad;
+  const double N = t.N;
+  const double cosI = std::cos(w) * std::cos(i) - std::sin(w) * std::sin(i) * std::cos(N);
+  const double sinI = std::sqrt(1.0 - cosI * cosI);
+  t.I = quadrant_atan(sinI, cosI);
+  const double sin_nu = std::sin(i) * std::sin(N) / sinI;
+  const double cos_nu = std::sqrt(1.0 - sin_nu * sin_nu);
+  t.nu = quadrant_atan(sin_nu, cos_nu);
+  t.xi = N - quadrant_atan(std::sin(w) * std::sin(N) / sinI,
+                           std::cos(N) * cos_nu + std::sin(N) * sin_nu * std::cos(w));
+  const double I = t.I, nu = t.nu;
+  const double sin2I = std::sin(2.0 * I);
+  const double sinI2 = square(sinI);
+  t.nu_prime = quadrant_atan(sin2I * std::sin(nu), sin2I * std::cos(nu) + 0.3347);  // 224
+  t.nu_second =
+      quadrant_atan(sinI2 * std::sin(2.0 * nu), sinI2 * std::cos(2.0 * nu) + 0.0727) / 2.0;  // 232
+  t.P = t.p - t.xi;
+  const double P = t.P;
+  const double cos_half = std::cos(I / 2.0), sin_half = std::sin(I / 2.0);
+  t.fMm = (2.0 / 3.0 - sinI2) / 0.5021;        // 73
+  t.fMf = sinI2 / 0.1578;                      // 74
+  t.fO1 = sinI * square(cos_half) / 0.3800;    // 75
+  t.fJ1 = sin2I / 0.7214;                      // 76
+  t.fOO1 = sinI * square(sin_half) / 0.01640;  // 77
+  t.fM2 = square(square(cos_half)) / 0.9154;   // 78
+  t.fKJ2 = sinI2 / 0.1565;                     // 79
+  t.fM1C = (1.0 - 10.0 * square(sin_half) + 15.0 * square(square(sin_half))) * square(cos_half) /
+           0.5873;                                                                            // 144
+  t.fM3 = std::pow(cos_half, 6) / 0.8758;                                                     // 149
+  t.fK1 = std::sqrt(0.8965 * square(sin2I) + 0.6001 * sin2I * std::cos(nu) + 0.1006);         // 227
+  t.fK2 = std::sqrt(19.0444 * square(sinI2) + 2.7702 * sinI2 * std::cos(2.0 * nu) + 0.0981);  // 235
+  // L2: 1/Ra and R (formulas 213, 214), f = fM2 / Ra (215).
+  const double tan2 = square(std::tan(I / 2.0));
+  t.R = quadrant_atan(std::sin(2.0 * P), 1.0 / (6.0 * tan2) - std::cos(2.0 * P));
+  t.fL2 = t.fM2 * std::sqrt(1.0 - 12.0 * tan2 * std::cos(2.0 * P) + 36.0 * square(tan2));
+  // M1: 1/Qa = (2.310 + 1.435 cos 2P)^1/2 for both forms; the second's Q by tan Q = 0.483
+  // tan P, the first's Qu by tan Qu = sin 2P / (2.87 + cos 2P).
+  t.fM1 = t.fO1 * std::sqrt(2.310 + 1.435 * std::cos(2.0 * P));
+  t.Q = std::atan2(0.483 * std::sin(P), std::cos(P));
+  t.Qu = quadrant_atan(std::sin(2.0 * P), 2.87 + std::cos(2.0 * P));
+  return t;
+}
+
+double astronomical_factor(NodeRule rule, const NodeTerms& t) {
   switch (rule) {
     case R::one:
     case R::compound:
+    case R::satellites:
       return 1.0;
     case R::Mm:
-      return b.fMm;
+      return t.fMm;
     case R::Mf:
-      return b.fMf;
+      return t.fMf;
     case R::O1:
-      return b.fO1;
+      return t.fO1;
     case R::J1:
-      return b.fJ1;
+      return t.fJ1;
     case R::OO1:
-      return b.fOO1;
+      return t.fOO1;
     case R::M2:
-      return b.fM2;
-    case R::M1:
-      return b.fM1;
+      return t.fM2;
+    case R::KJ2:
+      return t.fKJ2;
+    case R::M1C:
+      return t.fM1C;
     case R::M3:
-      return std::pow(b.fM2, 1.5);
-    case R::L2:
-      return b.fL2;
-    case R::K1:
-      return b.fK1;
-    case R::K2:
-      return b.fK2;
+      return t.fM3;
+    case R::M1:
     case R::M1_nos:
-      return b.fM1_nos;
+      return t.fM1;
+    case R::L2:
+      return t.fL2;
+    case R::K1:
+      return t.fK1;
+    case R::K2:
+      return t.fK2;
   }
   return 1.0;
 }
 
-double nodal_angle(const NodalAngles& m, const AstroElements& e) {
-  return m.xi * e.xi + m.nu * e.nu + m.nu_prime * e.nu_prime + m.nu_second * e.nu_second +
-         m.Q * e.Qu + m.R * e.R;
+double nodal_angle(const NodalAngles& m, const NodeTerms& t) {
+  return m.xi * t.xi + m.nu * t.nu + m.nu_prime * t.nu_prime + m.nu_second * t.nu_second +
+         m.Q * t.Qu + m.R * t.R;
+}
+
+// Foreman's node factor and angle of a constituent with satellites:
+// f e^iu = 1 + sum of ratio e^(i 2pi (dp p + dN N' + dp1 p1 + phase)), N' = -N.
+std::pair<double, double> satellite_factor(std::span<const CatalogueSatellite> satellites,
+                                           const NodeTerms& t) {
+  double re = 1.0, im = 0.0;
+  for (const CatalogueSatellite& s : satellites) {
+    const double angle = s.dp * t.p - s.dN * t.N + s.dp1 * t.p1 + two_pi * s.phase_cycles;
+    re += s.ratio * std::cos(angle);
+    im += s.ratio * std::sin(angle);
+  }
+  return {std::hypot(re, im), std::atan2(im, re)};
 }
 
 std::vector<std::string> split_names(std::string_view text) {
@@ -405,6 +508,7 @@ const Catalogue& catalogue() {
       k.rule = row.rule;
       k.members = parse_members(row.members);
       k.source = row.source;
+      k.satellites.assign(row.satellites.begin(), row.satellites.end());
       const int index = static_cast<int>(c.constituents.size());
       for (const std::string& name : k.names) {
         c.exact.emplace(name, index);
@@ -482,7 +586,7 @@ std::vector<CatalogueFactors> catalogue_factors(double start_day_number, double 
   const double decimal_year = 2000.0 + (start_day_number - 2451545.0) / 365.25;
   const double dt_days = delta_t_seconds_of_year(decimal_year) / 86400.0;
   const AstroElements e = compute_elements(start_day_number + dt_days, middle_day_number);
-  const BaseFactors b = base_factors(e);
+  const NodeTerms t = node_terms(middle_day_number);
   // The mean sun's hour angle is 180 degrees at 00:00 UTC (Julian day numbers end in .5
   // there) and turns 15 degrees an hour.
   const double day_fraction = (start_day_number - 0.5) - std::floor(start_day_number - 0.5);
@@ -500,9 +604,12 @@ std::vector<CatalogueFactors> catalogue_factors(double start_day_number, double 
     factors[k].speed = catalogue_speed(static_cast<int>(k));
     const double V0 =
         a.T * T0 + a.s * s + a.h * h + a.p * p + a.p1 * p1 + row.v0_quarter_turns * (pi / 2.0);
-    if (row.rule != R::compound) {
-      u[k] = row.rule == R::M1_nos ? b.uM1_nos : nodal_angle(row.u, e);
-      factors[k].node_factor = astronomical_factor(row.rule, b);
+    if (row.rule == R::satellites) {
+      std::tie(factors[k].node_factor, u[k]) = satellite_factor(row.satellites, t);
+    } else if (row.rule != R::compound) {
+      // The second M1's u is xi - nu + Q less the perigee its row's argument holds.
+      u[k] = row.rule == R::M1_nos ? t.xi - t.nu + t.Q - p : nodal_angle(row.u, t);
+      factors[k].node_factor = astronomical_factor(row.rule, t);
     }
     factors[k].equilibrium_argument = V0;  // u added below
   }

@@ -14,25 +14,39 @@
 #include <vector>
 
 // How a constituent's node factor f and nodal angle u are formed. The astronomical rules are
-// Schureman's (Manual of Harmonic Analysis and Prediction of Tides, 1958: formulas 73-78,
-// 149, 197, 207, 215, 227 and 235); `compound` takes them from the members (Foreman, Manual
-// for Tidal Heights Analysis and Prediction, 1977: f the product of the members' f to the
-// power |n|, u the sum of n times the members' u).
+// Schureman's (Manual of Harmonic Analysis and Prediction of Tides, 1958) in the forms of his
+// tables: each formula with its mean-value constant, the obliquity of the ecliptic held at its
+// 1900 value. `satellites` is Foreman's (Manual for Tidal Heights Analysis and Prediction,
+// 1977) for the constituents Schureman has no formula for; `compound` takes f and u from the
+// members (Foreman: f the product of the members' f to the power |n|, u the sum of n times the
+// members' u).
 enum class NodeRule {
-  one,       // solar constituents: f = 1, u = 0
-  Mm,        // formula 73
-  Mf,        // formula 74
-  O1,        // formula 75
-  J1,        // formula 76
-  OO1,       // formula 77
-  M2,        // formula 78
-  M1,        // formula 207: fO1 / Qa
-  M3,        // formula 149: fM2^1.5
-  L2,        // formula 215: fM2 / Ra
-  K1,        // formula 227
-  K2,        // formula 235
-  M1_nos,    // the NOS M1 of the perigee and the node (IHO Annex B)
-  compound,  // from the members
+  one,         // solar constituents: f = 1, u = 0
+  Mm,          // formula 73
+  Mf,          // formula 74
+  O1,          // formula 75
+  J1,          // formula 76
+  OO1,         // formula 77
+  M2,          // formula 78
+  KJ2,         // formula 79
+  M1C,         // formula 144
+  M3,          // formula 149
+  M1,          // Schureman's first M1 (formula 207): fO1 / Qa with u of Qu
+  L2,          // formula 215: fM2 / Ra
+  K1,          // formula 227
+  K2,          // formula 235
+  M1_nos,      // Schureman's second M1, as NOS uses it (formula 206): fO1 / Qa with u of Q
+  satellites,  // Foreman's satellites: f e^iu = 1 + sum of the satellites' phasors
+  compound,    // from the members
+};
+
+// One satellite of a constituent (Foreman 1977): its argument differs from the main
+// term's by dp p + dN N' + dp1 p1 + phase (N' = -N, Foreman's convention), and its amplitude is
+// `ratio` times the main term's.
+struct CatalogueSatellite {
+  int dp, dN, dp1;
+  double phase_cycles;
+  double ratio;
 };
 
 // Multipliers of the hour angle of the mean sun T and the mean longitudes s, h, p, p1
@@ -61,8 +75,9 @@ struct CatalogueConstituent {
   int v0_quarter_turns = 0;        // constant part of V0, in multiples of 90 degrees
   NodalAngles u{};                 // astronomical rules only
   NodeRule rule = NodeRule::one;
-  std::vector<CatalogueMember> members;  // compound only
-  std::string_view source;               // "Schureman 1958", "Foreman 1977", ...
+  std::vector<CatalogueMember> members;        // compound only
+  std::vector<CatalogueSatellite> satellites;  // `satellites` rule only
+  std::string_view source;                     // "Schureman 1958", "Foreman 1977", ...
 };
 
 // Every constituent of the catalogue, in table order; an index into it names a constituent.

@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -89,53 +88,15 @@ TEST(XTideTables, YearlyNodeFactorsAndEquilibriumArguments) {
 }
 
 // Every constituent of the database against the catalogue, every year of its tables
-// (1700-2100): speeds within 1e-6 degrees an hour, V0+u within 0.02 degrees times (1 + the
-// constituent's multiple of s) (the generators' mean longitudes differ by about 0.01 degree),
-// f within 5e-4. A constituent whose definition differs between the database's generator
-// and the catalogue's rule is named below with its measured largest deviation. A compound
-// constituent's f is a product, so its tolerance is the sum of its members' relative ones
-// (5e-4 each, times the multiple), and it carries its members' named deviations, times the
-// multiple, into its own tolerances (MK4 = M2 + K2 carries K2's).
-struct NamedDeviation {
-  double argument_degrees;
-  double node_factor;
-  const char* why;
-};
-
-const std::map<std::string, NamedDeviation, std::less<>>& named_deviations() {
-  static const std::map<std::string, NamedDeviation, std::less<>> table = {
-      // Schureman's formulas 235, 215, 77 and 74 against the generator's: the same shape,
-      // other constants (f 0.17%, 0.07%, 0.4% and 0.1% apart).
-      {"K2", {0.035, 0.0018, "formula 235 against the generator's K2"}},
-      {"L2", {0.055, 0.0008, "formula 215 against the generator's L2"}},
-      {"OO1", {0.065, 0.0042, "formula 77 against the generator's OO1"}},
-      {"KQ1", {0.08, 0.0042, "formula 77 (upsilon1's) against the generator's"}},
-      {"MF", {0.065, 0.0011, "formula 74 against the generator's Mf"}},
-      {"A7", {0.08, 0.0011, "formula 74 against the generator's"}},
-      {"EPS2", {0.12, 0.0006, "M2's factor against the generator's MNS2-like one"}},
-      {"OQ2", {0.17, 0.0019, "M2's factor against the generator's"}},
-      // Other definitions altogether.
-      {"M1", {2.7, 0.111, "the NOS M1's perigee and node terms against the generator's"}},
-      {"MSF", {2.2, 0.094, "the lunisolar MSf (Mm's factor, no u) against the compound S2 - M2"}},
-      {"M1C", {0.04, 0.471, "O1's factor against the NOS M1 factor of the perigee"}},
-      {"TAU1", {25.9, 0.465, "J1's factor against Foreman's satellites"}},
-      {"UPS1", {7.5, 0.071, "OO1's factor against Foreman's satellites"}},
-      {"ALP1", {0.43, 0.0082, "O1's factor against Foreman's satellites"}},
-      {"BET1", {2.2, 0.045, "O1's factor against Foreman's satellites"}},
-      {"H1", {3.42, 0.061, "M2's factor against Foreman's satellites"}},
-      {"H2", {0.92, 0.017, "M2's factor against Foreman's satellites"}},
-      {"ETA2", {0.71, 0.306, "J1's factor against Foreman's satellites"}},
-      {"KJ2", {180.0, 0.168, "K1 + J1 against the generator's eta2-like KJ2"}},
-      {"KJ2-IHO", {180.0, 0.300, "J1's factor against the IHO's"}},
-      {"M7", {23.1, 0.1, "3 M2 + M1 (the NOS M1) against the generator's"}},
-      {"3KM5", {180.0, 0.085, "3 K1 + M2 against the generator's"}},
-      {"S1-IOS", {84.0, 0.36, "the IOS S1 with its radiational terms"}},
-      {"OO1-IOS", {14.7, 0.175, "the IOS OO1 with its satellites"}},
-      {"R2-IOS", {6.5, 0.26, "the IOS R2 with its satellites"}},
-  };
-  return table;
-}
-
+// (1700-2100): speeds within 1e-6 degrees an hour, V0+u within 0.015 degrees times (1 + the
+// constituent's multiple of s) (the generators' mean longitudes differ by up to 0.01 degree;
+// 0.01 degree times (1 + |s|) is exceeded), f within 1.5e-4 (the tables are rounded to 5e-5;
+// the largest deviation is 1.3e-4, M1's). A compound constituent's f is a product, so its
+// tolerance is the sum of its members' relative ones (1.5e-4 each, times the multiple). No
+// constituent is excepted: the catalogue defines each as the database's generator does (MSf as
+// S2 - M2, the NOS M1, Foreman's satellites, Schureman's mean-value formulas), and a wrong
+// definition is far outside these bounds (O1's factor in place of OO1's is 30 % off, Mm's in
+// place of the compound MSf's 9 %, and J1's in place of tau1's satellites 47 %).
 TEST(XTideTables, EveryConstituentEveryYearAgainstTheCatalogue) {
   const std::string path = xtide_database();
   if (path.empty()) GTEST_SKIP() << "no XTide harmonics database installed";
@@ -150,45 +111,24 @@ TEST(XTideTables, EveryConstituentEveryYearAgainstTheCatalogue) {
     index[static_cast<std::size_t>(n)] = *k;
     EXPECT_NEAR(catalogue_speed(*k) / deg_to_rad, get_speed(n), 1e-6) << get_constituent(n);
   }
-  const auto named = [&](int k) -> const NamedDeviation* {
-    const auto found = named_deviations().find(catalogue[static_cast<std::size_t>(k)].name);
-    return found == named_deviations().end() ? nullptr : &found->second;
-  };
   const int years = static_cast<int>(header.number_of_years);
   for (int year = header.start_year; year < header.start_year + years; ++year) {
     const std::vector<CatalogueFactors> f = catalogue_factors_of_year(year);
     for (int n = 0; n < static_cast<int>(header.constituents); ++n) {
-      const int k = index[static_cast<std::size_t>(n)];
-      const CatalogueConstituent& c = catalogue[static_cast<std::size_t>(k)];
-      double argument_tolerance = 0.02 * (1 + std::abs(c.argument.s));
-      double factor_tolerance = 5e-4;
-      if (const NamedDeviation* d = named(k)) {
-        argument_tolerance = d->argument_degrees;
-        factor_tolerance = d->node_factor;
-      }
-      // A compound constituent's f is a product, so its members' relative tolerances add.
-      const bool named_itself = named(k) != nullptr;
-      if (!c.members.empty() && !named_itself) factor_tolerance = 0;
-      for (const CatalogueMember& m : c.members) {
-        const int member = *find_catalogue_constituent(m.name);
-        if (named_itself) continue;
-        factor_tolerance += std::abs(m.multiple) * 5e-4 *
-                            f[static_cast<std::size_t>(k)].node_factor /
-                            f[static_cast<std::size_t>(member)].node_factor;
-        if (const NamedDeviation* d = named(member)) {
-          argument_tolerance += std::abs(m.multiple) * d->argument_degrees;
-          factor_tolerance += std::abs(m.multiple) * d->node_factor *
-                              f[static_cast<std::size_t>(k)].node_factor /
-                              f[static_cast<std::size_t>(member)].node_factor;
-        }
-      }
+      const std::size_t k = static_cast<std::size_t>(index[static_cast<std::size_t>(n)]);
+      const CatalogueConstituent& c = catalogue[k];
+      const double argument_tolerance = 0.015 * (1 + std::abs(c.argument.s));
+      double factor_tolerance = c.members.empty() ? 1.5e-4 : 0.0;
+      for (const CatalogueMember& m : c.members)
+        factor_tolerance +=
+            std::abs(m.multiple) * 1.5e-4 * f[k].node_factor /
+            f[static_cast<std::size_t>(*find_catalogue_constituent(m.name))].node_factor;
       const int year_index = year - header.start_year;
-      const double got_argument = f[static_cast<std::size_t>(k)].equilibrium_argument / deg_to_rad;
+      const double got_argument = f[k].equilibrium_argument / deg_to_rad;
       EXPECT_NEAR(std::remainder(got_argument - get_equilibrium(n, year_index), 360.0), 0.0,
                   argument_tolerance)
           << c.name << " " << year;
-      EXPECT_NEAR(f[static_cast<std::size_t>(k)].node_factor, get_node_factor(n, year_index),
-                  factor_tolerance)
+      EXPECT_NEAR(f[k].node_factor, get_node_factor(n, year_index), factor_tolerance)
           << c.name << " " << year;
     }
   }

@@ -68,8 +68,9 @@ Apart largest_apart(NeapsPredictor& predictor, const std::string& name, NodeCorr
 TEST(NeapsPredictorAgreement, ConstituentsDefinedAlikeAgreeWithTheCatalogue) {
   SKIP_WITHOUT_NEAPS();
   NeapsPredictor predictor;
-  for (const char* name : {"M2", "S2", "N2",  "K2", "2N2", "MU2", "NU2", "L2", "K1",  "O1", "P1",
-                           "Q1", "J1", "OO1", "MM", "MF",  "SA",  "SSA", "M4", "MS4", "MN4"}) {
+  for (const char* name :
+       {"M2", "S2", "N2",  "K2", "2N2", "MU2", "NU2", "L2",  "K1", "O1",  "P1",
+        "Q1", "J1", "OO1", "MM", "MF",  "SA",  "SSA", "MSF", "M4", "MS4", "MN4"}) {
     const Apart a = largest_apart(predictor, name, NodeCorrections::schureman);
     EXPECT_LT(a.argument_deg, 0.1) << name;
     EXPECT_LT(a.factor, 0.005) << name;
@@ -84,12 +85,11 @@ TEST(NeapsPredictorAgreement, ConstituentsDefinedAlikeAgreeWithTheCatalogue) {
 // The constituents the two define otherwise, each with its measured departure (largest over
 // the nodal cycle; neaps_yearly_agreement.txt). The catalogue keeps the definitions that
 // xtide-data's yearly tables share (Schureman's, Foreman's, the NOS M1); the predictor takes the
-// IHO's extended Doodson numbers. M1: ours the NOS M1 (T - s + h + p - 90, f and u from
-// the perigee and the node), which the predictor's IHO mode shares in f but turns by an
-// angle that runs with the perigee (up to 177 degrees); its Schureman mode is formula 207
-// (u = xi - nu + Q, f = fO1 / Qa), 93 degrees and 0.16 in f from ours. MSf:
-// ours the lunisolar synodic term with Mm's factor and no u (Schureman's A5); the
-// predictor's the compound S2 - M2 (M2's factor, -u of M2). M3 and S3: the predictor adds
+// IHO's extended Doodson numbers. M1: ours the NOS M1 (Schureman's second M1, T - s + h - 90
+// with u = xi - nu + Q and f of formula 206), whose argument the predictor's IHO mode turns by
+// an angle that runs with the perigee (up to 178 degrees, 0.11 in f); its Schureman mode is
+// 95 degrees and 0.054 in f from ours. (MSf, the compound S2 - M2 in both, now agrees, and is
+// in the list above.) M3 and S3: the predictor adds
 // half a turn to Schureman's 3T - 3s + 3h and 3T. T3: Foreman's 3T - h + p1, the predictor
 // without p1. 3L2: half a turn and 0.3 in f from the predictor's composition of it, against
 // Foreman's with M2's factor.
@@ -99,8 +99,11 @@ struct KnownDeparture {
 };
 TEST(NeapsPredictorAgreement, ConstituentsDefinedOtherwiseDepartByTheMeasuredAmounts) {
   SKIP_WITHOUT_NEAPS();
-  const KnownDeparture known[] = {{"M1", 92.95, 0.162}, {"MSF", 2.15, 0.093},  {"M3", 179.9, 0.001},
-                                  {"S3", 179.9, 0.001}, {"3L2", 178.5, 0.304}, {"T3", 76.7, 0.001}};
+  const KnownDeparture known[] = {{"M1", 95.32, 0.054},
+                                  {"M3", 179.9, 0.001},
+                                  {"S3", 179.9, 0.001},
+                                  {"3L2", 178.5, 0.304},
+                                  {"T3", 76.7, 0.001}};
   NeapsPredictor predictor;
   for (const KnownDeparture& k : known) {
     const Apart a = largest_apart(predictor, k.name, NodeCorrections::schureman);
@@ -110,10 +113,12 @@ TEST(NeapsPredictorAgreement, ConstituentsDefinedOtherwiseDepartByTheMeasuredAmo
 }
 
 // veltide's default method at the five named ports against the predictor with every
-// constituent: within four minutes median in either mode (measured 0.5-2.5), and within a
-// minute (0.4-0.9) and 2 cm once the constituents the two define otherwise are left out of both
-// sums; what remains then is mostly the yearly method's u at the year's middle against the
-// predictor's u of each day.
+// constituent: within four minutes median in either mode (measured 0.5-2.7), and within 1.05
+// minutes (0.77-1.00) and 2 cm once the constituents the two define otherwise are left out of
+// both sums; what remains then is mostly the yearly method's u at the year's middle against the
+// predictor's u of each day. The bound was 1.0 minute until MSf became the compound S2 - M2 in
+// the catalogue as in the predictor: it joined the aligned sums, and Aberdeen went from 0.9987
+// to 1.0001 minutes (the others within 0.01 minute of before).
 TEST(NeapsPredictorAgreement, YearlyMethodFollowsThePredictorAtTheFivePorts) {
   SKIP_WITHOUT_NEAPS();
   NeapsPredictor predictor;
@@ -144,7 +149,7 @@ TEST(NeapsPredictorAgreement, YearlyMethodFollowsThePredictorAtTheFivePorts) {
     EXPECT_LT(differing.size(), names.size() / 2) << id;
     const PredictionAgreement aligned =
         measure_yearly_agreement(s, zone, predictor, NodeCorrections::schureman, differing);
-    EXPECT_LT(aligned.median_minutes, 1.0) << id;
+    EXPECT_LT(aligned.median_minutes, 1.05) << id;
     EXPECT_LT(aligned.median_value, 0.02) << id;
   }
 }

@@ -142,23 +142,25 @@ TEST(NoaaTables, SanFranciscoAndBostonHighsAndLowsFromTheirDecember2025Constants
         if (minutes > 0)
           std::printf("%s %s #%zu: ours %.1f s from NOAA's minute\n", c.folder, table, i,
                       got[i].utc_seconds - want[i].utc_seconds);
-        EXPECT_LE(feet, 0.02) << table << " #" << i;
+        EXPECT_LE(feet, 0.002) << table << " #" << i;
       }
     }
   }
   std::printf("NOAA's %d highs and lows: %d to the minute, largest %.0f min, largest %.4f ft\n",
               events, to_the_minute, worst_minutes, worst_feet);
-  // Measured: 14 of the 16 to the minute, the other two 33 and 34 seconds after NOAA's minute
+  // Measured: 14 of the 16 to the minute, the other two 30 and 31 seconds from NOAA's minute
   // (NOAA's phases are published to 0.1 degree, 6 seconds of M2), every height within
-  // 0.004 ft. The aim of 90 % to the minute is one event short of 15 of 16.
+  // 0.0011 ft (0.004 ft before MSf, M1 and the satellites took the tables' definitions; the
+  // bound was 0.02 ft). The aim of 90 % to the minute is one event short of 15 of 16.
   EXPECT_GE(to_the_minute, 14);
 }
 
 // NOAA's 6-minute heights at Mayport (August-September 2019, mean sea level, metres) and
 // Honolulu (2023-08-29 to 31, MLLW), from the December 2025 constants (the same as 2019's at
 // both), by the default prediction in feet converted back: the RMS difference in mm
-// (measured: Mayport 0.36 mm over 7,680 values, largest 1.0; Honolulu 0.47 mm over 480,
-// largest 1.2; NOAA rounds to 1 mm, which alone is 0.29 mm RMS).
+// (measured: Mayport 0.34 mm over 7,680 values, largest 0.94; Honolulu 0.33 mm over 480,
+// largest 0.71; NOAA rounds to 1 mm, which alone is 0.29 mm RMS; before the catalogue took
+// the tables' MSf, M1 and satellites 0.36 and 0.47 mm, and the bound was 3 mm).
 TEST(NoaaTables, SixMinuteHeightsOfMayportAndHonolulu) {
   struct Case {
     const char* folder;
@@ -207,7 +209,7 @@ TEST(NoaaTables, SixMinuteHeightsOfMayportAndHonolulu) {
     const double rms = std::sqrt(sum / count);
     std::printf("%s: %d six-minute heights, RMS %.2f mm, largest %.2f mm\n", c.folder, count, rms,
                 worst);
-    EXPECT_LE(rms, 3.0);
+    EXPECT_LE(rms, 0.45);
   }
 }
 
@@ -216,17 +218,18 @@ TEST(NoaaTables, SixMinuteHeightsOfMayportAndHonolulu) {
 // each against NOAA: median |dt| (minutes, NOAA's minute against the event's instant) and
 // median |dh| (feet, both rounded to 0.01 ft as XTide prints them). Measured:
 //   station              events   ours: min, ft     XTide: min, ft
-//   Sandy Hook 2021         124   0.599  0.009      0.700  0.010
-//   Monterey 2016             8   1.215  0.040      1.017  0.040
-//   Brandywine Shoal 2016     8   2.205  0.020      2.150  0.010
-//   San Francisco 2026       12   1.000  0.007      1.000  0.006
-//   Boston 2025               4   0.917  0.057      0.683  0.057
-// The aim was no worse than XTide by 0.1 min and 0.003 ft. Monterey and Boston miss it by a
-// tenth of a minute over 8 and 4 events: XTide lists its turns up to 15 seconds from its
-// own curve's (Boston 2025-10-22, high at 04:17:21 listed, 04:17:08 on its one-minute
-// values; ours 04:17:05), and a few seconds move a median of NOAA's minutes. Brandywine's
-// 0.01 ft is MSf, Schureman's here and the compound S2 - M2 in the database's tables. The
-// bounds hold what is reached.
+//   Sandy Hook 2021         124   0.606  0.010      0.700  0.010
+//   Monterey 2016             8   1.104  0.040      1.017  0.040
+//   Brandywine Shoal 2016     8   2.228  0.010      2.150  0.010
+//   San Francisco 2026       12   0.945  0.006      1.000  0.006
+//   Boston 2025               4   0.911  0.057      0.683  0.057
+// The aim is no worse than XTide by 0.1 min and 0.003 ft. Heights meet it everywhere since
+// the catalogue takes MSf as the tables do (the compound S2 - M2; Brandywine was 0.01 ft
+// worse with Schureman's MSf, and the bound 0.011 ft). Times meet it but at Boston, 0.23
+// min over 4 events: XTide lists its turns up to 15 seconds from its own curve's (Boston
+// 2025-10-22, high at 04:17:21 listed, 04:17:08 on its one-minute values), and a few
+// seconds move a median of NOAA's minutes. The bounds hold what is reached (times
+// were 0.25 min before).
 TEST(NoaaTables, NoWorseThanXTideAtEveryGroundTruthStation) {
   SKIP_WITHOUT_DATABASE();
   const std::string tide = std::string(VELMAR_PEERS) + "/xtide/tide";
@@ -344,8 +347,8 @@ TEST(NoaaTables, NoWorseThanXTideAtEveryGroundTruthStation) {
     const double pm = median(peer_minutes), pf = median(peer_feet);
     std::printf("%-26s %6zu | %7.3f  %8.4f  | %7.3f  %8.4f\n", c.folder, our_minutes.size(), om, of,
                 pm, pf);
-    EXPECT_LE(om, pm + 0.25);
-    EXPECT_LE(of, pf + 0.011);
+    EXPECT_LE(om, pm + 0.235);
+    EXPECT_LE(of, pf + 0.003);
   }
 }
 
