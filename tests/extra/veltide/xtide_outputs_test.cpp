@@ -9,80 +9,37 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "extra/velimport/database_test_support.h"
+#include "extra/veltide/xtide_peer_outputs.h"
 #include "forecast/output_clock.h"
 #include "forecast/station_predictor.h"
 #include "tools/databases/station_source.h"
 
 namespace {
 
-const std::string outputs = std::string(VELMAR_PEERS) + "/xtide-outputs/";
-
-struct PeerEvent {
-  double utc_seconds = 0;
-  bool maximum = false;
-  double value = 0;
-};
-
-// "name,2027-02-01,03:08:26,-0.05 ft,Low Tide": the turns only (no slack).
-std::vector<PeerEvent> peer_events(const std::string& path) {
-  std::vector<PeerEvent> events;
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);) {
-    std::vector<std::string> f;
-    std::stringstream row(line);
-    for (std::string field; std::getline(row, field, ',');) f.push_back(field);
-    if (f.size() != 5 || f[4].starts_with("Slack")) continue;
-    int y, mo, d, h, mi, s;
-    if (std::sscanf(f[1].c_str(), "%d-%d-%d", &y, &mo, &d) != 3 ||
-        std::sscanf(f[2].c_str(), "%d:%d:%d", &h, &mi, &s) != 3)
-      continue;
-    PeerEvent e;
-    e.utc_seconds =
-        static_cast<double>(*days_since_1970(y, mo, d) * 86400 + h * 3600 + mi * 60 + s);
-    e.maximum = f[4] == "High Tide" || f[4] == "Max Flood" || f[4] == "Min Ebb";
-    e.value = std::stod(f[3]);
-    events.push_back(e);
-  }
-  return events;
-}
-
-double percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const std::size_t rank = static_cast<std::size_t>(std::ceil(p * static_cast<double>(v.size())));
-  return v[std::min(v.size() - 1, rank == 0 ? 0 : rank - 1)];
-}
-
 TEST(XTideOutputs, HighsAndLowsAtOneHundredStationsMatchedOneToOne) {
   SKIP_WITHOUT_DATABASE();
-  std::ifstream stations(outputs + "stations.tsv");
-  if (!stations) GTEST_SKIP() << "XTide's recorded outputs not found in " << outputs;
-  std::vector<double> minutes, heights;
+  const std::vector<PeerStation> stations = peer_stations();
+  if (stations.empty())
+    GTEST_SKIP() << "XTide's recorded outputs not found in " << xtide_outputs_folder;
+  std::vector<double> minutes, heights, listed_minus_ours;
   std::size_t peer_count = 0, ours_count = 0, missed = 0, invented = 0;
-  std::string line;
-  std::getline(stations, line);  // the header
   int station_count = 0;
-  while (std::getline(stations, line)) {
-    const int record = std::stoi(line.substr(0, line.find('\t')));
-    char file[16];
-    std::snprintf(file, sizeof file, "%04d.csv", record);
-    const std::vector<PeerEvent> peer = peer_events(outputs + file);
+  for (const PeerStation& station : stations) {
+    const int record = station.record;
+    const std::vector<PeerEvent> peer = peer_events(record);
     if (peer.empty()) continue;
     ++station_count;
     const FoundStation found = find_named_station("#" + std::to_string(record), std::nullopt);
     StationPredictor predictor =
         station_predictor(found, found.standard_offset_hours.value_or(0), PredictionMethod::yearly);
     std::vector<StationEvent> ours;
-    for (const auto& [y, m] : {std::pair{2027, 2}, std::pair{1975, 8}, std::pair{2055, 11}}) {
-      const std::int64_t from = *days_since_1970(y, m, 1) * 86400;
-      const std::int64_t to = *days_since_1970(m == 12 ? y + 1 : y, m == 12 ? 1 : m + 1, 1) * 86400;
-      for (const StationEvent& e : predicted_events(predictor, from, to))
+    for (const PeerMonth m : peer_months) {
+      for (const StationEvent& e :
+           predicted_events(predictor, month_start_utc(m), month_end_utc(m)))
         if (e.kind != EventKind::slack) ours.push_back(e);
     }
     peer_count += peer.size();
@@ -109,6 +66,7 @@ TEST(XTideOutputs, HighsAndLowsAtOneHundredStationsMatchedOneToOne) {
       used[best] = true;
       ++matched;
       minutes.push_back(best_dt / 60);
+      listed_minus_ours.push_back(p.utc_seconds - ours[best].utc_seconds);
       // XTide prints two decimals.
       heights.push_back(std::fabs(std::round(ours[best].value * 100) / 100 - p.value));
     }
@@ -117,9 +75,9 @@ TEST(XTideOutputs, HighsAndLowsAtOneHundredStationsMatchedOneToOne) {
       std::vector<double> own(minutes.end() - static_cast<long>(matched), minutes.end());
       std::vector<double> own_h(heights.end() - static_cast<long>(matched), heights.end());
       std::printf("%5d %-9s median %.3f max %.2f dh %.3f missed+invented %zu %s\n", record,
-                  line.substr(line.find('\t') + 1, line.rfind('\t') - line.find('\t') - 1).c_str(),
-                  percentile(own, 0.5), percentile(own, 1.0), percentile(own_h, 0.5),
-                  peer.size() - matched + ours.size() - matched, found.name.c_str());
+                  station.kind.c_str(), percentile(own, 0.5), percentile(own, 1.0),
+                  percentile(own_h, 0.5), peer.size() - matched + ours.size() - matched,
+                  found.name.c_str());
     }
   }
   ASSERT_EQ(station_count, 100);
@@ -128,22 +86,43 @@ TEST(XTideOutputs, HighsAndLowsAtOneHundredStationsMatchedOneToOne) {
   const double median_height = percentile(heights, 0.5);
   const double miss_share = static_cast<double>(missed) / static_cast<double>(peer_count);
   const double invent_share = static_cast<double>(invented) / static_cast<double>(ours_count);
+  const double signed_median = percentile(listed_minus_ours, 0.5);
+  const double bracketed =
+      static_cast<double>(std::count_if(listed_minus_ours.begin(), listed_minus_ours.end(),
+                                        [](double dt) { return dt >= 0 && dt <= 15; })) /
+      static_cast<double>(listed_minus_ours.size());
   std::printf(
-      "XTide's %zu events, ours %zu: |dt| median %.3f min, 99th percentile %.3f min, largest "
-      "%.2f min; missed %zu (%.4f%%), invented %zu (%.4f%%); |dh| median %.4f, 99th "
+      "veltide's turns against XTide's listed events (%zu; ours %zu): |dt| median %.3f min, 99th "
+      "percentile %.3f min, largest %.2f min; listed minus ours median %+.2f s, %.1f%% within "
+      "[0, 15] s; missed %zu (%.4f%%), invented %zu (%.4f%%); |dh| median %.4f, 99th "
       "percentile %.4f\n",
-      peer_count, ours_count, median_minutes, p99_minutes, percentile(minutes, 1.0), missed,
-      100 * miss_share, invented, 100 * invent_share, median_height, percentile(heights, 0.99));
+      peer_count, ours_count, median_minutes, p99_minutes, percentile(minutes, 1.0), signed_median,
+      100 * bracketed, missed, 100 * miss_share, invented, 100 * invent_share, median_height,
+      percentile(heights, 0.99));
   // Measured: median 0.174 min, 99th percentile 0.883 min, 2 missed (0.006 %), 4 invented
-  // (0.012 %), heights median 0.000. The median and the inventions miss the aims of 0.1 min
-  // and 0.01 %: M1's node factor here (the NOS formula) is up to 5 % off the database's, which
-  // at stations of flat diurnal turns (Lake Pontchartrain, Corpus Christi) moves turns by
-  // minutes. The bounds hold what is reached.
+  // (0.012 %), heights median 0.000; listed minus ours median +9.7 s, 60 % within [0, 15] s.
+  // The median cannot reach the aim of 0.1 min for a program that gives the exact turn: XTide's
+  // root finder stops once its bracket on the rate's zero is 15 s wide and lists the bracket's
+  // later end, so its listed times are 0 to 15 s after its own curve's turns (7.3 s median,
+  // 99.8 % within [-1, 16] s of the turns fitted to its one-minute values; see
+  // xtide_curve_test.cpp), and a median of about 7 s (0.12 min) is left even where the two
+  // curves agree exactly. Against XTide's curve's turns the aims are met (0.056 min median).
+  // Of the rest, some 2 s are XTide's tables: their V0+u of M2 are 0.01-0.03 degrees below
+  // ours (our mean longitudes at UTC + Delta T; theirs behave as if at about twice that
+  // offset, which would take Mayport's six-minute heights from NOAA's by 0.47 mm RMS instead
+  // of 0.36), so its turns come a little later. The misses and inventions are double turns a few
+  // millionths to a few hundred-thousandths of a foot deep, at stations of flat diurnal turns
+  // (Corpus Christi, Lake Pontchartrain, Blackwater River), shallower than the two curves'
+  // difference there. The bounds hold what is reached.
   EXPECT_LE(median_minutes, 0.2);
   EXPECT_LE(p99_minutes, 1.0);
   EXPECT_LE(miss_share, 1e-4);
   EXPECT_LE(invent_share, 1.5e-4);
   EXPECT_LE(median_height, 0.002);
+  // The bracket: listed minus ours about half of 15 s, plus the 2 s of the tables.
+  EXPECT_GE(signed_median, 5.0);
+  EXPECT_LE(signed_median, 12.0);
+  EXPECT_GE(bracketed, 0.55);
 }
 
 }  // namespace
