@@ -7,6 +7,7 @@
 
 #include "tools/databases/child_process.h"
 #include "tools/databases/index_fields.h"
+#include "tools/databases/record_cache.h"
 
 namespace {
 
@@ -21,17 +22,16 @@ bool write_all(int fd, const std::string& text) {
   return true;
 }
 
-// The child: every record read as the programs read it, then the station list sent.
+// The child: every record read as the programs read it and, all read, kept in the record
+// cache (so that a program reads its station from there, never through libtcd, from now
+// on), then the station list sent. The cache is stored only when the file was the same
+// before and after (one replaced meanwhile is indexed anew next time anyway).
 int read_in_child(const std::string& path, int output_fd) {
+  const auto key = database_file_key(path);
   if (!open_harmonic_database(path)) return child_not_tcd;
   const std::vector<StationSummary> stations = database_stations();
-  for (const StationSummary& station : stations) {
-    if (station.subordinate) {
-      read_database_subordinate(station.record_number);
-    } else {
-      read_database_station(station.record_number);
-    }
-  }
+  const std::map<int, CachedRecord> records = database_records(stations);
+  if (key && database_file_key(path) == key) store_record_cache(*key, records);
   return write_all(output_fd, summary_lines(stations)) ? 0 : 1;
 }
 

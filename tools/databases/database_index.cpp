@@ -16,6 +16,7 @@
 
 #include "common/stop_signals.h"
 #include "tools/databases/index_fields.h"
+#include "tools/databases/record_cache.h"
 
 namespace {
 
@@ -90,30 +91,35 @@ std::string station_line(const IndexedStation& s) {
          escaped_field(s.name_utf8) + "\n";
 }
 
-std::optional<IndexedStation> parse_station(const std::vector<std::string>& f) {
-  if (f.size() != 14 || f[0] != "S") return std::nullopt;
-  const auto record = read_integer(f[1]);
-  const auto reference = read_integer(f[5]);
-  const auto latitude = read_exact_number(f[7]);
-  const auto longitude = read_exact_number(f[8]);
-  auto flag = [](const std::string& text) { return text == "0" || text == "1"; };
-  if (!record || !reference || !latitude || !longitude || !flag(f[3]) || !flag(f[4]))
-    return std::nullopt;
-  IndexedStation s;
-  s.record_number = static_cast<int>(*record);
-  s.id = f[2];
-  s.subordinate = f[3] == "1";
-  s.current = f[4] == "1";
-  s.reference_record = static_cast<int>(*reference);
-  s.reference_id = f[6];
-  s.latitude_deg = *latitude;
-  s.longitude_deg = *longitude;
-  s.level_units = f[9];
-  s.datum_name = f[10];
-  s.region = f[11];
-  s.country = f[12];
-  s.name_utf8 = f[13];
-  return s;
+// One station's line, read field by field into the station (`scratch` holds the numbers'
+// texts, reused from line to line); false when it is not a whole station line.
+bool parse_station(std::string_view line, IndexedStation& s, std::string& scratch) {
+  FieldCursor f{line};
+  auto integer = [&](int& value) {
+    if (!next_field(f, scratch)) return false;
+    const auto read = read_integer(scratch);
+    if (read) value = static_cast<int>(*read);
+    return read.has_value();
+  };
+  auto number = [&](double& value) {
+    if (!next_field(f, scratch)) return false;
+    const auto read = read_exact_number(scratch);
+    if (read) value = *read;
+    return read.has_value();
+  };
+  auto flag = [&](bool& value) {
+    if (!next_field(f, scratch) || (scratch != "0" && scratch != "1")) return false;
+    value = scratch == "1";
+    return true;
+  };
+  const bool whole =
+      next_field(f, scratch) && scratch == "S" && integer(s.record_number) && next_field(f, s.id) &&
+      flag(s.subordinate) && flag(s.current) && integer(s.reference_record) &&
+      next_field(f, s.reference_id) && number(s.latitude_deg) && number(s.longitude_deg) &&
+      next_field(f, s.level_units) && next_field(f, s.datum_name) && next_field(f, s.region) &&
+      next_field(f, s.country) && next_field(f, s.name_utf8);
+  // Fourteen fields, no more.
+  return whole && f.done && !f.damaged;
 }
 
 // Temporary index files a killed program left (SIGKILL, a power cut): older than an hour,
@@ -255,12 +261,9 @@ std::optional<DatabaseIndex> parse_index_text(const std::string& text) {
   // Room for the stations the index says it holds (bounded: the check line vouches for the
   // text's bytes, not for a sensible count).
   index.stations.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(*count_value, 1u << 20)));
+  std::string scratch;
   while (next_line()) {
-    const auto fields = split_fields(line);
-    if (!fields) return std::nullopt;
-    auto station = parse_station(*fields);
-    if (!station) return std::nullopt;
-    index.stations.push_back(std::move(*station));
+    if (!parse_station(line, index.stations.emplace_back(), scratch)) return std::nullopt;
   }
   if (index.stations.size() != *count_value) return std::nullopt;
   return index;
@@ -286,27 +289,29 @@ std::optional<DatabaseIndex> read_stored_index(const DatabaseFileKey& key,
 
 bool store_index(const DatabaseIndex& index) {
   const auto file = index_file_path(index.key.path);
-  if (!file) return false;
+  return file && store_cache_file(*file, index_text(index));
+}
+
+bool store_cache_file(const fs::path& file, const std::string& bytes) {
   std::error_code error;
-  fs::create_directories(file->parent_path(), error);
-  remove_abandoned_temporaries(file->parent_path());
-  const std::string text = index_text(index);
+  fs::create_directories(file.parent_path(), error);
+  remove_abandoned_temporaries(file.parent_path());
   // Held stop signals: the temporary file is either renamed or removed before a signal
   // ends the program. (A SIGKILL may leave a .velmar-index-* file; it is never read.)
   StopSignalsHeld held;
-  std::string temporary = (file->parent_path() / ".velmar-index-XXXXXX").string();
+  std::string temporary = (file.parent_path() / ".velmar-index-XXXXXX").string();
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) return false;
   bool written = true;
-  for (std::size_t sent = 0; sent < text.size() && written;) {
-    const ssize_t n = ::write(fd, text.data() + sent, text.size() - sent);
+  for (std::size_t sent = 0; sent < bytes.size() && written;) {
+    const ssize_t n = ::write(fd, bytes.data() + sent, bytes.size() - sent);
     if (n < 0 && errno == EINTR) continue;
     written = n > 0;
     if (written) sent += static_cast<std::size_t>(n);
   }
   written = written && ::fsync(fd) == 0;
   written = ::close(fd) == 0 && written;
-  if (!written || ::rename(temporary.c_str(), file->c_str()) != 0) {
+  if (!written || ::rename(temporary.c_str(), file.c_str()) != 0) {
     ::unlink(temporary.c_str());
     return false;
   }
@@ -322,10 +327,17 @@ DatabaseIndex harmonic_database_index(const std::string& path) {
     index.verdict = DatabaseVerdict::not_tcd;
     return index;
   }
-  if (auto stored = read_stored_index(*key, IndexedDatabase::tcd)) return *stored;
+  if (auto stored = read_stored_index(*key, IndexedDatabase::tcd)) return std::move(*stored);
   const DatabaseCheck check = check_harmonic_database(path, [&] { notice_index_build(path); });
   index.key = *key;
   index.verdict = check.verdict;
+  // The check's child keeps the records once it has read them all; a file the check does not
+  // find readable after all (its report cut short, say) has no record cache.
+  if (check.verdict != DatabaseVerdict::readable)
+    if (const auto records = record_cache_path(key->path)) {
+      std::error_code error;
+      fs::remove(*records, error);
+    }
   for (const StationSummary& s : check.stations) {
     IndexedStation station;
     station.record_number = s.record_number;
@@ -346,20 +358,23 @@ DatabaseIndex harmonic_database_index(const std::string& path) {
 }
 
 std::vector<StationSummary> indexed_summaries(const DatabaseIndex& index) {
+  return indexed_summaries(DatabaseIndex(index));
+}
+
+std::vector<StationSummary> indexed_summaries(DatabaseIndex&& index) {
   std::vector<StationSummary> summaries;
   summaries.reserve(index.stations.size());
-  for (const IndexedStation& s : index.stations) {
-    StationSummary summary;
+  for (IndexedStation& s : index.stations) {
+    StationSummary& summary = summaries.emplace_back();
     summary.record_number = s.record_number;
-    summary.name_utf8 = s.name_utf8;
-    summary.level_units = s.level_units;
-    summary.datum_name = s.datum_name;
+    summary.name_utf8 = std::move(s.name_utf8);
+    summary.level_units = std::move(s.level_units);
+    summary.datum_name = std::move(s.datum_name);
     summary.subordinate = s.subordinate;
     summary.reference_record = s.reference_record;
     summary.latitude_deg = s.latitude_deg;
     summary.longitude_deg = s.longitude_deg;
-    summary.station_id = s.id;
-    summaries.push_back(std::move(summary));
+    summary.station_id = std::move(s.id);
   }
   return summaries;
 }

@@ -87,6 +87,10 @@ std::optional<DatabaseIndex> read_stored_index(const DatabaseFileKey& key,
 // stored (no cache folder, a read-only one, a full disk): the caller goes on without it.
 // Temporary files that killed programs left there over an hour ago are removed.
 bool store_index(const DatabaseIndex& index);
+// Writes `bytes` as the cache file `file`, whole or not at all (a temporary file in its
+// folder, flushed and renamed over it); false when it could not (the index's store, and the
+// station records' beside it).
+bool store_cache_file(const std::filesystem::path& file, const std::string& bytes);
 
 // The index text and its reading, for the store and for tests.
 std::string index_text(const DatabaseIndex& index);
@@ -108,6 +112,8 @@ void notice_index_build(const std::string& database_path);
 // The index's stations as the TCD reader lists them (`database_stations()`), for the lookup
 // and the listings.
 std::vector<StationSummary> indexed_summaries(const DatabaseIndex& index);
+// The same, its texts moved out of `index`.
+std::vector<StationSummary> indexed_summaries(DatabaseIndex&& index);
 
 // The one line a program shows for a TCD database it cannot use ("FILE is damaged: ...",
 // "cannot read FILE as ..."); empty for a readable one.

@@ -18,6 +18,7 @@ struct DatabaseProvenance {
   std::string id;
   std::string attribution;
   std::string reference_id;
+  bool operator==(const DatabaseProvenance&) const = default;
 };
 
 // One constituent of a database station.
@@ -26,6 +27,7 @@ struct DatabaseConstituent {
   double speed_deg_per_hour = 0;  // the database's own speed
   double amplitude = 0;           // station units (feet, metres, knots or knots squared)
   double epoch_deg = 0;           // phase lag, referred to the meridian zone_offset_hours
+  bool operator==(const DatabaseConstituent&) const = default;
 };
 
 struct DatabaseStation {
@@ -56,4 +58,5 @@ struct DatabaseStation {
   // station's list name (neaps_list_names); name_utf8 stays the full name of its facts.
   std::string list_name;
   DatabaseProvenance provenance;  // empty for a station not read from a database
+  bool operator==(const DatabaseStation&) const = default;
 };

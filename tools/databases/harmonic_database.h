@@ -58,6 +58,7 @@ struct DatabaseSubordinate {
   bool flood_begins_given = false, ebb_begins_given = false;
   DatabaseProvenance provenance;
   std::string list_name;  // as DatabaseStation's: the list's name when not name_utf8's
+  bool operator==(const DatabaseSubordinate&) const = default;
 };
 std::optional<DatabaseSubordinate> read_database_subordinate(int record_number);
 

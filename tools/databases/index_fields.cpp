@@ -64,13 +64,48 @@ std::optional<std::vector<std::string>> split_fields(std::string_view line) {
   return fields;
 }
 
+bool next_field(FieldCursor& cursor, std::string& field) {
+  if (cursor.done) return false;
+  field.clear();
+  std::string_view& line = cursor.rest;
+  while (true) {
+    // A run of plain characters at once, then the tab or the escape that ends it.
+    std::size_t end = 0;
+    while (end < line.size() && line[end] != '\t' && line[end] != '\\') ++end;
+    field.append(line.substr(0, end));
+    if (end == line.size()) {
+      cursor.done = true;
+      return true;
+    }
+    const char stop = line[end];
+    line.remove_prefix(end + 1);
+    if (stop == '\t') return true;
+    if (line.empty()) break;
+    const char escaped = line.front();
+    line.remove_prefix(1);
+    if (escaped == '\\') {
+      field += '\\';
+    } else if (escaped == 't') {
+      field += '\t';
+    } else if (escaped == 'n') {
+      field += '\n';
+    } else if (escaped == 'r') {
+      field += '\r';
+    } else {
+      break;
+    }
+  }
+  cursor.done = cursor.damaged = true;
+  return false;
+}
+
 std::string exact_number(double value) {
   char text[64];
   const auto result = std::to_chars(text, text + sizeof text, value);
   return std::string(text, result.ptr);
 }
 
-std::optional<double> read_exact_number(const std::string& text) {
+std::optional<double> read_exact_number(std::string_view text) {
   double value = 0;
   const char* end = text.data() + text.size();
   const auto result = std::from_chars(text.data(), end, value);
@@ -79,7 +114,7 @@ std::optional<double> read_exact_number(const std::string& text) {
   return value;
 }
 
-std::optional<long long> read_integer(const std::string& text) {
+std::optional<long long> read_integer(std::string_view text) {
   long long value = 0;
   const char* end = text.data() + text.size();
   const auto result = std::from_chars(text.data(), end, value);

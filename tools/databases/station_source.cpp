@@ -16,6 +16,7 @@
 #include "tools/databases/harmonic_database.h"
 #include "tools/databases/imported_facts.h"
 #include "tools/databases/neaps_conversion.h"
+#include "tools/databases/record_cache.h"
 #include "tools/databases/station_conversion.h"
 
 namespace {
@@ -59,27 +60,129 @@ std::optional<int> record_of_id(const std::string& id) {
   return std::stoi(id.substr(1));
 }
 
-// The database opened, after its index says it can be read: its path and stations, or
-// nothing when there is no database at all. A named or installed file that cannot be read
-// (damaged, not a TCD file) is a failure, not a name that names nothing: its one line.
+// Where one database's station records are read from: its record cache when there is a
+// sound one (no libtcd at all), else libtcd, opened only when a record is wanted (it reads
+// every record's header first). A database read through libtcd has its record cache
+// built then and stored, so that the next run reads from it. The one source a process holds
+// is replaced when another database, or another state of the file, is asked for (libtcd too
+// keeps one database open at a time).
+struct RecordSource {
+  std::string path;
+  std::string file_name;  // as the records' provenance names the database
+  DatabaseFileKey key;
+  std::optional<RecordCacheFile> cache;
+  bool tcd_open = false;
+  std::map<int, CachedRecord> built;  // read through libtcd (when the cache was built)
+};
+
+RecordSource& record_source_of(const std::string& path, const DatabaseFileKey& key) {
+  static std::optional<RecordSource> source;
+  if (source && source->path == path && source->key == key) {
+    // Its cache may have been written since (by the check that built its index).
+    if (!source->cache && !source->tcd_open)
+      if (const auto file = record_cache_path(key.path))
+        source->cache = open_record_cache(*file, key);
+    return *source;
+  }
+  if (source && source->cache) close_record_cache(*source->cache);
+  source.emplace();
+  source->path = path;
+  source->file_name = std::filesystem::path(path).filename().string();
+  source->key = key;
+  if (const auto file = record_cache_path(key.path)) source->cache = open_record_cache(*file, key);
+  return *source;
+}
+
+// Opens the source's database in libtcd (its index said it is readable) and, when there is
+// a cache folder, reads every station record once to build the record cache and store it.
+void open_through_libtcd(RecordSource& source) {
+  if (source.cache) close_record_cache(*source.cache);
+  source.cache.reset();
+  if (source.tcd_open) return;
+  if (!open_harmonic_database(source.path))
+    throw std::runtime_error(database_verdict_message(source.path, DatabaseVerdict::not_tcd));
+  source.tcd_open = true;
+  if (!index_cache_directory()) return;
+  source.built = database_records(database_stations());
+  // A file replaced meanwhile is cached anew next time, not under the old key.
+  if (database_file_key(source.path) == std::optional(source.key))
+    store_record_cache(source.key, source.built);
+}
+
+// Record `record_number` of the source's database, from its cache or through libtcd; an
+// empty record when it is no station.
+CachedRecord source_record(RecordSource& source, int record_number) {
+  CachedRecord record;
+  if (source.cache) {
+    switch (read_cached_record(*source.cache, record_number, source.file_name, record)) {
+      case CachedRecordRead::found:
+        return record;
+      case CachedRecordRead::none:
+        return {};
+      case CachedRecordRead::damaged:
+        break;  // built anew from the database
+    }
+  }
+  open_through_libtcd(source);
+  if (!source.built.empty()) {
+    const auto built = source.built.find(record_number);
+    return built == source.built.end() ? CachedRecord{} : built->second;
+  }
+  record.reference = read_database_station(record_number);
+  if (!record.reference) record.subordinate = read_database_subordinate(record_number);
+  return record;
+}
+
+std::optional<DatabaseStation> source_reference(RecordSource& source, int record_number) {
+  return source_record(source, record_number).reference;
+}
+
+// The database's path: the one named, else the installed one (nothing when there is none).
+std::optional<std::string> database_file(const std::optional<std::string>& database_path) {
+  return database_path ? database_path : default_database_path();
+}
+
+// The database's record source when its record cache is sound (which was written only for
+// a file its damage check found readable): then neither its index nor libtcd is needed.
+RecordSource* cached_source(const std::optional<std::string>& path) {
+  if (!path) return nullptr;
+  const auto key = database_file_key(*path);
+  if (!key) return nullptr;
+  RecordSource& source = record_source_of(*path, *key);
+  return source.cache ? &source : nullptr;
+}
+
+// The database's index, after it says the file can be read: its path, stations and record
+// source, or nothing when there is no database at all. A named or installed file that
+// cannot be read (damaged, not a TCD file) is a failure, not a name that names nothing: its
+// one line.
 struct OpenedDatabase {
   std::string path;
-  std::vector<StationSummary> stations;
+  const std::vector<StationSummary>* stations = nullptr;  // the process's copy of its index
+  RecordSource* source = nullptr;
 };
 std::optional<OpenedDatabase> open_database(const std::optional<std::string>& database_path) {
-  const std::optional<std::string> path = database_path ? database_path : default_database_path();
+  const std::optional<std::string> path = database_file(database_path);
   if (!path) return std::nullopt;
-  // The index of each database, read once per process (a test asks for many stations).
-  static std::map<std::string, DatabaseIndex> indexes;
+  // The index of each database, read once per process (a test asks for many stations): its
+  // key, verdict and stations.
+  struct Indexed {
+    DatabaseFileKey key;
+    DatabaseVerdict verdict = DatabaseVerdict::damaged;
+    std::vector<StationSummary> stations;
+  };
+  static std::map<std::string, Indexed> indexes;
   auto known = indexes.find(*path);
-  if (known == indexes.end() || !(database_file_key(*path) == std::optional(known->second.key)))
-    known = indexes.insert_or_assign(*path, harmonic_database_index(*path)).first;
-  const DatabaseIndex& index = known->second;
+  if (known == indexes.end() || !(database_file_key(*path) == std::optional(known->second.key))) {
+    DatabaseIndex index = harmonic_database_index(*path);
+    Indexed indexed{index.key, index.verdict, {}};
+    indexed.stations = indexed_summaries(std::move(index));
+    known = indexes.insert_or_assign(*path, std::move(indexed)).first;
+  }
+  const Indexed& index = known->second;
   if (index.verdict != DatabaseVerdict::readable)
     throw std::runtime_error(database_verdict_message(*path, index.verdict));
-  if (!open_harmonic_database(*path))
-    throw std::runtime_error(database_verdict_message(*path, DatabaseVerdict::not_tcd));
-  return OpenedDatabase{*path, indexed_summaries(index)};
+  return OpenedDatabase{*path, &index.stations, &record_source_of(*path, index.key)};
 }
 
 // A subordinate file's reference station, from the database its facts name.
@@ -87,9 +190,14 @@ void find_file_reference(FoundStation& found, const std::optional<std::string>& 
   const auto& d = found.facts.differences;
   if (!d) return;
   const std::optional<int> record = record_of_id(d->reference_id);
-  const std::optional<OpenedDatabase> opened = record ? open_database(database_path) : std::nullopt;
-  if (record && opened && std::filesystem::path(opened->path).filename() == found.facts.source) {
-    if (const auto reference = read_database_station(*record)) {
+  std::optional<OpenedDatabase> opened;
+  RecordSource* source = record ? cached_source(database_file(database_path)) : nullptr;
+  if (record && !source) {
+    opened = open_database(database_path);
+    if (opened) source = opened->source;
+  }
+  if (source && source->file_name == found.facts.source) {
+    if (const auto reference = source_reference(*source, *record)) {
       const Converted c =
           converted_reference(*reference, is_metric_units(found.station.units_text), found.notes);
       found.reference = ReferenceStation{
@@ -162,11 +270,13 @@ const WorldDatabase& world_database(bool named) {
 const std::string world_database_name =
     std::string("@neaps/tide-database ") + neaps_database_version;
 
-FoundStation xtide_station(const StationSummary& summary, const std::string& database_name) {
+// Station `record` of the source's database; a record that is neither kind of station is
+// refused as the index would not have listed it.
+FoundStation xtide_station(RecordSource& source, int record_number, const CachedRecord& record) {
   FoundStation found;
-  found.origin = database_name + " #" + std::to_string(summary.record_number);
-  if (!summary.subordinate) {
-    const auto station = read_database_station(summary.record_number);
+  found.origin = source.file_name + " #" + std::to_string(record_number);
+  if (!record.subordinate) {
+    const auto& station = record.reference;
     if (!station || !station_kind_of_units(station->level_units))
       throw std::runtime_error(found.origin + ": a station this system cannot hold");
     const Converted c = converted_reference(*station, false, found.notes);
@@ -174,9 +284,8 @@ FoundStation xtide_station(const StationSummary& summary, const std::string& dat
     found.facts = reference_station_facts(*station, c.zone_hours);
     found.standard_offset_hours = c.zone_hours;
   } else {
-    const auto sub = read_database_subordinate(summary.record_number);
-    if (!sub) throw std::runtime_error(found.origin + ": the record cannot be read");
-    const auto reference = read_database_station(sub->reference_record);
+    const auto& sub = record.subordinate;
+    const auto reference = source_reference(source, sub->reference_record);
     if (!reference || !station_kind_of_units(reference->level_units))
       throw std::runtime_error(sub->name_utf8 + ": its reference station cannot be read");
     const Converted c = converted_reference(*reference, false, found.notes);
@@ -190,6 +299,9 @@ FoundStation xtide_station(const StationSummary& summary, const std::string& dat
   found.name = found.facts.name;
   found.source_id = found.facts.source + found.facts.source_id;
   return found;
+}
+FoundStation xtide_station(RecordSource& source, int record_number) {
+  return xtide_station(source, record_number, source_record(source, record_number));
 }
 
 // A world station converted exactly as velimport converts it (its full name, metres or
@@ -242,9 +354,19 @@ FoundStation database_station(const std::string& wanted,
   const bool world_named = database_path && *database_path == world_database_option;
   const bool want_xtide = !world_named;
   const bool want_world = !database_path || world_named;
+  // A record number names its xtide-data station: read from the record cache alone when
+  // it is sound.
+  const std::optional<int> record = record_of_id(wanted);
+  if (record && want_xtide)
+    if (RecordSource* source = cached_source(database_file(database_path))) {
+      const CachedRecord station = source_record(*source, *record);
+      if (station.reference || station.subordinate) return xtide_station(*source, *record, station);
+      throw StationNameError("no station of " + source->file_name + " has record number " + wanted,
+                             {});
+    }
   std::optional<OpenedDatabase> opened;
   if (want_xtide) opened = open_database(database_path);
-  const std::vector<StationSummary>* xtide = opened ? &opened->stations : nullptr;
+  const std::vector<StationSummary>* xtide = opened ? opened->stations : nullptr;
   if (!xtide && !(want_world && (world_named || neaps_installed())))
     throw StationNameError("no station, data file or database station is named \"" + wanted +
                                "\" (no harmonic constants database is installed)",
@@ -253,9 +375,9 @@ FoundStation database_station(const std::string& wanted,
       opened ? std::filesystem::path(opened->path).filename().string() : std::string();
 
   // A record number names its xtide-data station.
-  if (const std::optional<int> record = record_of_id(wanted); record && xtide) {
+  if (record && xtide) {
     for (const StationSummary& s : *xtide)
-      if (s.record_number == *record) return xtide_station(s, xtide_name);
+      if (s.record_number == *record) return xtide_station(*opened->source, *record);
     throw StationNameError("no station of " + xtide_name + " has record number " + wanted, {});
   }
 
@@ -299,8 +421,9 @@ FoundStation database_station(const std::string& wanted,
   const CandidateSource& source = set.sources[*first];
   // A station both databases hold is read from xtide-data unless the world database was
   // named (then only its stations are candidates).
-  FoundStation found = source.xtide ? xtide_station((*xtide)[*source.xtide], xtide_name)
-                                    : world_station((*world_stations)[*source.world].id);
+  FoundStation found = source.xtide
+                           ? xtide_station(*opened->source, (*xtide)[*source.xtide].record_number)
+                           : world_station((*world_stations)[*source.world].id);
   if (source.xtide && source.world)
     found.notes.push_back("also in " + world_database_name + " as " +
                           (*world_stations)[*source.world].id + " (--db " + world_database_option +

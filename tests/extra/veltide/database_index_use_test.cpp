@@ -1,7 +1,9 @@
-// veltide and the database's index: the first run checks the file (every record read, in
-// a child) and indexes it; the next run reads no full record but the station's own; a
-// replaced file is checked and indexed anew. Record reads are counted by a library
-// preloaded into veltide that notes each of libtcd's read_tide_record calls.
+// veltide and the database's index and record cache: the first run checks the file (every
+// record read, in a child, which keeps them in the record cache) and indexes it; no run
+// reads a record through libtcd itself, the station's own coming from the record cache; a
+// replaced file is checked and indexed anew; a damaged record cache is read through anew
+// and stored again. Record reads are counted by a library preloaded into veltide that notes
+// each of libtcd's read_tide_record calls.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #include "extra/veltide/veltide_run_support.h"
 #include "support/test_support.h"
 #include "tools/databases/harmonic_database.h"
+#include "tools/databases/record_cache.h"
 
 namespace {
 
@@ -60,7 +63,8 @@ RecordReads counted_run(const std::vector<std::string>& arguments, std::string& 
   return counted;
 }
 
-TEST(VeltideDatabaseIndex, IsBuiltOnceThenOnlyTheChosenRecordIsReadAndAReplacedFileIsIndexedAnew) {
+TEST(VeltideDatabaseIndex,
+     IsBuiltOnceThenNoRecordIsReadThroughLibtcdAndAReplacedFileIsIndexedAnew) {
   SKIP_WITHOUT_DATABASE();
   const std::size_t stations = database_stations().size();
   ScratchDirectory scratch;
@@ -73,16 +77,20 @@ TEST(VeltideDatabaseIndex, IsBuiltOnceThenOnlyTheChosenRecordIsReadAndAReplacedF
   std::string first_out, second_out, third_out;
 
   const RecordReads first = counted_run(one_day, first_out);
-  EXPECT_EQ(first.own, std::vector<int>{100});
+  EXPECT_EQ(first.own, std::vector<int>{});
   // The check read every station's record (twice: the list, then each station).
   EXPECT_GE(first.in_children, static_cast<int>(stations)) << "no check on the first run";
-  ASSERT_EQ(directory_names(scratch.path() / "cache" / "velmar").size(), 1u);
-  const fs::path index = scratch.path() / "cache" / "velmar" /
-                         directory_names(scratch.path() / "cache" / "velmar").front();
+  // The index and the record cache.
+  const fs::path folder = scratch.path() / "cache" / "velmar";
+  ASSERT_EQ(directory_names(folder).size(), 2u);
+  fs::path index, records;
+  for (const std::string& name : directory_names(folder))
+    (name.ends_with(".index") ? index : records) = folder / name;
+  ASSERT_TRUE(records.string().ends_with(".records")) << records;
   const std::string index_bytes = read_file_bytes(index);
 
   const RecordReads second = counted_run(one_day, second_out);
-  EXPECT_EQ(second.own, std::vector<int>{100});
+  EXPECT_EQ(second.own, std::vector<int>{});
   EXPECT_EQ(second.in_children, 0) << "the index was not used";
   EXPECT_EQ(second_out, first_out);
   EXPECT_TRUE(read_file_bytes(index) == index_bytes);
@@ -92,9 +100,54 @@ TEST(VeltideDatabaseIndex, IsBuiltOnceThenOnlyTheChosenRecordIsReadAndAReplacedF
   fs::copy_file(expected_database_path, replacement);
   fs::rename(replacement, copy);
   const RecordReads third = counted_run(one_day, third_out);
-  EXPECT_EQ(third.own, std::vector<int>{100});
+  EXPECT_EQ(third.own, std::vector<int>{});
   EXPECT_GE(third.in_children, static_cast<int>(stations)) << "the replaced file was not checked";
   EXPECT_EQ(third_out, first_out);
+
+  // The station by its record number: from the record cache alone, index or no index.
+  const std::vector<std::string> by_number = {"--db",   copy.string(), "--from", "2027-01-05",
+                                              "--days", "1",           "#100"};
+  std::string number_out;
+  EXPECT_EQ(counted_run(by_number, number_out).own, std::vector<int>{});
+  EXPECT_EQ(number_out, first_out);
+  const std::string third_index_bytes = read_file_bytes(index);
+  fs::remove(index);
+  EXPECT_EQ(counted_run(by_number, number_out).own, std::vector<int>{});
+  EXPECT_EQ(number_out, first_out);
+  write_file_bytes(index, third_index_bytes);
+
+  // The record cache cut short, or a byte of Woods Hole's record altered: refused, the
+  // records read through libtcd once more (by veltide itself: the index is sound) and stored
+  // again, the same output; the next run reads none.
+  const std::string records_bytes = read_file_bytes(records);
+  const auto key = database_file_key(copy.string());
+  ASSERT_TRUE(key);
+  auto cache = open_record_cache(records, *key);
+  ASSERT_TRUE(cache);
+  const auto woods_hole_byte =
+      static_cast<std::size_t>(cache->offsets[100] + cache->offsets[101]) / 2;
+  close_record_cache(*cache);
+  for (const bool cut : {true, false}) {
+    SCOPED_TRACE(cut ? "cut short" : "altered");
+    std::string damaged = records_bytes;
+    if (cut) {
+      damaged.resize(damaged.size() / 2);
+    } else {
+      damaged[woods_hole_byte] = static_cast<char>(damaged[woods_hole_byte] ^ 1);
+    }
+    write_file_bytes(records, damaged);
+    for (const auto* arguments : {&one_day, &by_number}) {
+      std::string out;
+      const RecordReads rebuilt = counted_run(*arguments, out);
+      EXPECT_GE(rebuilt.own.size(), stations) << "the damaged cache was trusted";
+      EXPECT_EQ(rebuilt.in_children, 0);
+      EXPECT_EQ(out, first_out);
+      EXPECT_TRUE(read_file_bytes(records) == records_bytes);
+      EXPECT_EQ(counted_run(*arguments, out).own, std::vector<int>{});
+      EXPECT_EQ(out, first_out);
+      write_file_bytes(records, damaged);
+    }
+  }
   unsetenv("XDG_CACHE_HOME");
 }
 

@@ -1,0 +1,149 @@
+// The record cache: every station of xtide-data read back from it exactly as libtcd reads
+// it (every double the same), and a cache of another key, cut short or altered anywhere
+// refused, never read as a station.
+#include "tools/databases/record_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "extra/velimport/database_test_support.h"
+#include "support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string database_name = fs::path(expected_database_path).filename().string();
+
+// The records of the installed database, read once through libtcd.
+const std::map<int, CachedRecord>& installed_records() {
+  static const std::map<int, CachedRecord> records = database_records(database_stations());
+  return records;
+}
+
+TEST(RecordCache, EveryStationReadsBackAsLibtcdReadsIt) {
+  SKIP_WITHOUT_DATABASE();
+  const auto key = database_file_key(expected_database_path);
+  ASSERT_TRUE(key);
+  ScratchDirectory scratch;
+  const fs::path file = scratch.path() / "records";
+  write_file_bytes(file, record_cache_bytes(*key, installed_records()));
+  auto cache = open_record_cache(file, *key);
+  ASSERT_TRUE(cache);
+  const std::vector<StationSummary> stations = database_stations();
+  ASSERT_GT(stations.size(), 5000u);
+  std::size_t references = 0;
+  for (const StationSummary& s : stations) {
+    SCOPED_TRACE(s.name_utf8);
+    CachedRecord record;
+    ASSERT_EQ(read_cached_record(*cache, s.record_number, database_name, record),
+              CachedRecordRead::found);
+    // Read through libtcd afresh, not from the map the cache was written from.
+    if (s.subordinate) {
+      ASSERT_FALSE(record.reference);
+      ASSERT_TRUE(record.subordinate);
+      EXPECT_EQ(*record.subordinate, *read_database_subordinate(s.record_number));
+    } else {
+      ASSERT_FALSE(record.subordinate);
+      ASSERT_TRUE(record.reference);
+      const DatabaseStation through_libtcd = *read_database_station(s.record_number);
+      EXPECT_EQ(*record.reference, through_libtcd);
+      EXPECT_FALSE(through_libtcd.constituents.empty());
+      ++references;
+    }
+  }
+  EXPECT_GT(references, 1000u);
+  CachedRecord none;
+  EXPECT_EQ(read_cached_record(*cache, -1, database_name, none), CachedRecordRead::none);
+  EXPECT_EQ(
+      read_cached_record(*cache, static_cast<int>(cache->offsets.size()), database_name, none),
+      CachedRecordRead::none);
+  close_record_cache(*cache);
+}
+
+TEST(RecordCache, AnotherKeyADamagedOrCutShortFileIsRefused) {
+  SKIP_WITHOUT_DATABASE();
+  const auto key = database_file_key(expected_database_path);
+  ASSERT_TRUE(key);
+  // Two stations are enough: Seattle (a reference) and a subordinate.
+  std::map<int, CachedRecord> two;
+  const CachedRecord* subordinate = nullptr;
+  for (const auto& [number, record] : installed_records())
+    if (record.subordinate && !subordinate) {
+      two.emplace(number, record);
+      subordinate = &record;
+    }
+  ASSERT_TRUE(subordinate);
+  const int sub_number = subordinate->subordinate->record_number;
+  two.emplace(787, installed_records().at(787));
+  const std::string bytes = record_cache_bytes(*key, two);
+  ScratchDirectory scratch;
+  const fs::path file = scratch.path() / "records";
+  auto opened = [&](const std::string& content, const DatabaseFileKey& k) {
+    write_file_bytes(file, content);
+    auto cache = open_record_cache(file, k);
+    const bool sound = cache.has_value();
+    if (cache) close_record_cache(*cache);
+    return sound;
+  };
+  ASSERT_TRUE(opened(bytes, *key));
+
+  // Another state of the database file, in each part of its key.
+  for (int part = 0; part < 5; ++part) {
+    SCOPED_TRACE(part);
+    DatabaseFileKey other = *key;
+    if (part == 0) other.path += "x";
+    if (part == 1) ++other.size_bytes;
+    if (part == 2) ++other.modified_ns;
+    if (part == 3) ++other.device;
+    if (part == 4) ++other.inode;
+    EXPECT_FALSE(opened(bytes, other));
+  }
+  // Cut short anywhere, or longer: refused whole (the offsets end where the file ends).
+  for (std::size_t size : {std::size_t{0}, std::size_t{10}, std::size_t{200}, bytes.size() - 1})
+    EXPECT_FALSE(opened(bytes.substr(0, size), *key)) << size;
+  EXPECT_FALSE(opened(bytes + "x", *key));
+
+  // Any one byte altered: the header refuses the file; a record, that record alone.
+  write_file_bytes(file, bytes);
+  auto cache = open_record_cache(file, *key);
+  ASSERT_TRUE(cache);
+  const std::size_t records_start = static_cast<std::size_t>(cache->offsets.front());
+  const std::size_t sub_start = static_cast<std::size_t>(cache->offsets[std::size_t(sub_number)]);
+  const std::size_t sub_end = static_cast<std::size_t>(cache->offsets[std::size_t(sub_number) + 1]);
+  close_record_cache(*cache);
+  for (std::size_t at = 0; at < bytes.size(); at += 7) {
+    std::string altered = bytes;
+    altered[at] = static_cast<char>(altered[at] ^ 0x20);
+    write_file_bytes(file, altered);
+    auto damaged = open_record_cache(file, *key);
+    if (at < records_start) {
+      EXPECT_FALSE(damaged) << at;
+      continue;
+    }
+    ASSERT_TRUE(damaged) << at;
+    const bool in_sub = at >= sub_start && at < sub_end;
+    CachedRecord record;
+    EXPECT_EQ(read_cached_record(*damaged, sub_number, database_name, record),
+              in_sub ? CachedRecordRead::damaged : CachedRecordRead::found)
+        << at;
+    EXPECT_EQ(read_cached_record(*damaged, 787, database_name, record),
+              in_sub ? CachedRecordRead::found : CachedRecordRead::damaged)
+        << at;
+    close_record_cache(*damaged);
+  }
+  // A record number between the two holds no station.
+  write_file_bytes(file, bytes);
+  cache = open_record_cache(file, *key);
+  ASSERT_TRUE(cache);
+  CachedRecord record;
+  EXPECT_EQ(read_cached_record(*cache, 786, database_name, record), CachedRecordRead::none);
+  ASSERT_EQ(read_cached_record(*cache, 787, database_name, record), CachedRecordRead::found);
+  EXPECT_EQ(record.reference->name_utf8, "Seattle, Puget Sound, Washington");
+  EXPECT_EQ(record.reference->provenance.database, database_name);
+  close_record_cache(*cache);
+}
+
+}  // namespace
