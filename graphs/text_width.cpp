@@ -1,33 +1,33 @@
 #include "graphs/text_width.h"
 
-#include <cairo.h>
-
 #include <memory>
+
+#include "graphs/cairo_library.h"
 
 namespace {
 
 // One cairo context on a tiny surface, kept for the program's life, used only to measure.
 cairo_t* measuring_context() {
   static const std::unique_ptr<cairo_t, void (*)(cairo_t*)> context = [] {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
-    cairo_t* cr = cairo_create(surface);
-    cairo_surface_destroy(surface);  // the context keeps its own reference
+    cairo_surface_t* surface = cairo().image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    cairo_t* cr = cairo().create(surface);
+    cairo().surface_destroy(surface);  // the context keeps its own reference
     // Sizes as the font's outlines give them, not rounded to whole pixels, as an SVG viewer
     // at any scale lays them out.
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_set_font_options(cr, options);
-    cairo_font_options_destroy(options);
-    return std::unique_ptr<cairo_t, void (*)(cairo_t*)>(cr, cairo_destroy);
+    cairo_font_options_t* options = cairo().font_options_create();
+    cairo().font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo().font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo().set_font_options(cr, options);
+    cairo().font_options_destroy(options);
+    return std::unique_ptr<cairo_t, void (*)(cairo_t*)>(cr, cairo().destroy);
   }();
   return context.get();
 }
 
 void select_font(cairo_t* cr, double size_px, bool bold) {
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
-                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, size_px);
+  cairo().select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo().set_font_size(cr, size_px);
 }
 
 }  // namespace
@@ -36,7 +36,7 @@ double text_width(const std::string& text, double size_px, bool bold) {
   cairo_t* cr = measuring_context();
   select_font(cr, size_px, bold);
   cairo_text_extents_t extents;
-  cairo_text_extents(cr, text.c_str(), &extents);
+  cairo().text_extents(cr, text.c_str(), &extents);
   return extents.x_advance;
 }
 
@@ -45,7 +45,7 @@ TextBox text_box(const std::string& text, double x, double y, double anchor, dou
   cairo_t* cr = measuring_context();
   select_font(cr, size_px, bold);
   cairo_font_extents_t font;
-  cairo_font_extents(cr, &font);
+  cairo().font_extents(cr, &font);
   const double w = text_width(text, size_px, bold);
   const double x0 = x - anchor * w;
   return {x0, y - font.ascent, x0 + w, y + font.descent};
