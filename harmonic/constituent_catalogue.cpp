@@ -91,9 +91,10 @@ constexpr CatalogueSatellite eta2_satellites[] = {{0, -1, 0, 0.50, 0.0187},
 // NOAA, Kartverket; case and suffixes as they come).
 //
 // Astronomical rows: {T, s, h, p, p1}, V0 constant in quarter turns, u {xi, nu, nu', nu'', Q,
-// R}, rule. Schureman's Table 2 for the classical constituents; Foreman's Table 1 (Doodson
-// numbers) for the ones Schureman does not list, with the node factor of the constituent
-// they satellite.
+// R}, rule (Q multiplies the first M1's Qu). Schureman's Table 2 for the classical
+// constituents; Foreman's Doodson numbers for the ones Schureman does not list, with their
+// satellites where XTide's database's generator takes them (`doodson` rows), else with the
+// node factor of the constituent they neighbour.
 constexpr auto rows = std::to_array<Row>({
     // Long period.
     astro("SA Sa SA_KV", {0, 0, 1, 0, 0}, 0, {}, R::one),

@@ -55,8 +55,9 @@ struct DoodsonArgument {
   int T, s, h, p, p1;
 };
 
-// u = xi*xi + nu*nu + nu_prime*nu' + nu_second*2nu'' ... in Schureman's angles (nu_second
-// multiplies nu'', so K2's -2nu'' is nu_second = -2).
+// u = xi*xi + nu*nu + nu_prime*nu' + nu_second*nu'' + Q*Qu + R*R in Schureman's angles
+// (nu_second multiplies nu'', so K2's -2nu'' is nu_second = -2; Q multiplies the first M1's
+// Qu, R L2's R).
 struct NodalAngles {
   int xi, nu, nu_prime, nu_second, Q, R;
 };

@@ -41,9 +41,11 @@ constexpr const char* xtide_names[constituent_count] = {
 
 // Relative node-factor tolerance. The tables are rounded to four decimals (0.00005) and
 // their generator's elements differ slightly from the 1900 cubics, which together stay
-// within 0.05% for the main constituents. For OO1, K2, Mf and L2 the other generator's
-// formulas keep other terms than Schureman's expressions used here and differ by up to
-// 0.25%, still far below what a wrong formula gives (fO1 in place of fOO1 is off by 30%).
+// within 0.05% for the main constituents. For OO1, K2, Mf and L2 velmar's factors differ by
+// up to 0.25%: they take the obliquity of the date and the exact means in the denominators,
+// where the tables hold the obliquity at its 1900 value and use Schureman's tabulated
+// constants (the catalogue does as the tables; see below). Still far below what a wrong
+// formula gives (fO1 in place of fOO1 is off by 30%).
 double node_factor_tolerance(std::string_view name) {
   if (name == "(OO)1" || name == "K2" || name == "Mf" || name == "L2") return 3e-3;
   return 5e-4;
