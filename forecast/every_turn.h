@@ -9,6 +9,7 @@
 // left out here could never be put back.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <vector>
@@ -26,23 +27,57 @@ struct CurveTurn {
   bool maximum = false;
 };
 
+// The curve's Taylor series about a time, a faster way to the signs of its rate,
+// acceleration and value close to that time: the polynomials in h (hours from `center`,
+// |h| <= `radius`) of the harmonic sum S under the curve, of its rate and of its
+// acceleration, and bounds on how far each may be from what the curve itself gives there
+// (the series' truncation and the rounding of both). Where a polynomial is within its bound
+// of 0 the curve itself decides, so that a search by the series lands on the very doubles a
+// search by the curve does.
+inline constexpr int turn_series_order = 15;  // the degree of the value's polynomial
+struct CurveSeries {
+  double center = 0, radius = -1;                            // hours; a radius below 0: no series
+  std::array<double, turn_series_order + 1> value{};         // S: coefficients of h^n
+  std::array<double, turn_series_order> rate{};              // dS/dt
+  std::array<double, turn_series_order - 1> acceleration{};  // d2S/dt2
+  double value_error = 0, rate_error = 0, acceleration_error = 0;
+  // The curve's value is 0 where S is this (-z0; -z0 |z0| under a hydraulic current's root).
+  double sum_at_zero_value = 0;
+};
+// The series of a curve about `center`, good within `radius` hours of it.
+using CurveSeriesAt = std::function<void(double center, double radius, CurveSeries& series)>;
+
+// The series of S(t) = sum of amplitude cos(speed t + phase) (t in hours), its rate and its
+// acceleration computed as a direct sum of the same terms computes them (the rate as
+// -(amplitude speed) sin, the acceleration as -(amplitude speed speed) cos, each sin and
+// cos of speed t + phase), with the bounds for that: one sine and cosine per term, then
+// powers of the speeds.
+void series_of_cosines(const double* amplitude, const double* speed, const double* phase,
+                       std::size_t count, double center, double radius, CurveSeries& series);
+
 // The rate is sampled every `step_hours`; a step whose ends have rates of one sign holds two
 // turns when the rate's own extremum inside it (where the acceleration passes through 0) has
 // the other sign, and each turn is closed in on by bisection of the rate to within 1e-7 hour
 // (a third of a millisecond). A step is short enough when the acceleration changes sign at
 // most once in it: 0.1 hour holds for constituents up to 15 radians an hour (M12 turns at 3).
 inline constexpr double turn_sampling_hours = 0.1;
-// The curve at `count` times from `from_hours`, `step_hours` apart, into `samples`: a faster
+// The curve's rates and accelerations at `count` times from `from_hours`, `step_hours`
+// apart, into `samples` (their values are not used and may be left as they are): a faster
 // way to the same samples (within rounding) for the sampling grid, such as the rotation of
-// yearly_samples_at_step. The turns themselves are always closed in on with `curve`.
+// each constituent's phasor from one time to the next.
 using CurveGrid = std::function<void(double from_hours, double step_hours, std::size_t count,
                                      PredictionSample* samples)>;
+// With `series`, the bisection's signs are read from the curve's series about each step's
+// middle, and the curve itself is asked only where a polynomial is too close to 0 to tell
+// (and for each turn's sample): the same turns at the same doubles as without it.
 std::vector<CurveTurn> every_turn(const CurveAt& curve, double from_hours, double to_hours,
                                   double step_hours = turn_sampling_hours,
-                                  const CurveGrid& grid = nullptr);
+                                  const CurveGrid& grid = nullptr,
+                                  const CurveSeriesAt& series = nullptr);
 
 // The times in [from_hours, to_hours) where the value passes through 0: between two
 // neighbouring turns the curve is monotonic, so each such stretch holds at most one, found
-// by bisection to within 1e-7 hour.
+// by bisection to within 1e-7 hour (the last steps by `series`, as every_turn uses it).
 std::vector<double> every_zero_crossing(const CurveAt& curve, const std::vector<CurveTurn>& turns,
-                                        double from_hours, double to_hours);
+                                        double from_hours, double to_hours,
+                                        const CurveSeriesAt& series = nullptr);

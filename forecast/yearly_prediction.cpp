@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "forecast/every_turn.h"
 #include "forecast/output_clock.h"
@@ -73,35 +74,89 @@ void anchor_phasors(const YearTerms& y, double hours, double step_hours, std::ve
   }
 }
 
-// The samples of `count` times from `from_hours` (on the year's origin), `step_hours` apart,
-// each constituent's phasor turned by its constant rotation from one to the next and
-// computed afresh from the cosine every rotation_anchor_steps: value, rate and acceleration
-// as sample_of gives them, to within rounding.
-void samples_at_step(const YearlyPrediction& p, const YearTerms& y, double from_hours,
-                     double step_hours, std::size_t count, PredictionSample* out) {
-  const std::size_t terms = y.speed.size();
-  std::vector<double> re(terms), im(terms), turn_re(terms), turn_im(terms);
+// Four doubles: one register under AVX2, two under SSE2. Aligned as a double is, so that
+// they may lie in any vector's storage (the loads are the unaligned ones).
+typedef double Lanes __attribute__((vector_size(32), aligned(8)));
+constexpr std::size_t lanes = 4;
+
+// The sampling grid's rotation over one year's curve, four constituents at a time (the last
+// padded with zero amplitudes): each one's phasor scaled by its speed, a w (cos x, sin x),
+// its turn per step and its speed.
+struct GridGroup {
+  Lanes re{}, im{}, turn_re{}, turn_im{}, speed{};
+};
+
+std::vector<GridGroup> grid_rotation(const YearTerms& y, double step_hours) {
+  std::vector<GridGroup> g((y.speed.size() + lanes - 1) / lanes);
+  for (std::size_t k = 0; k < y.speed.size(); ++k) {
+    g[k / lanes].turn_re[k % lanes] = std::cos(y.speed[k] * step_hours);
+    g[k / lanes].turn_im[k % lanes] = std::sin(y.speed[k] * step_hours);
+    g[k / lanes].speed[k % lanes] = y.speed[k];
+  }
+  return g;
+}
+
+// `count` samples of the rate and the acceleration, the phasors turned from one to the next:
+// rate -sum Im(a w e^ix), acceleration -sum w Re(a w e^ix), summed lane by lane and then
+// the four lanes, in the same order on every processor.
+[[gnu::always_inline]] inline void rates_loop(GridGroup* __restrict groups, std::size_t count,
+                                              std::size_t samples,
+                                              PredictionSample* __restrict out) {
+  for (std::size_t j = 0; j < samples; ++j) {
+    Lanes rate{}, acceleration{};
+    for (std::size_t i = 0; i < count; ++i) {
+      GridGroup& g = groups[i];
+      rate -= g.im;
+      acceleration -= g.speed * g.re;
+      const Lanes r = g.re * g.turn_re - g.im * g.turn_im;
+      g.im = g.re * g.turn_im + g.im * g.turn_re;
+      g.re = r;
+    }
+    out[j].tide_rate = (rate[0] + rate[1]) + (rate[2] + rate[3]);
+    out[j].tide_acceleration =
+        (acceleration[0] + acceleration[1]) + (acceleration[2] + acceleration[3]);
+  }
+}
+
+using RatesLoop = void (*)(GridGroup*, std::size_t, std::size_t, PredictionSample*);
+
+void rates_portable(GridGroup* __restrict groups, std::size_t count, std::size_t samples,
+                    PredictionSample* __restrict out) {
+  rates_loop(groups, count, samples, out);
+}
+
+// Compiled a second time for AVX2 where the processor has it, chosen once when the program
+// starts; none of the products is fused, so both give the same doubles.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) void rates_avx2(GridGroup* __restrict groups, std::size_t count,
+                                                std::size_t samples,
+                                                PredictionSample* __restrict out) {
+  rates_loop(groups, count, samples, out);
+}
+
+const RatesLoop rates_of_grid = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") ? rates_avx2 : rates_portable;
+}();
+#else
+const RatesLoop rates_of_grid = rates_portable;
+#endif
+
+// The rates and accelerations of `count` times from `from_hours` (on the year's origin),
+// `step_hours` apart (the step `g` turns by), each phasor computed afresh from the cosine
+// every rotation_anchor_steps and turned by its constant rotation between: as sample_of
+// gives them, to within rounding.
+void rates_at_step(std::vector<GridGroup>& g, const YearTerms& y, double from_hours,
+                   double step_hours, std::size_t count, PredictionSample* out) {
   for (std::size_t i = 0; i < count; i += rotation_anchor_steps) {
     const double hours = from_hours + static_cast<double>(i) * step_hours;
-    anchor_phasors(y, hours, step_hours, re, im, turn_re, turn_im);
-    const std::size_t n = std::min(rotation_anchor_steps, count - i);
-    for (std::size_t j = 0; j < n; ++j) {
-      double sum = 0;
-      PredictionSample s;
-      for (std::size_t k = 0; k < terms; ++k) {
-        sum += re[k];
-        s.tide_rate -= y.speed[k] * im[k];
-        s.tide_acceleration -= y.speed[k] * y.speed[k] * re[k];
-      }
-      if (p.signed_root) sum = sign_of(sum) * std::sqrt(std::fabs(sum));
-      s.tide_value = sum + p.z0;
-      out[i + j] = s;
-      for (std::size_t k = 0; k < terms; ++k) {
-        const double r = re[k] * turn_re[k] - im[k] * turn_im[k];
-        im[k] = re[k] * turn_im[k] + im[k] * turn_re[k];
-        re[k] = r;
-      }
+    for (std::size_t k = 0; k < y.speed.size(); ++k) {
+      const double x = y.speed[k] * hours + y.phase[k];
+      const double aw = y.amplitude_factor[k] * y.speed[k];
+      g[k / lanes].re[k % lanes] = aw * std::cos(x);
+      g[k / lanes].im[k % lanes] = aw * std::sin(x);
     }
+    rates_of_grid(g.data(), g.size(), std::min(rotation_anchor_steps, count - i), out + i);
   }
 }
 
@@ -127,11 +182,22 @@ std::vector<StationEvent> events_of_year(YearlyPrediction& p, int year, double f
       turn_sampling_hours;
   const double last = std::min(length_hours + seam_hours,
                                (to - y.start_utc_seconds) / seconds_per_hour + seam_hours);
-  const CurveGrid grid = [&p, &y](double from_hours, double step_hours, std::size_t count,
-                                  PredictionSample* samples) {
-    samples_at_step(p, y, from_hours, step_hours, count, samples);
+  std::vector<GridGroup> rotation = grid_rotation(y, turn_sampling_hours);
+  const CurveGrid grid = [&rotation, &y](double from_hours, double step_hours, std::size_t count,
+                                         PredictionSample* samples) {
+    rates_at_step(rotation, y, from_hours, step_hours, count, samples);
   };
-  const std::vector<CurveTurn> turns = every_turn(curve, first, last, turn_sampling_hours, grid);
+  // The turns and slacks are closed in on by the sum's series about each step, the sum's
+  // value through 0 under a hydraulic current's root where the root is -z0.
+  const CurveSeriesAt series = [&p, &y](double center, double radius, CurveSeries& s) {
+    series_of_cosines(y.amplitude_factor.data(), y.speed.data(), y.phase.data(), y.speed.size(),
+                      center, radius, s);
+    s.sum_at_zero_value = p.signed_root ? -p.z0 * std::fabs(p.z0) : -p.z0;
+    // The root's and z0's rounding.
+    s.value_error += 256 * std::numeric_limits<double>::epsilon() * (p.z0 * p.z0 + std::fabs(p.z0));
+  };
+  const std::vector<CurveTurn> turns =
+      every_turn(curve, first, last, turn_sampling_hours, grid, series);
   std::vector<StationEvent> events;
   const auto utc = [&y](double hours) { return y.start_utc_seconds + hours * seconds_per_hour; };
   for (const CurveTurn& t : turns)
@@ -139,7 +205,8 @@ std::vector<StationEvent> events_of_year(YearlyPrediction& p, int year, double f
   if (p.current) {
     // The zero crossings of the value, z0 included: of the sum itself when there is no
     // permanent current; the search between turns holds either way.
-    for (double hours : every_zero_crossing(curve, turns, -seam_hours, length_hours + seam_hours))
+    for (double hours :
+         every_zero_crossing(curve, turns, -seam_hours, length_hours + seam_hours, series))
       events.push_back({utc(hours), EventKind::slack, 0});
   }
   std::sort(events.begin(), events.end(), [](const StationEvent& a, const StationEvent& b) {

@@ -30,6 +30,32 @@ CurveAt sum_of(const std::vector<Wave>& waves) {
   };
 }
 
+// The series of the same sum, for the search's faster closing in.
+CurveSeriesAt series_of(const std::vector<Wave>& waves, double sum_at_zero_value = 0) {
+  std::vector<double> amplitude, speed, phase;
+  for (const Wave& w : waves) {
+    amplitude.push_back(w.amplitude);
+    speed.push_back(w.speed);
+    phase.push_back(w.phase);
+  }
+  return [=](double center, double radius, CurveSeries& s) {
+    series_of_cosines(amplitude.data(), speed.data(), phase.data(), amplitude.size(), center,
+                      radius, s);
+    s.sum_at_zero_value = sum_at_zero_value;
+  };
+}
+
+// The search by the series lands on the same doubles as the search by the curve alone.
+void expect_same_turns(const std::vector<CurveTurn>& by_series,
+                       const std::vector<CurveTurn>& by_curve) {
+  ASSERT_EQ(by_series.size(), by_curve.size());
+  for (std::size_t i = 0; i < by_curve.size(); ++i) {
+    EXPECT_EQ(by_series[i].hours, by_curve[i].hours) << i;
+    EXPECT_EQ(by_series[i].maximum, by_curve[i].maximum) << i;
+    EXPECT_EQ(by_series[i].sample.tide_value, by_curve[i].sample.tide_value) << i;
+  }
+}
+
 // M2 of 1 unit on a slow wave whose rate nearly cancels M2's greatest fall: the rate
 // k - A w sin(w t) has two roots 2 sqrt(2 eps) / w apart around w t = pi/2 (eps = 1e-5, so
 // 64 seconds apart, both in one 0.1-hour step), a wiggle of about 1e-8 units.
@@ -43,6 +69,9 @@ TEST(EveryTurn, FindsTwoTurnsInsideOneSamplingStep) {
   // The grid starts half a step off t0, so that both roots lie inside one step.
   const std::vector<CurveTurn> turns = every_turn(sum_of(waves), t0 - 1.05, t0 + 1);
   ASSERT_EQ(turns.size(), 2u);
+  expect_same_turns(
+      every_turn(sum_of(waves), t0 - 1.05, t0 + 1, turn_sampling_hours, nullptr, series_of(waves)),
+      turns);
   const double apart = 2 * std::sqrt(2 * 1e-5) / w;
   EXPECT_NEAR(turns[1].hours - turns[0].hours, apart, 1e-4);
   EXPECT_LT(turns[1].hours - turns[0].hours, turn_sampling_hours);
@@ -95,6 +124,8 @@ TEST(EveryTurn, AgreesWithTheRateSignOnADenseGrid) {
     waves.push_back({c / slow, slow, -M_PI / 2 - slow * te});
     const CurveAt curve = sum_of(waves);
     const std::vector<CurveTurn> turns = every_turn(curve, 0, to);
+    expect_same_turns(every_turn(curve, 0, to, turn_sampling_hours, nullptr, series_of(waves)),
+                      turns);
     std::vector<double> dense;  // the grid time after which the rate's sign has changed
     double before = curve(0).tide_rate;
     for (long i = 1; static_cast<double>(i) * grid < to; ++i) {
@@ -143,6 +174,41 @@ TEST(EveryTurn, ZeroCrossingsLieBetweenNeighbouringTurns) {
   const double half = std::acos(-0.999);  // cos(w t) = -0.999 at w t = pi -+ 0.0447
   EXPECT_NEAR(crossings[0], half / w, 1e-5);
   EXPECT_NEAR(crossings[1], (2 * M_PI - half) / w, 1e-5);
+  EXPECT_EQ(every_zero_crossing(curve, turns, 0, 25, series_of(waves)), crossings);
+}
+
+// Slack water by the series, as by the curve alone, to the same doubles: random currents of
+// 30 catalogue constituents on a mean flow, also under a hydraulic current's signed root,
+// over 20 days; the series tells where the value is z0's opposite, or the root's.
+TEST(EveryTurn, SeriesFindsTheSameZeroCrossings) {
+  const auto catalogue = catalogue_constituents();
+  std::mt19937 random(20270105);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::uniform_int_distribution<std::size_t> any(0, catalogue.size() - 1);
+  int crossings_seen = 0;
+  for (int n = 0; n < 6; ++n) {
+    const bool hydraulic = n % 2 == 1;
+    std::vector<Wave> waves;
+    for (int k = 0; k < 30; ++k)
+      waves.push_back({std::pow(10.0, -3 * unit(random)),
+                       catalogue_speed(static_cast<int>(any(random))), 2 * M_PI * unit(random)});
+    const double z0 = 0.6 * (unit(random) - 0.5);
+    const CurveAt sum = sum_of(waves);
+    const CurveAt curve = [&](double t) {
+      PredictionSample s = sum(t);
+      const double v = s.tide_value;
+      s.tide_value =
+          (hydraulic ? (v > 0 ? 1 : (v < 0 ? -1 : 0)) * std::sqrt(std::fabs(v)) : v) + z0;
+      return s;
+    };
+    const CurveSeriesAt series = series_of(waves, hydraulic ? -z0 * std::fabs(z0) : -z0);
+    const std::vector<CurveTurn> turns = every_turn(curve, 0, 480);
+    expect_same_turns(every_turn(curve, 0, 480, turn_sampling_hours, nullptr, series), turns);
+    const std::vector<double> crossings = every_zero_crossing(curve, turns, 0, 480);
+    EXPECT_EQ(every_zero_crossing(curve, turns, 0, 480, series), crossings) << n;
+    crossings_seen += static_cast<int>(crossings.size());
+  }
+  EXPECT_GT(crossings_seen, 6 * 20);
 }
 
 }  // namespace
