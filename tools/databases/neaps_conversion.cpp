@@ -57,16 +57,6 @@ std::string fixed_text(double value, int decimals) { return fixed(value, decimal
 
 }  // namespace
 
-double argument_convention_shift_deg(std::string_view database_name) {
-  // M3's argument in the database and its predictor is 3 tau, Doodson's lunar time tau
-  // being counted from the moon's lower transit: tau = T + 180 - s + h with velmar's T from
-  // the mean sun's upper transit, so 3 tau = 3T - 3s + 3h + 540 = velmar's argument + 180
-  // (mod 360). cos(3 tau - G) = cos(V - (G - 180)): the epoch for velmar's argument is
-  // G + 180. (For M2 and every even multiple of tau the half turns cancel.) Measured: the
-  // predictor's M3 runs exactly 180.00 degrees from velmar's in 2000, 2010, 2020 and 2026.
-  return database_name == "M3" ? 180.0 : 0.0;
-}
-
 std::optional<std::string> neaps_constituent_name(std::string_view name) {
   std::string key = folded(name);
   for (const Spelling& s : other_spellings)
@@ -342,7 +332,14 @@ DatabaseStation neaps_reference_station(const NeapsStation& station, const std::
     const auto ours = neaps_constituent_name(c.name);
     d.name = ours.value_or(c.name);
     d.amplitude = c.amplitude;
-    d.epoch_deg = c.phase_deg + argument_convention_shift_deg(ours.value_or(""));
+    // Greenwich phases as the database gives them, M3's too. Its predictor counts M3's
+    // argument half a turn from Schureman's 3T - 3s + 3h, but the phases it is given are
+    // not: at NOAA's stations they are NOAA's own (San Francisco's 37.6 degrees in both
+    // databases), and at the 21 TICON-4 gauges within 3 km of a NOAA gauge (both M3 over
+    // 4 mm) 16 phases agree with NOAA's within 45 degrees and one is half a turn off.
+    // Mayport from the database, turned half a turn, missed NOAA's published six-minute
+    // heights by 12 mm RMS, all of it M3.
+    d.epoch_deg = c.phase_deg;
     d.speed_deg_per_hour = c.speed_deg_per_hour;
     if (ours) {
       // The speed velmar's derivations use for the constituent (the database's own speed

@@ -32,11 +32,6 @@
 // others.
 std::optional<std::string> neaps_constituent_name(std::string_view name);
 
-// What the conversion adds to the database's phase of one of the 37 (by its name in
-// database_constituent_names) where the database's equilibrium argument differs from
-// velmar's by a constant: 180 for M3, else 0.
-double argument_convention_shift_deg(std::string_view database_name);
-
 // The datum a tide station's heights are referred to: the database's chart datum where it
 // names one and gives its level (STND counts as none), else MLLW, else mean sea level.
 struct NeapsDatum {

@@ -264,8 +264,7 @@ PredictionAgreement measure_yearly_agreement(const NeapsStation& station, double
   const NeapsPredictor::Answer reference =
       predictor.predict(given, start_ms, agreement_month_days, mode);
   // veltide's constituents as it reads a world station: the conversion's names and phases
-  // (M3 half a turn on, as the import gives it; one entry for each of the database's, in
-  // its order).
+  // (one entry for each of the database's, in its order).
   const DatabaseStation converted = neaps_reference_station(station, station.name);
   std::vector<FactConstituent> all;
   for (std::size_t i = 0; i < station.constituents.size(); ++i)

@@ -100,8 +100,8 @@ PredictionAgreement measure_agreement(const NeapsStation& station, const Station
                                       NodeCorrections mode = NodeCorrections::schureman);
 
 // veltide's default prediction of `station` (the yearly method: each UTC year's factors from
-// the constituent catalogue, every constituent of the station, as veltide converts them:
-// M3's phase half a turn on) against the predictor with
+// the constituent catalogue, every constituent of the station, as veltide converts them)
+// against the predictor with
 // all the station's constituents, over the same month (standard time `zone_hours` east).
 // Both curves without a mean level; extremes for tide stations only. `ours` lists every
 // turn, the predictor drops turns under 1 cm: its extremes are paired with ours, ours left

@@ -4,12 +4,17 @@
 // npm packages are not installed (scripts/install-packages installs them).
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 
 #include "extra/velimport/printed_highs_and_lows.h"
 #include "extra/velimport/velimport_run.h"
+#include "forecast/output_clock.h"
+#include "forecast/yearly_prediction.h"
 #include "stationfiles/station_facts.h"
 #include "stationfiles/station_file.h"
 #include "support/test_support.h"
@@ -39,10 +44,13 @@ std::vector<std::string> lines_of(const std::string& text) {
 // Limits from the measured table (neaps_agreement.txt), for the predictor given the same
 // constituents as velmar. What remains between the two is mostly M1 and MSf, which the
 // predictor defines otherwise (M1's argument runs up to 85 degrees from velmar's over the
-// perigee's cycle, MSf's node factor up to 10% from it): the level's median difference
-// stays below 0.02 m + 2 x M1's amplitude + 0.3 x MSf's, and the extremes' median time
-// difference below 10 minutes + 1000 minutes per metre of M1 where M2, S2, K1 and O1 add up
-// to more than 0.3 m (where they do not, the flat extremes' times mean little). Every one
+// perigee's cycle, MSf's node factor up to 10% from it), and M3, which the predictor turns
+// half a turn from the phases it is given (the difference a wave of twice M3's amplitude,
+// whose median size is 1.41 times M3's): the level's median difference stays below
+// 0.02 m + 2 x M1's amplitude + 0.3 x MSf's + 1.5 x M3's, and the extremes' median time
+// difference below 10 minutes + 1000 minutes per metre of M1 + 2000 per metre of M3 where
+// M2, S2, K1 and O1 add up to more than 0.3 m (where they do not, the flat extremes' times
+// mean little; the most M3 asks is 1,725 minutes a metre, at noaa/8763535). Every one
 // of the database's 3,884 reference tide stations keeps within them. With all the
 // station's constituents, the five ports' extremes stay a median 20 minutes and 0.15 m
 // from the predictor's.
@@ -50,16 +58,17 @@ constexpr double all_median_minutes = 20;
 constexpr double all_median_height_m = 0.15;
 
 void expect_within_limits(const NeapsStation& station, const PredictionAgreement& ours) {
-  double m1 = 0, msf = 0, principal = 0;
+  double m1 = 0, msf = 0, m3 = 0, principal = 0;
   for (const NeapsConstituent& c : station.constituents) {
     const auto name = neaps_constituent_name(c.name);
     if (name == "M1") m1 = c.amplitude;
     if (name == "MSF") msf = c.amplitude;
+    if (name == "M3") m3 = c.amplitude;
     if (name == "M2" || name == "S2" || name == "K1" || name == "O1") principal += c.amplitude;
   }
-  EXPECT_LT(ours.median_value, 0.02 + 2 * m1 + 0.3 * msf) << station.id;
+  EXPECT_LT(ours.median_value, 0.02 + 2 * m1 + 0.3 * msf + 1.5 * m3) << station.id;
   if (principal > 0.3) {
-    EXPECT_LT(ours.median_minutes, 10 + 1000 * m1) << station.id;
+    EXPECT_LT(ours.median_minutes, 10 + 1000 * m1 + 2000 * m3) << station.id;
   }
 }
 
@@ -351,6 +360,85 @@ TEST(NeapsStations, RandomSampleOfEverySourceAndKindImportsLoadsAndAgrees) {
       }
     }
   }
+}
+
+// M3's phase as the database gives it. Its predictor counts M3's argument half a turn from
+// Schureman's, but NOAA's phases in the database are NOAA's, and NOAA's published six-minute
+// heights at Mayport (August-September 2019, mean sea level, metres; M3 8 mm there) are what
+// the station read from the database predicts: RMS 0.4 mm by every constituent, where M3 half
+// a turn off made it 12 mm.
+TEST(NeapsStations, NoaaStationOfTheDatabasePredictsNoaasPublishedHeights) {
+  SKIP_WITHOUT_NEAPS();
+  const std::string table =
+      std::string(VELMAR_GROUNDTRUTH) + "/8720218_mayport/CO-OPS_8720218_wl.csv";
+  std::ifstream in(table);
+  if (!in) SKIP_OR_FAIL_IN_CI("NOAA's ground truth not found: " << table);
+  const NeapsStation* mayport = nullptr;
+  for (const NeapsStation& s : neaps_stations())
+    if (s.id == "noaa/8720218") mayport = &s;
+  ASSERT_NE(mayport, nullptr);
+  const DatabaseStation converted = neaps_reference_station(*mayport, mayport->name);
+  std::vector<FactConstituent> all;
+  for (const DatabaseConstituent& c : converted.constituents)
+    all.push_back({c.name, c.amplitude, c.epoch_deg});
+  YearlyPrediction prediction = yearly_prediction(StationData{}, all, 0);
+  double sum = 0;
+  int count = 0;
+  for (std::string line; std::getline(in, line);) {
+    int y, mo, d, h, mi;
+    double metres;
+    if (std::sscanf(line.c_str(), "%d/%d/%d,%d:%d,%lf", &y, &mo, &d, &h, &mi, &metres) != 6)
+      continue;
+    const std::int64_t t = *days_since_1970(y, mo, d) * 86400 + h * 3600 + mi * 60;
+    const double mm =
+        (yearly_sample(prediction, static_cast<double>(t)).tide_value - metres) * 1000;
+    sum += mm * mm;
+    ++count;
+  }
+  ASSERT_EQ(count, 7680);
+  const double rms = std::sqrt(sum / count);
+  std::printf("Mayport from the world database: %d six-minute heights, RMS %.2f mm\n", count, rms);
+  EXPECT_LE(rms, 1.0);
+}
+
+// Why M3 is taken as given at every source: at the TICON-4 gauges within 3 km of a NOAA
+// gauge, where both have M3 of at least 4 mm, TICON's M3 phase is NOAA's (most within 45
+// degrees; measured 16 of 21, one half a turn off), not half a turn from it.
+TEST(NeapsStations, TiconM3PhasesFollowNoaasAtNeighbouringGauges) {
+  SKIP_WITHOUT_NEAPS();
+  std::vector<const NeapsStation*> noaa, ticon;
+  for (const NeapsStation& s : neaps_stations()) {
+    if (s.current || s.subordinate) continue;
+    if (s.id.starts_with("noaa/")) noaa.push_back(&s);
+    if (s.id.starts_with("ticon/")) ticon.push_back(&s);
+  }
+  const auto m3 = [](const NeapsStation& s) -> const NeapsConstituent* {
+    for (const NeapsConstituent& c : s.constituents)
+      if (c.name == "M3" && c.amplitude >= 0.004) return &c;
+    return nullptr;
+  };
+  int pairs = 0, alike = 0, opposite = 0;
+  for (const NeapsStation* t : ticon)
+    for (const NeapsStation* n : noaa) {
+      const double rad = 3.14159265358979323846 / 180;
+      const double x = (t->longitude_deg - n->longitude_deg) * rad *
+                       std::cos((t->latitude_deg + n->latitude_deg) / 2 * rad);
+      const double y = (t->latitude_deg - n->latitude_deg) * rad;
+      if (6371 * std::hypot(x, y) > 3) continue;
+      const NeapsConstituent* a = m3(*t);
+      const NeapsConstituent* b = m3(*n);
+      if (!a || !b) continue;
+      double apart = std::fmod(std::fabs(a->phase_deg - b->phase_deg), 360.0);
+      if (apart > 180) apart = 360 - apart;
+      ++pairs;
+      alike += apart < 45;
+      opposite += apart > 135;
+    }
+  std::printf("M3 at %d TICON-4 and NOAA gauges within 3 km: %d alike, %d half a turn apart\n",
+              pairs, alike, opposite);
+  ASSERT_GE(pairs, 15);
+  EXPECT_GE(alike, pairs * 2 / 3);
+  EXPECT_LE(opposite, pairs / 10);
 }
 
 }  // namespace

@@ -73,10 +73,12 @@ int main(int argc, char** argv) {
   std::printf(
       "# Notes. Kartverket's \"all\": the predictor knows no SA_KV and S1_KV and leaves them\n"
       "# out; velmar takes them as Sa and S1, so the two differ by those terms (0.10 m median);\n"
-      "# given them as SA and S1 (\"37\") the two agree within 5 mm. What remains in \"37\" is\n"
-      "# mostly M1 and MSf, which the predictor defines otherwise (M1's argument runs up to 85\n"
-      "# degrees from velmar's over the perigee's cycle, MSf's node factor up to 10%% from\n"
-      "# it); M3 agrees once its half turn is added. Extremes' largest time differences near\n"
+      "# given them as SA and S1 (\"37\") the two agree within 8 mm. What remains in \"37\" is\n"
+      "# mostly M3, which the predictor turns half a turn from the phases it is given (velmar\n"
+      "# takes them as NOAA's and TICON-4's analyses give them, so the two differ by a wave\n"
+      "# of twice M3's amplitude), and M1 and MSf, which the predictor defines otherwise (M1's\n"
+      "# argument runs up to 85 degrees from velmar's over the perigee's cycle, MSf's node\n"
+      "# factor up to 10%% from it). Extremes' largest time differences near\n"
       "# 180 minutes are flat highs or lows of mixed or small tides, where a millimetre moves\n"
       "# the turn by hours.\n");
   return 0;

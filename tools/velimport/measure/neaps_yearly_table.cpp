@@ -101,8 +101,8 @@ int main(int argc, char** argv) {
   }
   std::printf(
       "# veltide's default prediction (the yearly method: each UTC year's f and V0+u from the\n"
-      "# constituent catalogue, every constituent of the station, M3 half a turn on as the\n"
-      "# import and veltide convert it) against @neaps/tide-predictor\n"
+      "# constituent catalogue, every constituent of the station, each phase as the database\n"
+      "# gives it, as the import and veltide read it) against @neaps/tide-predictor\n"
       "# 0.11.0 with every constituent (SA_KV and S1_KV given as SA and S1), January 2026 in\n"
       "# each station's standard time; the predictor's extremes paired with veltide's nearest\n"
       "# of the same kind within %.0f h. Schureman: the predictor's nodeCorrections\n"
@@ -194,10 +194,11 @@ int main(int argc, char** argv) {
     }
   }
   std::printf(
-      "# The terms above are the catalogue's and the predictor's for the same phase: velimport\n"
-      "# and veltide turn the database's M3 phase half a turn (as the predictor reads it), so\n"
-      "# M3 does not part the curves; the database's M3 phases at NOAA's stations are NOAA's\n"
-      "# own (San Francisco 37.6, as xtide-data's), which Schureman's M3 reads unturned.\n");
+      "# The terms above are the catalogue's and the predictor's for the same phase. The\n"
+      "# predictor turns M3 half a turn from Schureman's 3T - 3s + 3h; the database's M3 phases\n"
+      "# are not: NOAA's stations carry NOAA's own (San Francisco 37.6, as xtide-data's; NOAA's\n"
+      "# published heights at Mayport agree with the unturned M3), and TICON-4's agree with\n"
+      "# NOAA's at neighbouring gauges. So M3 parts the two curves by twice its amplitude.\n");
   std::printf("# the predictor knows no");
   for (const std::string& name : unknown) std::printf(" %s", name.c_str());
   std::printf(" (%zu of the database's %zu names; it leaves them out)\n", unknown.size(),
