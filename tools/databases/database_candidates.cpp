@@ -40,6 +40,8 @@ DatabaseCandidates database_candidates(const std::vector<StationSummary>* xtide,
   // first record of an id (a reference station's, by record order) takes the match.
   std::map<std::string, std::size_t> by_noaa_id;
   if (xtide) {
+    set.candidates.reserve(xtide->size() + (world ? world->size() : 0));
+    set.sources.reserve(set.candidates.capacity());
     for (std::size_t i = 0; i < xtide->size(); ++i) {
       const StationSummary& s = (*xtide)[i];
       StationCandidate c;
@@ -48,6 +50,8 @@ DatabaseCandidates database_candidates(const std::vector<StationSummary>* xtide,
       c.current = is_current_units(s.level_units);
       set.candidates.push_back(std::move(c));
       set.sources.push_back({i, std::nullopt});
+      // The ids matter only when the world database is searched too.
+      if (!world) continue;
       // A current's id carries its bin ("ACT1051_1"); the world database leaves the first
       // bin's off. Other bins are told apart by depth there ("@6"), not matched here.
       std::string id = s.station_id;

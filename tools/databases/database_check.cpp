@@ -31,7 +31,7 @@ int read_in_child(const std::string& path, int output_fd) {
   if (!open_harmonic_database(path)) return child_not_tcd;
   const std::vector<StationSummary> stations = database_stations();
   const std::map<int, CachedRecord> records = database_records(stations);
-  if (key && database_file_key(path) == key) store_record_cache(*key, records);
+  if (key && database_file_key(path) == key) store_record_cache(*key, records, stations);
   return write_all(output_fd, summary_lines(stations)) ? 0 : 1;
 }
 

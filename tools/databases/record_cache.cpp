@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 // The file's first bytes; the digit changes with the layout (and is in the file's name, so
 // that two installed versions keep a file each).
-#define VELMAR_RECORDS_LAYOUT "1"
+#define VELMAR_RECORDS_LAYOUT "2"
 constexpr std::string_view records_magic = "velmar-records-" VELMAR_RECORDS_LAYOUT;
 constexpr const char* records_extension = ".r" VELMAR_RECORDS_LAYOUT ".records";
 // The fixed head: the magic, then the header's length (8 bytes).
@@ -24,15 +24,32 @@ constexpr std::size_t head_bytes = records_magic.size() + 8;
 // record under 4 kB).
 constexpr std::uint64_t largest_part_bytes = 16u << 20;
 
-// FNV-1a, 64 bits: each part's checksum. Against damage, not a forger (the cache is the
+// Each part's checksum: FNV-1a's step (xor, then multiply by its 64-bit prime) applied to
+// 8-byte words in four independent lanes, each step followed by a rotation so that the high
+// bits fold back into the low ones; the tail bytes and the length by FNV-1a itself; then the
+// lanes folded in. Every step is a bijection of its lane, so any one altered byte changes the
+// sum; the lanes make it about ten times as fast as FNV-1a's byte at a time (the names part
+// is a few hundred kB read on every lookup). Against damage, not a forger (the cache is the
 // user's own).
-std::uint64_t fnv1a(std::string_view bytes) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (char c : bytes) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 1099511628211ull;
-  }
-  return hash;
+std::uint64_t checksum(std::string_view bytes) {
+  constexpr std::uint64_t basis = 14695981039346656037ull;
+  constexpr std::uint64_t prime = 1099511628211ull;
+  auto step = [](std::uint64_t lane, std::uint64_t word) {
+    const std::uint64_t mixed = (lane ^ word) * prime;
+    return (mixed << 29) | (mixed >> 35);
+  };
+  std::uint64_t lanes[4] = {basis, basis ^ 1, basis ^ 2, basis ^ 3};
+  std::size_t at = 0;
+  for (; at + 32 <= bytes.size(); at += 32)
+    for (std::size_t k = 0; k < 4; ++k) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, bytes.data() + at + 8 * k, 8);
+      lanes[k] = step(lanes[k], word);
+    }
+  std::uint64_t hash = basis;
+  for (; at < bytes.size(); ++at) hash = (hash ^ static_cast<unsigned char>(bytes[at])) * prime;
+  for (const std::uint64_t lane : lanes) hash = step(hash, lane);
+  return step(hash, bytes.size());
 }
 
 // Plain values appended in the machine's own representation.
@@ -271,7 +288,7 @@ std::optional<std::string_view> checked(std::string_view part) {
   std::uint64_t sum = 0;
   std::memcpy(&sum, part.data() + part.size() - 8, 8);
   const std::string_view body = part.substr(0, part.size() - 8);
-  if (fnv1a(body) != sum) return std::nullopt;
+  if (checksum(body) != sum) return std::nullopt;
   return body;
 }
 
@@ -286,7 +303,8 @@ std::optional<fs::path> record_cache_path(const std::string& database_path) {
 }
 
 std::string record_cache_bytes(const DatabaseFileKey& key,
-                               const std::map<int, CachedRecord>& records) {
+                               const std::map<int, CachedRecord>& records,
+                               const std::vector<StationSummary>& stations) {
   std::map<ConstituentKey, std::uint32_t> table;
   std::vector<const DatabaseConstituent*> in_order;
   for (const auto& [number, record] : records)
@@ -308,7 +326,7 @@ std::string record_cache_bytes(const DatabaseFileKey& key,
     } else if (record.subordinate) {
       put_subordinate(w, *record.subordinate);
     }
-    w.put(fnv1a(w.out));
+    w.put(checksum(w.out));
     body += w.out;
   }
   while (next <= slots) starts[static_cast<std::size_t>(next++)] = body.size();
@@ -328,12 +346,37 @@ std::string record_cache_bytes(const DatabaseFileKey& key,
   const std::uint64_t records_start = head_bytes + header_size + 8;
   for (std::uint64_t start : starts) header.put(records_start + start);
 
+  // The list of stations, their units and datums each a number into a table of the texts
+  // (a few distinct ones).
+  Writer names;
+  std::map<std::string, std::uint32_t> text_numbers;
+  std::vector<const std::string*> texts;
+  for (const StationSummary& s : stations)
+    for (const std::string* text : {&s.level_units, &s.datum_name})
+      if (text_numbers.emplace(*text, static_cast<std::uint32_t>(texts.size())).second)
+        texts.push_back(text);
+  names.put(static_cast<std::uint32_t>(texts.size()));
+  for (const std::string* text : texts) names.put_text(*text);
+  names.put(static_cast<std::uint32_t>(stations.size()));
+  for (const StationSummary& s : stations) {
+    names.put(static_cast<std::int32_t>(s.record_number));
+    names.put(static_cast<std::uint8_t>(s.subordinate));
+    names.put(static_cast<std::int32_t>(s.reference_record));
+    names.put(s.latitude_deg);
+    names.put(s.longitude_deg);
+    names.put(text_numbers.at(s.level_units));
+    names.put(text_numbers.at(s.datum_name));
+    names.put_text(s.name_utf8);
+    names.put_text(s.station_id);
+  }
+  names.put(checksum(names.out));
+
   Writer file;
   file.out = std::string(records_magic);
   file.put(header_size);
   file.out += header.out;
-  file.put(fnv1a(file.out));
-  return file.out + body;
+  file.put(checksum(file.out));
+  return file.out + body + names.out;
 }
 
 std::optional<RecordCacheFile> open_record_cache(const fs::path& file, const DatabaseFileKey& key) {
@@ -380,7 +423,8 @@ std::optional<RecordCacheFile> open_record_cache(const fs::path& file, const Dat
   // The ranges run in order and end where the file ends.
   for (std::size_t n = 0; n + 1 < cache.offsets.size(); ++n)
     if (cache.offsets[n] > cache.offsets[n + 1]) return refuse();
-  if (cache.offsets.back() != cache.size_bytes ||
+  // The list of stations follows the records (at least its counts and checksum).
+  if (cache.offsets.back() + 16 > cache.size_bytes ||
       cache.offsets.front() != head_bytes + header_size + 8)
     return refuse();
   return cache;
@@ -422,6 +466,44 @@ CachedRecordRead read_cached_record(const RecordCacheFile& cache, int record_num
   return CachedRecordRead::found;
 }
 
+std::optional<std::vector<StationSummary>> read_cached_summaries(const RecordCacheFile& cache) {
+  const std::uint64_t begin = cache.offsets.back();
+  if (cache.size_bytes - begin > largest_part_bytes) return std::nullopt;
+  std::string bytes;
+  if (!read_at(cache.fd, begin, static_cast<std::size_t>(cache.size_bytes - begin), bytes))
+    return std::nullopt;
+  const auto body = checked(bytes);
+  if (!body) return std::nullopt;
+  Reader r{*body};
+  const auto text_count = r.get<std::uint32_t>();
+  if (!r.ok || text_count > r.in.size() / 4) return std::nullopt;
+  std::vector<std::string> texts;
+  texts.reserve(text_count);
+  for (std::uint32_t k = 0; k < text_count; ++k) texts.push_back(r.get_text());
+  const auto count = r.get<std::uint32_t>();
+  // Each station takes at least 41 bytes.
+  if (!r.ok || count > r.in.size() / 41) return std::nullopt;
+  std::vector<StationSummary> stations(count);
+  for (StationSummary& s : stations) {
+    s.record_number = r.get<std::int32_t>();
+    const auto subordinate = r.get<std::uint8_t>();
+    s.subordinate = subordinate == 1;
+    s.reference_record = r.get<std::int32_t>();
+    s.latitude_deg = r.get<double>();
+    s.longitude_deg = r.get<double>();
+    const auto units = r.get<std::uint32_t>();
+    const auto datum = r.get<std::uint32_t>();
+    if (!r.ok || subordinate > 1 || units >= texts.size() || datum >= texts.size())
+      return std::nullopt;
+    s.level_units = texts[units];
+    s.datum_name = texts[datum];
+    s.name_utf8 = r.get_text();
+    s.station_id = r.get_text();
+  }
+  if (!r.ok || !r.in.empty()) return std::nullopt;
+  return stations;
+}
+
 std::map<int, CachedRecord> database_records(const std::vector<StationSummary>& stations) {
   std::map<int, CachedRecord> records;
   for (const StationSummary& s : stations) {
@@ -436,7 +518,8 @@ std::map<int, CachedRecord> database_records(const std::vector<StationSummary>& 
   return records;
 }
 
-bool store_record_cache(const DatabaseFileKey& key, const std::map<int, CachedRecord>& records) {
+bool store_record_cache(const DatabaseFileKey& key, const std::map<int, CachedRecord>& records,
+                        const std::vector<StationSummary>& stations) {
   const auto file = record_cache_path(key.path);
-  return file && store_cache_file(*file, record_cache_bytes(key, records));
+  return file && store_cache_file(*file, record_cache_bytes(key, records, stations));
 }

@@ -10,10 +10,13 @@
 // refused, never trusted, and the caller builds it anew. The file is written whole or not at
 // all, like the index.
 //
+// Beside the records it keeps the list of stations as database_stations() gives it, so that
+// a lookup by name needs neither libtcd nor the index's text.
+//
 // Layout (native byte order; the cache is the machine's own): a fixed head (magic, the
 // header's length), the header (the key, the table of constituents by name and speed, each
-// record number's byte offset), the header's checksum, then the records one after the other,
-// each ending with its own checksum.
+// record number's byte offset), the header's checksum, the records one after the other, each
+// ending with its own checksum, then the list of stations and its checksum.
 #pragma once
 
 #include <cstdint>
@@ -40,7 +43,8 @@ std::optional<std::filesystem::path> record_cache_path(const std::string& databa
 // The database's file name in each record's provenance is not kept: a reader puts in the
 // name of the path it was given, as libtcd's reader does.
 std::string record_cache_bytes(const DatabaseFileKey& key,
-                               const std::map<int, CachedRecord>& records);
+                               const std::map<int, CachedRecord>& records,
+                               const std::vector<StationSummary>& stations);
 
 // An opened cache file whose header is sound and holds exactly the key asked for.
 struct RecordCacheFile {
@@ -67,6 +71,10 @@ enum class CachedRecordRead {
 CachedRecordRead read_cached_record(const RecordCacheFile& cache, int record_number,
                                     const std::string& database_name, CachedRecord& record);
 
+// The list of stations, as database_stations() gave it when the cache was written; nothing
+// when its bytes are not what was written (the cache is to be rebuilt).
+std::optional<std::vector<StationSummary>> read_cached_summaries(const RecordCacheFile& cache);
+
 // The records of `stations` (as database_stations() lists them) of the database open in
 // libtcd, read through libtcd, keyed by record number. The caller has opened it after its
 // damage check found it readable, or is that check's child.
@@ -74,4 +82,5 @@ std::map<int, CachedRecord> database_records(const std::vector<StationSummary>& 
 
 // Stores the cache file of `key`'s database, whole or not at all; false when it could not
 // be stored (the caller goes on without it).
-bool store_record_cache(const DatabaseFileKey& key, const std::map<int, CachedRecord>& records);
+bool store_record_cache(const DatabaseFileKey& key, const std::map<int, CachedRecord>& records,
+                        const std::vector<StationSummary>& stations);

@@ -71,15 +71,17 @@ struct RecordSource {
   std::string file_name;  // as the records' provenance names the database
   DatabaseFileKey key;
   std::optional<RecordCacheFile> cache;
+  bool cache_refused = false;  // a part of it was damaged: built anew when a record is read
   bool tcd_open = false;
   std::map<int, CachedRecord> built;  // read through libtcd (when the cache was built)
+  std::optional<std::vector<StationSummary>> stations;  // the cache's list, once read
 };
 
 RecordSource& record_source_of(const std::string& path, const DatabaseFileKey& key) {
   static std::optional<RecordSource> source;
   if (source && source->path == path && source->key == key) {
     // Its cache may have been written since (by the check that built its index).
-    if (!source->cache && !source->tcd_open)
+    if (!source->cache && !source->tcd_open && !source->cache_refused)
       if (const auto file = record_cache_path(key.path))
         source->cache = open_record_cache(*file, key);
     return *source;
@@ -103,10 +105,11 @@ void open_through_libtcd(RecordSource& source) {
     throw std::runtime_error(database_verdict_message(source.path, DatabaseVerdict::not_tcd));
   source.tcd_open = true;
   if (!index_cache_directory()) return;
-  source.built = database_records(database_stations());
+  const std::vector<StationSummary> stations = database_stations();
+  source.built = database_records(stations);
   // A file replaced meanwhile is cached anew next time, not under the old key.
   if (database_file_key(source.path) == std::optional(source.key))
-    store_record_cache(source.key, source.built);
+    store_record_cache(source.key, source.built, stations);
 }
 
 // Record `record_number` of the source's database, from its cache or through libtcd; an
@@ -164,6 +167,14 @@ struct OpenedDatabase {
 std::optional<OpenedDatabase> open_database(const std::optional<std::string>& database_path) {
   const std::optional<std::string> path = database_file(database_path);
   if (!path) return std::nullopt;
+  // The record cache's list of stations when the cache is sound: the index is not read.
+  if (RecordSource* source = cached_source(path)) {
+    if (!source->stations) source->stations = read_cached_summaries(*source->cache);
+    if (source->stations) return OpenedDatabase{*path, &*source->stations, source};
+    close_record_cache(*source->cache);
+    source->cache.reset();
+    source->cache_refused = true;
+  }
   // The index of each database, read once per process (a test asks for many stations): its
   // key, verdict and stations.
   struct Indexed {

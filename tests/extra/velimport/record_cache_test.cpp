@@ -1,6 +1,6 @@
 // The record cache: every station of xtide-data read back from it exactly as libtcd reads
-// it (every double the same), and a cache of another key, cut short or altered anywhere
-// refused, never read as a station.
+// it (every double the same), and its list of stations as libtcd lists them; a cache of
+// another key, cut short or altered anywhere refused, never read as a station.
 #include "tools/databases/record_cache.h"
 
 #include <gtest/gtest.h>
@@ -29,11 +29,28 @@ TEST(RecordCache, EveryStationReadsBackAsLibtcdReadsIt) {
   ASSERT_TRUE(key);
   ScratchDirectory scratch;
   const fs::path file = scratch.path() / "records";
-  write_file_bytes(file, record_cache_bytes(*key, installed_records()));
+  const std::vector<StationSummary> stations = database_stations();
+  write_file_bytes(file, record_cache_bytes(*key, installed_records(), stations));
   auto cache = open_record_cache(file, *key);
   ASSERT_TRUE(cache);
-  const std::vector<StationSummary> stations = database_stations();
   ASSERT_GT(stations.size(), 5000u);
+  const auto listed = read_cached_summaries(*cache);
+  ASSERT_TRUE(listed);
+  ASSERT_EQ(listed->size(), stations.size());
+  for (std::size_t i = 0; i < stations.size(); ++i) {
+    const StationSummary& a = (*listed)[i];
+    const StationSummary& b = stations[i];
+    SCOPED_TRACE(b.name_utf8);
+    EXPECT_EQ(a.record_number, b.record_number);
+    EXPECT_EQ(a.name_utf8, b.name_utf8);
+    EXPECT_EQ(a.level_units, b.level_units);
+    EXPECT_EQ(a.datum_name, b.datum_name);
+    EXPECT_EQ(a.subordinate, b.subordinate);
+    EXPECT_EQ(a.reference_record, b.reference_record);
+    EXPECT_EQ(a.latitude_deg, b.latitude_deg);
+    EXPECT_EQ(a.longitude_deg, b.longitude_deg);
+    EXPECT_EQ(a.station_id, b.station_id);
+  }
   std::size_t references = 0;
   for (const StationSummary& s : stations) {
     SCOPED_TRACE(s.name_utf8);
@@ -78,13 +95,18 @@ TEST(RecordCache, AnotherKeyADamagedOrCutShortFileIsRefused) {
   ASSERT_TRUE(subordinate);
   const int sub_number = subordinate->subordinate->record_number;
   two.emplace(787, installed_records().at(787));
-  const std::string bytes = record_cache_bytes(*key, two);
+  std::vector<StationSummary> two_listed;
+  for (const StationSummary& s : database_stations())
+    if (two.contains(s.record_number)) two_listed.push_back(s);
+  ASSERT_EQ(two_listed.size(), 2u);
+  const std::string bytes = record_cache_bytes(*key, two, two_listed);
   ScratchDirectory scratch;
   const fs::path file = scratch.path() / "records";
+  // Whether the file opens and its list reads.
   auto opened = [&](const std::string& content, const DatabaseFileKey& k) {
     write_file_bytes(file, content);
     auto cache = open_record_cache(file, k);
-    const bool sound = cache.has_value();
+    const bool sound = cache && read_cached_summaries(*cache);
     if (cache) close_record_cache(*cache);
     return sound;
   };
@@ -106,13 +128,15 @@ TEST(RecordCache, AnotherKeyADamagedOrCutShortFileIsRefused) {
     EXPECT_FALSE(opened(bytes.substr(0, size), *key)) << size;
   EXPECT_FALSE(opened(bytes + "x", *key));
 
-  // Any one byte altered: the header refuses the file; a record, that record alone.
+  // Any one byte altered: the header refuses the file; a record, that record alone; the list,
+  // the list alone.
   write_file_bytes(file, bytes);
   auto cache = open_record_cache(file, *key);
   ASSERT_TRUE(cache);
   const std::size_t records_start = static_cast<std::size_t>(cache->offsets.front());
   const std::size_t sub_start = static_cast<std::size_t>(cache->offsets[std::size_t(sub_number)]);
   const std::size_t sub_end = static_cast<std::size_t>(cache->offsets[std::size_t(sub_number) + 1]);
+  const std::size_t list_start = static_cast<std::size_t>(cache->offsets.back());
   close_record_cache(*cache);
   for (std::size_t at = 0; at < bytes.size(); at += 7) {
     std::string altered = bytes;
@@ -125,13 +149,15 @@ TEST(RecordCache, AnotherKeyADamagedOrCutShortFileIsRefused) {
     }
     ASSERT_TRUE(damaged) << at;
     const bool in_sub = at >= sub_start && at < sub_end;
+    const bool in_list = at >= list_start;
     CachedRecord record;
     EXPECT_EQ(read_cached_record(*damaged, sub_number, database_name, record),
               in_sub ? CachedRecordRead::damaged : CachedRecordRead::found)
         << at;
     EXPECT_EQ(read_cached_record(*damaged, 787, database_name, record),
-              in_sub ? CachedRecordRead::found : CachedRecordRead::damaged)
+              in_sub || in_list ? CachedRecordRead::found : CachedRecordRead::damaged)
         << at;
+    EXPECT_EQ(read_cached_summaries(*damaged).has_value(), !in_list) << at;
     close_record_cache(*damaged);
   }
   // A record number between the two holds no station.

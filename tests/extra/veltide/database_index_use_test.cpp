@@ -148,6 +148,17 @@ TEST(VeltideDatabaseIndex,
       write_file_bytes(records, damaged);
     }
   }
+  // Its list of stations altered: a lookup by name reads the index instead and the records
+  // through libtcd, and stores the cache again.
+  std::string damaged_list = records_bytes;
+  damaged_list[damaged_list.size() - 20] =
+      static_cast<char>(damaged_list[damaged_list.size() - 20] ^ 1);
+  write_file_bytes(records, damaged_list);
+  std::string list_out;
+  EXPECT_GE(counted_run(one_day, list_out).own.size(), stations);
+  EXPECT_EQ(list_out, first_out);
+  EXPECT_TRUE(read_file_bytes(records) == records_bytes);
+  EXPECT_EQ(counted_run(one_day, list_out).own, std::vector<int>{});
   unsetenv("XDG_CACHE_HOME");
 }
 
