@@ -6,6 +6,8 @@
 # default method; tide always does).
 #   scripts/bench-peer.sh [PAIRS] [TIDE]     (PAIRS defaults to 21; TIDE to the peer build
 #                                             beside the checkout, ../shared/peers/xtide/tide)
+#   BENCH_ONLY=REGEX scripts/bench-peer.sh   runs only the tasks whose names match REGEX
+#                                             (grep -E), such as BENCH_ONLY='highs and lows, S'
 # The tasks: a year of one-minute values at Seattle as CSV (against tide's raw values and
 # against its CSV of values), a year and 100 years of highs and lows, 100 stations of the
 # peer's list a month of highs and lows each (one process each), and one day of highs and
@@ -59,6 +61,7 @@ printf '%-58s %9s %9s %8s\n' "task ($pairs alternating pairs)" "veltide s" "tide
 # task NAME -- VELTIDE ARGS... -- TIDE ARGS...
 task() {
   local name="$1"
+  if [ -n "${BENCH_ONLY:-}" ] && ! grep -qE -- "$BENCH_ONLY" <<<"$name"; then return 0; fi
   shift 2
   local a=() b=()
   while [ "$1" != "--" ]; do a+=("$1"); shift; done
