@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "harmonic/cos_sin.h"
+
 namespace {
 
 constexpr double resolution_hours = 1e-7;
@@ -32,10 +34,11 @@ double bisect(const SignAt& sign_at, const Narrowed& narrowed, double lo, double
   return lo + (hi - lo) / 2;
 }
 
+// c[0] + c[1] h + ... + c[degree] h^degree by Horner's rule.
 template <std::size_t n>
-double polynomial(const std::array<double, n>& c, double h) {
-  double sum = c[n - 1];
-  for (std::size_t i = n - 1; i-- > 0;) sum = sum * h + c[i];
+double polynomial(const std::array<double, n>& c, int degree, double h) {
+  double sum = c[static_cast<std::size_t>(degree)];
+  for (std::size_t i = static_cast<std::size_t>(degree); i-- > 0;) sum = sum * h + c[i];
   return sum;
 }
 
@@ -65,7 +68,7 @@ class CurveSigns {
   int rate(double t) const {
     const double h = offset(t);
     if (!std::isnan(h)) {
-      const double v = polynomial(series_.rate, h);
+      const double v = polynomial(series_.rate, series_.degree - 1, h);
       if (std::fabs(v) > series_.rate_error) return sign(v);
     }
     return sign(curve_(t).tide_rate);
@@ -73,7 +76,7 @@ class CurveSigns {
   int acceleration(double t) const {
     const double h = offset(t);
     if (!std::isnan(h)) {
-      const double v = polynomial(series_.acceleration, h);
+      const double v = polynomial(series_.acceleration, series_.degree - 2, h);
       if (std::fabs(v) > series_.acceleration_error) return sign(v);
     }
     return sign(curve_(t).tide_acceleration);
@@ -81,7 +84,7 @@ class CurveSigns {
   int value(double t) const {
     const double h = offset(t);
     if (!std::isnan(h)) {
-      const double v = polynomial(series_.value, h) - series_.sum_at_zero_value;
+      const double v = polynomial(series_.value, series_.degree, h) - series_.sum_at_zero_value;
       if (std::fabs(v) > series_.value_error) return sign(v);
     }
     return sign(curve_(t).tide_value);
@@ -102,86 +105,113 @@ class CurveSigns {
 
 }  // namespace
 
-void series_of_cosines(const double* amplitude, const double* speed, const double* phase,
-                       std::size_t count, double center, double radius, CurveSeries& series) {
-  constexpr int order = turn_series_order;
-  static_assert((order + 1) % 4 == 0, "the derivatives are summed four at a time");
+CosineSeriesTerms cosine_series_terms(const double* amplitude, const double* speed,
+                                      const double* phase, std::size_t count, double radius) {
   constexpr double eps = std::numeric_limits<double>::epsilon();
-  // d[n] = sum a w^n cos(x + n pi / 2), the n-th derivative of S at the center.
-  std::array<double, order + 1> d{};
-  // The rounding of the terms' arguments and of their sines and cosines, each term's share
-  // weighed by a w^n (n = 0, 1, 2); the sums of a w^n; the truncation of each series.
-  double round0 = 0, round1 = 0, round2 = 0, sum0 = 0, sum1 = 0, sum2 = 0;
-  double cut0 = 0, cut1 = 0, cut2 = 0, growth = 1;  // r^(order + 1 - j) / (order + 1 - j)!
-  double power = 1;
-  for (int m = 1; m <= order + 1; ++m) {
-    power *= radius / m;
-    if (m == order - 1) cut2 = power;
-    if (m == order) cut1 = power;
-    if (m == order + 1) cut0 = power;
-  }
-  double cut_sum = 0;  // sum of |a w^(order + 1)| with the tail's factor
+  CosineSeriesTerms t;
+  t.count = (count + 3) / 4 * 4;
+  t.radius = radius;
+  t.speed.assign(t.count, 0);
+  t.phase.assign(t.count, 0);
+  std::vector<double> a(t.count, 0);
   for (std::size_t k = 0; k < count; ++k) {
-    const double a = amplitude[k], w = speed[k];
-    const double x = w * center + phase[k];
-    const double c = std::cos(x), s = std::sin(x);
-    double p = a;  // a w^n
-    for (int n = 0; n <= order; n += 4) {
-      d[static_cast<std::size_t>(n)] += p * c;
-      p *= w;
-      d[static_cast<std::size_t>(n) + 1] -= p * s;
-      p *= w;
-      d[static_cast<std::size_t>(n) + 2] -= p * c;
-      p *= w;
-      d[static_cast<std::size_t>(n) + 3] += p * s;
-      p *= w;
+    t.speed[k] = speed[k];
+    t.phase[k] = phase[k];
+    a[k] = amplitude[k];
+  }
+  for (std::size_t k = 0; k < count; ++k) {
+    const double w = std::fabs(speed[k]), ak = std::fabs(amplitude[k]);
+    double weight = ak;  // |a w^j|
+    for (std::size_t j = 0; j < 3; ++j) {
+      t.size[j] += weight;
+      t.phase_weight[j] += weight * (std::fabs(phase[k]) + 2);
+      weight *= w;
+      t.speed_weight[j] += weight;
     }
-    const double aw0 = std::fabs(a), aw1 = std::fabs(a * w), aw2 = std::fabs(a * w * w);
-    // The argument speed t + phase is rounded twice (the product, the sum) here and in the
-    // direct sum at t, |t| <= |center| + radius; each sine and cosine by about an ulp.
-    const double argument =
-        4 * eps * (std::fabs(w) * (std::fabs(center) + radius) + std::fabs(phase[k]) + 2);
-    round0 += aw0 * argument;
-    round1 += aw1 * argument;
-    round2 += aw2 * argument;
-    sum0 += aw0;
-    sum1 += aw1;
-    sum2 += aw2;
-    // The terms past the last: a w^m r^(m-j) / (m-j)! from m = order + 1 on, a geometric
-    // tail once w r is below (order - 1) / 2.
-    const double wr = std::fabs(w) * radius;
-    if (wr > (order - 1) / 2.0) {
-      cut_sum = std::numeric_limits<double>::infinity();
-    } else {
-      cut_sum += std::fabs(p) / (1 - wr / (order - 1));  // p is a w^(order + 1) now
+    t.growth = std::max(t.growth, std::exp(w * radius));
+  }
+  // The least degree D whose first neglected terms, a w^m r^(m-j) / (m-j)! from m = D + 1 on
+  // (a geometric tail once w r is below (D - 1) / 2), lie below an ulp's worth of the sums.
+  for (int degree = 3;; ++degree) {
+    double cut_sum = 0;  // sum |a w^(D+1)| with its tail's factor
+    for (std::size_t k = 0; k < count; ++k) {
+      const double w = std::fabs(speed[k]), wr = w * radius;
+      cut_sum += wr > (degree - 1) / 2.0
+                     ? std::numeric_limits<double>::infinity()
+                     : std::fabs(amplitude[k]) * std::pow(w, degree + 1) / (1 - wr / (degree - 1));
     }
-    growth = std::max(growth, std::exp(wr));
+    bool small = true;
+    for (int j = 0; j < 3; ++j) {
+      double power = 1;  // r^(D+1-j) / (D+1-j)!
+      for (int m = 1; m <= degree + 1 - j; ++m) power *= radius / m;
+      t.cut[static_cast<std::size_t>(j)] = 2 * cut_sum * power;
+      small =
+          small && t.cut[static_cast<std::size_t>(j)] <= eps * t.size[static_cast<std::size_t>(j)];
+    }
+    t.degree = degree;
+    if (small || degree == turn_series_order) break;
+  }
+  t.power.assign(static_cast<std::size_t>(t.degree + 1) * t.count, 0);
+  for (std::size_t k = 0; k < count; ++k) {
+    double p = a[k];
+    for (int n = 0; n <= t.degree; ++n) {
+      t.power[static_cast<std::size_t>(n) * t.count + k] = p;
+      p *= t.speed[k];
+    }
+  }
+  return t;
+}
+
+void series_of_cosines(const CosineSeriesTerms& terms, double center, CurveSeries& series) {
+  constexpr double eps = std::numeric_limits<double>::epsilon();
+  const int degree = terms.degree;
+  const std::size_t rows = static_cast<std::size_t>(degree) + 1;
+  // Sums of a w^n (cos x for even n, sin x for odd), lane by lane.
+  std::array<std::array<double, 4>, turn_series_order + 1> sums{};
+  for (std::size_t g = 0; g < terms.count; g += 4) {
+    std::array<double, 4> c, s;
+    for (std::size_t l = 0; l < 4; ++l) {
+      const double x = terms.speed[g + l] * center + terms.phase[g + l];
+      const double theta = x - floor_of(x / two_pi) * two_pi;
+      cos_sin_of(theta, c[l], s[l]);
+    }
+    for (std::size_t n = 0; n < rows; ++n) {
+      const double* p = &terms.power[n * terms.count + g];
+      const std::array<double, 4>& trig = n % 2 == 0 ? c : s;
+      for (std::size_t l = 0; l < 4; ++l) sums[n][l] += p[l] * trig[l];
+    }
+  }
+  // The n-th derivative: a w^n cos(x + n pi / 2), so +cos, -sin, -cos, +sin by n mod 4.
+  std::array<double, turn_series_order + 1> d{};
+  for (std::size_t n = 0; n < rows; ++n) {
+    const double sum = (sums[n][0] + sums[n][1]) + (sums[n][2] + sums[n][3]);
+    d[n] = (n % 4 == 1 || n % 4 == 2) ? -sum : sum;
   }
   double factorial = 1;
-  for (int n = 0; n <= order; ++n) {
-    if (n > 0) factorial *= n;
-    series.value[static_cast<std::size_t>(n)] = d[static_cast<std::size_t>(n)] / factorial;
+  for (std::size_t n = 0; n < rows; ++n) {
+    if (n > 0) factorial *= static_cast<double>(n);
+    series.value[n] = d[n] / factorial;
+    if (n + 1 < rows) series.rate[n] = d[n + 1] / factorial;
+    if (n + 2 < rows) series.acceleration[n] = d[n + 2] / factorial;
   }
-  factorial = 1;
-  for (int n = 0; n < order; ++n) {
-    if (n > 0) factorial *= n;
-    series.rate[static_cast<std::size_t>(n)] = d[static_cast<std::size_t>(n) + 1] / factorial;
-  }
-  factorial = 1;
-  for (int n = 0; n + 1 < order; ++n) {
-    if (n > 0) factorial *= n;
-    series.acceleration[static_cast<std::size_t>(n)] =
-        d[static_cast<std::size_t>(n) + 2] / factorial;
-  }
-  // The sums' own rounding, the series' and the direct sum's: a few ulps of the sum of the
-  // terms' sizes for each term and each power; then a wide margin over it all.
-  const double sums = (static_cast<double>(count) + 4 * order + 8) * eps * growth;
+  // The rounding: the arguments speed t + phase here and in the direct sum at t (|t| <=
+  // |center| + radius), each reduced into a turn and rounded a few times; the sines and
+  // cosines (an ulp or so each); the sums, the series' and the direct sum's: a few ulps of
+  // the sum of the terms' sizes for each term and each power. A wide margin over it all.
+  const double reach = std::fabs(center) + terms.radius;
+  const double sums_ulps = (static_cast<double>(terms.count) + 4 * degree + 8) * eps * terms.growth;
   constexpr double margin = 64;
+  std::array<double, 3> error{};
+  for (std::size_t j = 0; j < 3; ++j)
+    error[j] = margin * (8 * eps * (reach * terms.speed_weight[j] + terms.phase_weight[j]) +
+                         sums_ulps * terms.size[j]) +
+               terms.cut[j];
   series.center = center;
-  series.radius = radius;
-  series.value_error = margin * (round0 + sums * sum0) + 2 * cut_sum * cut0;
-  series.rate_error = margin * (round1 + sums * sum1) + 2 * cut_sum * cut1;
-  series.acceleration_error = margin * (round2 + sums * sum2) + 2 * cut_sum * cut2;
+  series.radius = terms.radius;
+  series.degree = degree;
+  series.value_error = error[0];
+  series.rate_error = error[1];
+  series.acceleration_error = error[2];
   series.sum_at_zero_value = 0;
 }
 

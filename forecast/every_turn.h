@@ -34,26 +34,42 @@ struct CurveTurn {
 // (the series' truncation and the rounding of both). Where a polynomial is within its bound
 // of 0 the curve itself decides, so that a search by the series lands on the very doubles a
 // search by the curve does.
-inline constexpr int turn_series_order = 15;  // the degree of the value's polynomial
+inline constexpr int turn_series_order = 15;  // the greatest degree of the value's polynomial
 struct CurveSeries {
-  double center = 0, radius = -1;                            // hours; a radius below 0: no series
-  std::array<double, turn_series_order + 1> value{};         // S: coefficients of h^n
-  std::array<double, turn_series_order> rate{};              // dS/dt
-  std::array<double, turn_series_order - 1> acceleration{};  // d2S/dt2
+  double center = 0, radius = -1;  // hours; a radius below 0: no series
+  // The value's polynomial's degree; the rate's is one less, the acceleration's two less.
+  int degree = 0;
+  std::array<double, turn_series_order + 1> value{}, rate{}, acceleration{};  // of h^n
   double value_error = 0, rate_error = 0, acceleration_error = 0;
   // The curve's value is 0 where S is this (-z0; -z0 |z0| under a hydraulic current's root).
   double sum_at_zero_value = 0;
 };
-// The series of a curve about `center`, good within `radius` hours of it.
+// The series of a curve about `center`, good within `radius` hours of it (or a radius below
+// 0: none so wide).
 using CurveSeriesAt = std::function<void(double center, double radius, CurveSeries& series)>;
 
-// The series of S(t) = sum of amplitude cos(speed t + phase) (t in hours), its rate and its
-// acceleration computed as a direct sum of the same terms computes them (the rate as
-// -(amplitude speed) sin, the acceleration as -(amplitude speed speed) cos, each sin and
-// cos of speed t + phase), with the bounds for that: one sine and cosine per term, then
-// powers of the speeds.
-void series_of_cosines(const double* amplitude, const double* speed, const double* phase,
-                       std::size_t count, double center, double radius, CurveSeries& series);
+// A harmonic sum S(t) = sum of amplitude cos(speed t + phase) (t in hours), made ready for
+// its series about any center, good within `radius` hours: the least degree whose truncation
+// lies below the rounding, each term's a w^n, and the parts of the bounds that are the same
+// about every center.
+struct CosineSeriesTerms {
+  std::size_t count = 0;  // the terms, four at a time: the last ones padded with 0 amplitudes
+  std::vector<double> speed, phase;
+  std::vector<double> power;  // a w^n at [n * count + k], n from 0 to the degree
+  double radius = 0;
+  int degree = 0;
+  // For the value, the rate and the acceleration (j = 0, 1, 2): sum |a w^(j+1)|, sum |a w^j|
+  // (|phase| + 2), sum |a w^j|, and the truncation's bound.
+  std::array<double, 3> speed_weight{}, phase_weight{}, size{}, cut{};
+  double growth = 1;  // the greatest exp(|w| radius)
+};
+CosineSeriesTerms cosine_series_terms(const double* amplitude, const double* speed,
+                                      const double* phase, std::size_t count, double radius);
+// The series about `center`, with the bounds for a curve whose own sum computes the rate as
+// -(amplitude speed) sin x and the acceleration as -(amplitude speed speed) cos x, x = speed
+// t + phase, each sine and cosine within an ulp or so: one sine and cosine per term (by
+// cos_sin_of, four terms at a time), then the powers.
+void series_of_cosines(const CosineSeriesTerms& terms, double center, CurveSeries& series);
 
 // The rate is sampled every `step_hours`; a step whose ends have rates of one sign holds two
 // turns when the rate's own extremum inside it (where the acceleration passes through 0) has
@@ -67,6 +83,8 @@ inline constexpr double turn_sampling_hours = 0.1;
 // each constituent's phasor from one time to the next.
 using CurveGrid = std::function<void(double from_hours, double step_hours, std::size_t count,
                                      PredictionSample* samples)>;
+// The radius a series needs for the search: half a sampling step, and a little to spare.
+inline constexpr double turn_series_radius = turn_sampling_hours / 2 * (1 + 1e-6);
 // With `series`, the bisection's signs are read from the curve's series about each step's
 // middle, and the curve itself is asked only where a polynomial is too close to 0 to tell
 // (and for each turn's sample): the same turns at the same doubles as without it.

@@ -189,9 +189,15 @@ std::vector<StationEvent> events_of_year(YearlyPrediction& p, int year, double f
   };
   // The turns and slacks are closed in on by the sum's series about each step, the sum's
   // value through 0 under a hydraulic current's root where the root is -z0.
-  const CurveSeriesAt series = [&p, &y](double center, double radius, CurveSeries& s) {
-    series_of_cosines(y.amplitude_factor.data(), y.speed.data(), y.phase.data(), y.speed.size(),
-                      center, radius, s);
+  const CosineSeriesTerms series_terms =
+      cosine_series_terms(y.amplitude_factor.data(), y.speed.data(), y.phase.data(), y.speed.size(),
+                          turn_series_radius);
+  const CurveSeriesAt series = [&p, &series_terms](double center, double radius, CurveSeries& s) {
+    if (radius > series_terms.radius) {
+      s.radius = -1;
+      return;
+    }
+    series_of_cosines(series_terms, center, s);
     s.sum_at_zero_value = p.signed_root ? -p.z0 * std::fabs(p.z0) : -p.z0;
     // The root's and z0's rounding.
     s.value_error += 256 * std::numeric_limits<double>::epsilon() * (p.z0 * p.z0 + std::fabs(p.z0));

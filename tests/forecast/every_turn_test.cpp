@@ -38,9 +38,14 @@ CurveSeriesAt series_of(const std::vector<Wave>& waves, double sum_at_zero_value
     speed.push_back(w.speed);
     phase.push_back(w.phase);
   }
+  const CosineSeriesTerms terms = cosine_series_terms(amplitude.data(), speed.data(), phase.data(),
+                                                      amplitude.size(), turn_series_radius);
   return [=](double center, double radius, CurveSeries& s) {
-    series_of_cosines(amplitude.data(), speed.data(), phase.data(), amplitude.size(), center,
-                      radius, s);
+    if (radius > terms.radius) {
+      s.radius = -1;
+      return;
+    }
+    series_of_cosines(terms, center, s);
     s.sum_at_zero_value = sum_at_zero_value;
   };
 }
