@@ -9,6 +9,7 @@
 #include "analysis/rayleigh_selection.h"
 #include "analysis/reading_time.h"
 #include "analysis/residual_noise.h"
+#include "analysis/tidal_low_pass.h"
 #include "harmonic/constituent_table.h"
 #include "prediction/inferred_constituents.h"
 
@@ -213,6 +214,20 @@ AnalysisResult analyse_readings(const ReadingRecord& record, const ConstituentSo
     if (k < 0) throw AnalysisError("no constituent \"" + name + "\" in " + source.description);
     candidates.erase(std::remove(candidates.begin(), candidates.end(), k), candidates.end());
   }
+  if (options.low_pass) {
+    // The filter's span: three running means of a day each.
+    if (length_hours < 96.0)
+      throw AnalysisError("a record of " + std::to_string(static_cast<int>(length_hours)) +
+                          " hours is too short for the low-pass level: it needs four days");
+    // What varies slower than twice a day is the level's, not the fit's.
+    candidates.erase(
+        std::remove_if(
+            candidates.begin(), candidates.end(),
+            [&](int k) {
+              return source.constituents[static_cast<std::size_t>(k)].speed_degrees_per_hour < 7.5;
+            }),
+        candidates.end());
+  }
   std::vector<int> kept, dropped;
   if (options.rayleigh_rule) {
     const RayleighChoice choice =
@@ -317,23 +332,85 @@ AnalysisResult analyse_readings(const ReadingRecord& record, const ConstituentSo
     const std::size_t t = term_of.at(k);
     return std::atan2(s.b[t], s.a[t]);
   };
-  std::vector<double> weights;
+  // The weights: each reading's inverse noise variance (with `varying_noise`) times its
+  // Cauchy weight (with `robust`); `noise_scale` is the square root of the first, by which
+  // the Cauchy weights are taken of the residual scaled to a noise of one variance.
+  std::vector<double> weights, noise_scale(result.values.size(), 1.0);
+  const bool weighted = options.robust || options.varying_noise;
   auto next_weights = [&](const FitSolution& fit) {
-    // Cauchy weights from the residual's scale (1.4826 MAD, a normal law's deviation).
-    std::vector<double> magnitude(fit.residual.size());
-    for (std::size_t i = 0; i < magnitude.size(); ++i) magnitude[i] = std::abs(fit.residual[i]);
-    std::nth_element(magnitude.begin(), magnitude.begin() + static_cast<long>(magnitude.size() / 2),
-                     magnitude.end());
-    const double scale = 2.385 * 1.4826 * magnitude[magnitude.size() / 2];
+    const std::size_t n = fit.residual.size();
+    std::vector<double> scaled = fit.residual;  // what the Cauchy weights are taken of
+    if (options.varying_noise) {
+      // The residual's own low-pass is a surge's level, not noise of the tide's bands.
+      const std::vector<double> slow =
+          godin_low_pass(result.times, fit.residual, record.step_seconds);
+      std::vector<double> squares(n);
+      for (std::size_t i = 0; i < n; ++i) {
+        scaled[i] = fit.residual[i] - slow[i];
+        squares[i] = scaled[i] * scaled[i];
+      }
+      // Three days' running mean, the span of Godin's filter, so that a storm stands out,
+      // and at least 120 readings, so that the estimate is not the noise's own: weights
+      // from fewer follow the noise itself, and the intervals, which take them as known,
+      // come out too narrow (a steady red noise of hourly readings, seeds 1 to 1000: a
+      // day's 25 readings, 86 % of the intervals hold the truth; three days' 73, 93.0 %;
+      // 97, 93.9 %; 120, 94.2 %).
+      const double span_hours = std::max(73.0, 120.0 * record.step_seconds / seconds_per_hour);
+      std::vector<double> variance =
+          running_mean(result.times, squares, record.step_seconds, span_hours);
+      std::vector<double> sorted = variance;
+      std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(n / 2), sorted.end());
+      const double median = sorted[n / 2];
+      for (std::size_t i = 0; i < n; ++i) {
+        // At most ten times the median's weight, so that a stretch of a quiet sea (or the
+        // rounding of a noise-free record) does not carry the fit alone.
+        const double w = median > 0 ? std::min(median / std::max(variance[i], 1e-300), 10.0) : 1.0;
+        noise_scale[i] = std::sqrt(w);
+        scaled[i] *= noise_scale[i];
+      }
+    }
+    std::vector<double> cauchy(n, 1.0);
+    if (options.robust) {
+      // Cauchy weights from the residual's scale (1.4826 MAD, a normal law's deviation).
+      std::vector<double> magnitude(n);
+      for (std::size_t i = 0; i < n; ++i) magnitude[i] = std::abs(scaled[i]);
+      std::nth_element(magnitude.begin(), magnitude.begin() + static_cast<long>(n / 2),
+                       magnitude.end());
+      const double scale = 2.385 * 1.4826 * magnitude[n / 2];
+      if (scale > 0)
+        for (std::size_t i = 0; i < n; ++i)
+          cauchy[i] = 1.0 / (1.0 + (scaled[i] / scale) * (scaled[i] / scale));
+    }
     double change = 0;
-    weights.resize(fit.residual.size(), 1.0);
-    for (std::size_t i = 0; i < weights.size(); ++i) {
-      const double w =
-          scale > 0 ? 1.0 / (1.0 + (fit.residual[i] / scale) * (fit.residual[i] / scale)) : 1.0;
+    weights.resize(n, 1.0);
+    for (std::size_t i = 0; i < n; ++i) {
+      const double w = noise_scale[i] * noise_scale[i] * cauchy[i];
       change = std::max(change, std::abs(w - weights[i]));
       weights[i] = w;
     }
     return change;
+  };
+  // The non-tidal level of `low_pass`: the low-pass of the readings less the fitted tide,
+  // about its mean (the mean level stays the fit's); the readings less it are fitted.
+  std::vector<double> level(result.values.size(), 0.0), fitted_values = result.values;
+  double value_scale = 0;
+  for (double v : result.values) value_scale = std::max(value_scale, std::abs(v));
+  auto next_level = [&](const FitSolution& fit) {
+    const std::size_t n = fit.residual.size();
+    std::vector<double> non_tidal(n);
+    for (std::size_t i = 0; i < n; ++i) non_tidal[i] = level[i] + fit.residual[i];
+    std::vector<double> next = godin_low_pass(result.times, non_tidal, record.step_seconds);
+    double mean = 0;
+    for (double v : next) mean += v;
+    mean /= static_cast<double>(n);
+    double change = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      next[i] -= mean;
+      change = std::max(change, std::abs(next[i] - level[i]));
+      level[i] = next[i];
+      fitted_values[i] = result.values[i] - level[i];
+    }
+    return value_scale > 0 ? change / value_scale : 0.0;
   };
   const bool follows = std::any_of(inferences.begin(), inferences.end(),
                                    [](const Inference& i) { return !i.fixed; });
@@ -359,21 +436,24 @@ AnalysisResult analyse_readings(const ReadingRecord& record, const ConstituentSo
   };
   try {
     FitWorkspace workspace = prepare_fit(model, result.times);
-    result.solution = solve_prepared(workspace, model, result.values);
+    result.solution = solve_prepared(workspace, model, fitted_values);
     result.fit_rounds = 1;
-    for (int round = 0; (follows || options.robust) && round < 50; ++round) {
+    // Weights and the level need each round's residual; the inferences' offsets alone do not.
+    const bool full_rounds = weighted || options.low_pass;
+    for (int round = 0; (follows || full_rounds) && round < 50; ++round) {
       const double offset_change = follows ? update_offsets(result.solution) : 0.0;
-      const double weight_change = options.robust ? next_weights(result.solution) : 0.0;
+      const double weight_change = weighted ? next_weights(result.solution) : 0.0;
+      const double level_change = options.low_pass ? next_level(result.solution) : 0.0;
       if (follows) refresh_rider_columns(workspace, model, result.times);
       // Rounds that only move the inferences' offsets need the unknowns alone; the last
       // one is solved in full below.
-      result.solution = solve_prepared(workspace, model, result.values,
-                                       options.robust ? &weights : nullptr, !options.robust);
+      result.solution = solve_prepared(workspace, model, fitted_values,
+                                       weighted ? &weights : nullptr, !full_rounds);
       ++result.fit_rounds;
-      if (offset_change < 1e-12 && weight_change < 1e-6) break;
+      if (offset_change < 1e-12 && weight_change < 1e-6 && level_change < 1e-9) break;
     }
     if (result.solution.residual.empty())
-      result.solution = solve_prepared(workspace, model, result.values);
+      result.solution = solve_prepared(workspace, model, fitted_values);
   } catch (const std::runtime_error& e) {
     throw AnalysisError(e.what());
   }
@@ -382,12 +462,21 @@ AnalysisResult analyse_readings(const ReadingRecord& record, const ConstituentSo
   result.trend_per_year = solution.trend_per_hour * hours_per_year;
 
   // The residual's statistics and its noise near each fitted frequency.
-  double sum = 0, sum_squares = 0, residual_squares = 0;
+  // The residual reported is the readings' less the tide and the mean (the non-tidal level
+  // of `low_pass` included, as the readings hold it).
+  double sum = 0, sum_squares = 0, residual_squares = 0, level_squares = 0;
   for (std::size_t i = 0; i < result.values.size(); ++i) {
     sum += result.values[i];
     sum_squares += result.values[i] * result.values[i];
-    residual_squares += solution.residual[i] * solution.residual[i];
+    const double r = solution.residual[i] + level[i];
+    residual_squares += r * r;
+    level_squares += level[i] * level[i];
   }
+  if (options.low_pass) {
+    result.non_tidal = level;
+    result.non_tidal_rms = std::sqrt(level_squares / static_cast<double>(level.size()));
+  }
+  if (weighted) result.weights = weights;
   const double n = static_cast<double>(result.values.size());
   const double variance = sum_squares / n - (sum / n) * (sum / n);
   result.residual_rms = std::sqrt(residual_squares / n);
@@ -408,10 +497,25 @@ AnalysisResult analyse_readings(const ReadingRecord& record, const ConstituentSo
         source.constituents[static_cast<std::size_t>(term.constituent)].speed_degrees_per_hour /
         360.0);
   asked_cph.push_back(0.0);  // the mean
+  // The intervals: the residual's spectrum near each frequency read as a white noise's
+  // variance, times the fit's (weighted) inverse. With `varying_noise`, of the residual
+  // scaled by each reading's noise (r / sigma, a noise of one variance where the weights
+  // are right), as the weighted fit's inverse (A'WA)^-1 is in those units. The mean's
+  // interval takes the non-tidal level of `low_pass` back into its residual: the mean is
+  // uncertain by it.
+  std::vector<double> whitened(solution.residual.size()), whitened_level(solution.residual.size());
+  for (std::size_t i = 0; i < whitened.size(); ++i) {
+    whitened[i] = solution.residual[i] * noise_scale[i];
+    whitened_level[i] = (solution.residual[i] + level[i]) * noise_scale[i];
+  }
   const std::vector<LocalNoise> noise =
-      local_noise(result.times, solution.residual, record.step_seconds, fitted_cph, asked_cph);
+      local_noise(result.times, whitened, record.step_seconds, fitted_cph, asked_cph);
   {
-    const LocalNoise& mean_noise = noise.back();
+    const LocalNoise mean_noise =
+        options.low_pass
+            ? local_noise(result.times, whitened_level, record.step_seconds, fitted_cph, {0.0})
+                  .front()
+            : noise.back();
     result.mean_interval = student_t_975(std::max(mean_noise.degrees_of_freedom, 1)) *
                            std::sqrt(mean_noise.variance * solution.mean_inverse);
   }

@@ -60,6 +60,24 @@ struct AnalysisOptions {
   // robust fit, Codiga 2011): a surge's days count less than the tide's. Off: plain least
   // squares.
   bool robust = false;
+  // The non-tidal level (a surge, the weather's and the season's slow changes) taken out
+  // with the tide: Godin's 24-24-25 hour low-pass of the readings less the fitted tide,
+  // about its own mean, is removed from the readings and the tide fitted again, until the
+  // level settles (each round moves it by what the tide's fit takes of the last change,
+  // which is small: the two live in different frequency bands). The long-period
+  // constituents (under half a cycle a day: Sa, Ssa, Mm, MSf, Mf ...) pass the filter, so
+  // they are left to that level and not fitted. Needs a record of at least four days.
+  bool low_pass = false;
+  // Weighted least squares with a noise variance that varies in time: the residual, less
+  // its Godin low-pass (so a surge's slow rise does not count as noise, only what it does
+  // to the tide's own bands), squared and averaged over three days (at least 120
+  // readings), is each reading's noise variance, and each reading weighs its inverse
+  // (relative to the median, at most 10); the weights are made again from each fit's
+  // residual until they settle. A storm's days, whose tide the surge disturbs, then count
+  // for what they hold. The intervals read the spectrum of the residual divided by each
+  // reading's noise with the weighted inverse (A'WA)^-1. With `robust`, the Cauchy weights
+  // are taken of the residual so divided.
+  bool varying_noise = false;
 };
 
 // Refusal of a record that no fit can be made from; the message says why.
@@ -91,7 +109,10 @@ struct AnalysisResult {
   std::vector<FittedConstituent> constituents;  // largest amplitude first
   std::vector<std::string> unresolved;          // dropped by the Rayleigh rule, not inferred
   std::optional<PrincipalAxis> axis;            // currents
-  double residual_rms = 0;
+  double residual_rms = 0;                      // of the readings less the tide (and the mean)
+  double non_tidal_rms = 0;                     // of the low-pass level taken out, with `low_pass`
+  std::vector<double> non_tidal;                // that level at each reading, with `low_pass`
+  std::vector<double> weights;    // each reading's weight in the last fit; empty: all 1
   double explained_variance = 0;  // the share of the readings' variance the fit explains
   FactorConvention factors = FactorConvention::yearly;
   std::string constituent_source;

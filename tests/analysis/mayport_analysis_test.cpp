@@ -55,13 +55,17 @@ class Mayport : public ::testing::Test {
   // the surge's days count less, and without the long-period constituents a month can
   // separate (Mm, MSf, Mf), which would take the surge for tide.
   // `given`: inferences by given ratios instead of the equilibrium ones.
-  AnalysisResult analyse(const char* column, const std::vector<GivenInference>& given = {}) {
+  // `storm`: instead of the robust fit, the low-pass level and the noise varying in time.
+  AnalysisResult analyse(const char* column, const std::vector<GivenInference>& given = {},
+                         bool storm = false) {
     ReadingsOptions options;
     options.value_column = column;
     AnalysisOptions analysis;
     analysis.constituents = {"station"};  // NOAA's 37, for a comparison with NOAA's
     analysis.excluded = {"Mm", "MSf", "Mf"};
-    analysis.robust = true;
+    analysis.robust = !storm;
+    analysis.low_pass = storm;
+    analysis.varying_noise = storm;
     analysis.given_inferences = given;
     return analyse_readings(read_readings_csv(text, options), source, analysis);
   }
@@ -207,6 +211,89 @@ TEST_F(Mayport, VerifiedReadingsWithTheStationsRatios) {
                 c.phase_degrees, amplitude, phase);
     EXPECT_NEAR(c.amplitude, amplitude, share * amplitude) << name;
     EXPECT_NEAR(std::remainder(c.phase_degrees - phase, 360.0), 0.0, 3.0) << name;
+  }
+}
+
+// Why the Verified readings miss N2 and S2: the non-tidal part, Verified less Predicted
+// (NOAA's tide from its constants), analysed as the readings are. Its semidiurnal band holds
+// what the tide's fit takes for N2 and S2 (a smooth surge's slow rise leaks less than a
+// millimetre there: its Godin low-pass analysed alone gives N2 0.5 mm, S2 0.9 mm). The fit is
+// linear in the readings, so each day's share of a constituent is the fit of that day's
+// residual alone. S2's deficit (-12.5 mm along NOAA's phase) comes from Dorian's days, 2 to 4
+// September (-12.6 mm from those three): the surge disturbed the tide then. N2's excess
+// (+9.7 mm) is spread over the month, a millimetre a day or less, and those days give
+// none of it: the month's tide holds more at N2's frequency than NOAA's long series, which
+// no weighting of days takes away.
+TEST_F(Mayport, NonTidalResidualCarriesTheN2AndS2Misses) {
+  ReadingsOptions options;
+  options.value_column = "Verified";
+  ReadingRecord residual = read_readings_csv(text, options);
+  options.value_column = "Predicted";
+  const ReadingRecord predicted = read_readings_csv(text, options);
+  ASSERT_EQ(residual.readings.size(), predicted.readings.size());
+  for (std::size_t i = 0; i < residual.readings.size(); ++i)
+    residual.readings[i].value -= predicted.readings[i].value;
+  // The share along NOAA's phase of the constituent.
+  auto along = [&](const ReadingRecord& record, const char* name) {
+    AnalysisOptions analysis;
+    analysis.constituents = {"station"};
+    analysis.excluded = {"Mm", "MSf", "Mf"};
+    analysis.given_inferences = published_ratios();
+    const FittedConstituent& c = find(analyse_readings(record, source, analysis), name);
+    return c.amplitude *
+           std::cos((c.phase_degrees - noaa.at(name).second) * 3.141592653589793 / 180);
+  };
+  ReadingRecord calm = residual;  // without 2 to 4 September (UTC)
+  const double storm_from = 1567382400, storm_to = storm_from + 3 * 86400.0;
+  for (Reading& r : calm.readings)
+    if (r.utc_seconds >= storm_from && r.utc_seconds < storm_to) r.value = 0;
+  const double n2 = along(residual, "N2"), s2 = along(residual, "S2");
+  const double calm_n2 = along(calm, "N2"), calm_s2 = along(calm, "S2");
+  std::printf(
+      "Verified - Predicted: N2 %+.4f m, S2 %+.4f m; without 2-4 September N2 %+.4f, "
+      "S2 %+.4f\n",
+      n2, s2, calm_n2, calm_s2);
+  EXPECT_NEAR(n2, 0.0097, 0.001);
+  EXPECT_NEAR(s2, -0.0125, 0.001);
+  EXPECT_LT(std::abs(calm_s2), 0.002);  // S2's miss is the storm's
+  EXPECT_GT(calm_n2, 0.009);            // N2's is not
+}
+
+// The Verified readings with the station's own ratios, the low-pass level taken out and the
+// noise varying in time (the storm's days weigh less): M2 (+0.7 %), S2 (+3.3 %) and K1
+// (-4.2 %) within 5 % and every phase within 3 degrees (M2 +0.0, N2 -0.7, S2 +2.6, K1
+// -0.7, O1 -0.3). S2's miss goes, with the storm's weight (see
+// NonTidalResidualCarriesTheN2AndS2Misses). N2 (+8.6 %) stays off by the month's own
+// excess, and O1 (+7.2 %; the robust fit +4.0 %) moves within its interval (+-0.008 m, 14 %).
+TEST_F(Mayport, VerifiedReadingsWithTheLowPassAndVaryingNoise) {
+  const AnalysisResult result = analyse("Verified", published_ratios(), true);
+  const std::map<std::string, double> amplitude_share = {
+      {"M2", 0.05}, {"N2", 0.09}, {"S2", 0.05}, {"K1", 0.05}, {"O1", 0.08}};
+  for (const auto& [name, share] : amplitude_share) {
+    const FittedConstituent& c = find(result, name);
+    const auto [amplitude, phase] = noaa.at(name);
+    std::printf("%-3s %.4f m %6.2f deg  (NOAA %.3f %5.1f; +-%.4f +-%.2f)\n", name.c_str(),
+                c.amplitude, c.phase_degrees, amplitude, phase, c.amplitude_interval,
+                c.phase_interval);
+    EXPECT_NEAR(c.amplitude, amplitude, share * amplitude) << name;
+    EXPECT_NEAR(std::remainder(c.phase_degrees - phase, 360.0), 0.0, 3.0) << name;
+  }
+  std::printf("non-tidal level RMS %.4f m, residual RMS %.4f m\n", result.non_tidal_rms,
+              result.residual_rms);
+}
+
+// The Predicted column with the station's ratios and the low-pass level: Sa and Ssa, which a
+// month cannot fit and which spoiled the plain fit's last 2 %, go to the level, and M2, N2,
+// S2, K1 and O1 come back within 0.1 % and 0.1 degree (measured: all within 0.05 %).
+TEST_F(Mayport, PredictedColumnWithTheLowPassGivesBackTheConstantsExactly) {
+  const AnalysisResult result = analyse("Predicted", published_ratios(), true);
+  for (const char* name : {"M2", "N2", "S2", "K1", "O1"}) {
+    const FittedConstituent& c = find(result, name);
+    const auto [amplitude, phase] = noaa.at(name);
+    std::printf("%-3s %.5f m %7.3f deg  (NOAA %.3f %5.1f)\n", name, c.amplitude, c.phase_degrees,
+                amplitude, phase);
+    EXPECT_NEAR(c.amplitude, amplitude, 0.001 * amplitude) << name;
+    EXPECT_NEAR(std::remainder(c.phase_degrees - phase, 360.0), 0.0, 0.1) << name;
   }
 }
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <numbers>
 #include <random>
@@ -316,3 +317,150 @@ TEST(TidalAnalysis, IntervalsHoldTheTrueValuesUnderRedNoise) {
 }
 
 }  // namespace
+
+namespace {
+
+// The coverage of the 95 % intervals over seeds 1 to 1000 of noise made by `noise_of` on a
+// month of hourly readings, fitted with `options`: the share of M2, S2, N2, K1 and O1's
+// amplitudes and phases (pooled) whose interval holds the true value, in per cent.
+double interval_coverage(
+    const AnalysisOptions& options,
+    const std::function<std::vector<double>(std::mt19937_64&, const std::vector<double>&)>&
+        noise_of) {
+  const ConstituentSource source = catalogue_constituent_source();
+  const double start = 17897.0 * 86400.0 + 100 * 86400.0;
+  const Synthetic clean =
+      synthetic_record(source, start, 30 * 24, 1.0, 1.0, FactorConvention::yearly);
+  std::map<std::string, ConstituentConstant> truth;
+  for (const ConstituentConstant& c : clean.constants)
+    truth[source.constituents[static_cast<std::size_t>(c.position)].name] = c;
+  int inside = 0, trials = 0;
+  for (int seed = 1; seed <= 1000; ++seed) {
+    std::mt19937_64 random(static_cast<unsigned long>(seed));
+    const std::vector<double> noise = noise_of(random, clean.times);
+    std::vector<double> values = clean.values;
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] += noise[i];
+    const AnalysisResult result =
+        analyse_readings(record_of(clean.times, values, 3600), source, options);
+    for (const char* name : {"M2", "S2", "N2", "K1", "O1"}) {
+      const FittedConstituent* f = fitted(result, name);
+      if (f == nullptr) return -1;
+      inside += std::abs(f->amplitude - truth[name].amplitude) <= f->amplitude_interval;
+      inside += std::abs(std::remainder(f->phase_degrees - truth[name].phase_degrees, 360.0)) <=
+                f->phase_interval;
+      trials += 2;
+    }
+  }
+  return 100.0 * inside / trials;
+}
+
+}  // namespace
+
+// The weighted fits keep honest intervals: with the noise variance estimated in time and
+// the low-pass level taken out, over seeds 1 to 1000, (1) the red noise of the plain test,
+// the same everywhere (measured 94.16 %), and (2) a storm: the same red noise five times as
+// strong for three days in the month's middle, with a surge of 0.4 m rising and falling
+// over those days (94.44 %; the plain fit 93.50 %).
+TEST(TidalAnalysis, WeightedIntervalsHoldTheTrueValues) {
+  AnalysisOptions options;
+  options.varying_noise = true;
+  options.low_pass = true;
+  const double steady =
+      interval_coverage(options, [](std::mt19937_64& random, const std::vector<double>& times) {
+        return red_noise(random, times.size(), 0.8, 0.03);
+      });
+  auto storm = [](std::mt19937_64& random, const std::vector<double>& times) {
+    std::vector<double> e = red_noise(random, times.size(), 0.8, 0.03);
+    const double middle = 0.5 * (times.front() + times.back());
+    for (std::size_t i = 0; i < e.size(); ++i) {
+      const double days = (times[i] - middle) / 86400.0;
+      if (std::abs(days) < 1.5) e[i] *= 5.0;
+      e[i] += 0.4 * std::exp(-days * days);
+    }
+    return e;
+  };
+  const double stormy = interval_coverage(options, storm);
+  std::printf("95 %% intervals, weighted: steady noise %.2f %%, a storm %.2f %%\n", steady, stormy);
+  EXPECT_GE(steady, 93.5);
+  EXPECT_LE(steady, 96.5);
+  EXPECT_GE(stormy, 93.5);
+  EXPECT_LE(stormy, 96.5);
+}
+
+// The low-pass level and the varying noise leave a noise-free record's constants exact: a
+// month of six-minute readings in gaps and a year of hourly ones, without the long-period
+// constituents (the level takes those), with a surge of 0.3 m over two days and a slow
+// rise of 0.1 m added, which the plain fit takes for tide. The level comes back too.
+TEST(TidalAnalysis, LowPassAndVaryingNoiseRecoverKnownConstants) {
+  const ConstituentSource source = catalogue_constituent_source();
+  const double y2019 = 17897.0 * 86400.0;
+  struct Case {
+    const char* what;
+    double start, hours, step_hours, kept_share;
+  };
+  for (const Case& c :
+       {Case{"a month, six-minute, 20 % in gaps", y2019 + 200 * 86400.0, 30 * 24, 0.1, 0.8},
+        Case{"a year, hourly", y2019, 8760, 1.0, 1.0}}) {
+    SCOPED_TRACE(c.what);
+    Synthetic s = synthetic_record(source, c.start, c.hours, c.step_hours, c.kept_share,
+                                   FactorConvention::yearly);
+    std::erase_if(s.constants, [&](const ConstituentConstant& k) {
+      return source.constituents[static_cast<std::size_t>(k.position)].speed_degrees_per_hour < 7.5;
+    });
+    const std::vector<FitSegment> segments =
+        argument_segments(source, s.times.front(), s.times.back(), FactorConvention::yearly);
+    const double middle = 0.5 * (s.times.front() + s.times.back());
+    for (std::size_t i = 0; i < s.times.size(); ++i)
+      s.values[i] = predicted_value(source, segments, 0.35, s.constants, s.times[i]);
+    AnalysisOptions options;
+    options.low_pass = true;
+    options.varying_noise = true;
+    const AnalysisResult clean =
+        analyse_readings(record_of(s.times, s.values, c.step_hours * 3600), source, options);
+    EXPECT_NEAR(clean.mean, 0.35, 1e-9);
+    EXPECT_LT(clean.residual_rms, 1e-9);
+    for (const ConstituentConstant& truth : s.constants) {
+      const std::string& name = source.constituents[static_cast<std::size_t>(truth.position)].name;
+      const FittedConstituent* f = fitted(clean, name);
+      ASSERT_NE(f, nullptr) << name;
+      EXPECT_NEAR(f->amplitude, truth.amplitude, 1e-6 * truth.amplitude) << name;
+      EXPECT_NEAR(std::remainder(f->phase_degrees - truth.phase_degrees, 360.0), 0.0, 1e-4) << name;
+    }
+    // A surge and a rise: the level takes them; M2 and K1 within 0.2 mm and 0.05 degree.
+    std::vector<double> surged = s.values;
+    for (std::size_t i = 0; i < s.times.size(); ++i) {
+      const double days = (s.times[i] - middle) / 86400.0;
+      surged[i] += 0.3 * std::exp(-days * days) + 0.1 * (s.times[i] - middle) / (c.hours * 3600);
+    }
+    const AnalysisResult result =
+        analyse_readings(record_of(s.times, surged, c.step_hours * 3600), source, options);
+    AnalysisOptions plain_options;
+    plain_options.excluded = {"Sa", "Ssa", "Mm", "MSf", "Mf"};
+    const AnalysisResult plain =
+        analyse_readings(record_of(s.times, surged, c.step_hours * 3600), source, plain_options);
+    for (const char* name : {"M2", "K1"}) {
+      const ConstituentConstant* truth = nullptr;
+      for (const ConstituentConstant& k : s.constants)
+        if (source.constituents[static_cast<std::size_t>(k.position)].name == name) truth = &k;
+      ASSERT_NE(truth, nullptr);
+      const FittedConstituent* f = fitted(result, name);
+      ASSERT_NE(f, nullptr);
+      std::printf("%s: with the level %+.2e m %+.4f deg, plain %+.2e m\n", name,
+                  f->amplitude - truth->amplitude,
+                  std::remainder(f->phase_degrees - truth->phase_degrees, 360.0),
+                  fitted(plain, name)->amplitude - truth->amplitude);
+      EXPECT_NEAR(f->amplitude, truth->amplitude, 2e-4) << name;
+      EXPECT_NEAR(std::remainder(f->phase_degrees - truth->phase_degrees, 360.0), 0.0, 0.05)
+          << name;
+    }
+    ASSERT_EQ(result.non_tidal.size(), s.times.size());
+    const std::size_t peak = static_cast<std::size_t>(
+        std::min_element(
+            s.times.begin(), s.times.end(),
+            [&](double a, double b) { return std::abs(a - middle) < std::abs(b - middle); }) -
+        s.times.begin());
+    // At the surge's peak the level stands 0.3 m (Godin's filter rounds the peak off a little)
+    // above its mean over the record.
+    EXPECT_GT(result.non_tidal[peak], 0.2);
+  }
+}

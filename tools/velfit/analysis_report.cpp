@@ -118,7 +118,15 @@ std::string analysis_text_report(const ReportInput& in) {
     s += " (Rayleigh rule, R = " + format("%g", in.options->rayleigh) + ")";
   s += ", " + std::to_string(inferred) + " inferred; " + r.constituent_source + "\n";
   s += "  " + factors_words(r.factors) +
-       (in.options->robust ? "; robust (Cauchy weights)" : "; least squares") + "\n";
+       (in.options->varying_noise
+            ? (in.options->robust ? "; weighted by the noise in time, robust (Cauchy weights)"
+                                  : "; weighted by the noise in time")
+        : in.options->robust ? "; robust (Cauchy weights)"
+                             : "; least squares") +
+       "\n";
+  if (in.options->low_pass)
+    s += "  non-tidal level (Godin's low-pass) taken out: RMS " + format("%.4f", r.non_tidal_rms) +
+         " " + u + "; long-period constituents left to it\n";
   if (r.axis)
     s += "Current: flood " + format("%.0f", r.axis->flood_azimuth_degrees) + " deg, ebb " +
          format("%.0f", r.axis->ebb_azimuth_degrees) + " deg true; the minor axis holds " +
@@ -182,6 +190,9 @@ std::string analysis_json_report(const ReportInput& in) {
                                                             : "record_middle") +
        ", \"rayleigh\": " + json_number(in.options->rayleigh) +
        ", \"robust\": " + (in.options->robust ? "true" : "false") +
+       ", \"varying_noise\": " + (in.options->varying_noise ? "true" : "false") +
+       ", \"low_pass\": " + (in.options->low_pass ? "true" : "false") +
+       ", \"non_tidal_rms\": " + json_number(r.non_tidal_rms) +
        ",\n    \"mean\": " + json_number(r.mean) +
        ", \"mean_interval\": " + json_number(r.mean_interval) +
        ", \"trend_per_year\": " + json_number(r.trend_per_year) +

@@ -98,6 +98,10 @@ VelfitOptions parse_velfit_options(const std::vector<std::string>& arguments) {
       o.analysis.trend = true;
     else if (a == "--robust")
       o.analysis.robust = true;
+    else if (a == "--low-pass")
+      o.analysis.low_pass = true;
+    else if (a == "--varying-noise")
+      o.analysis.varying_noise = true;
     else if (a == "--no-infer")
       o.analysis.infer = false;
     else if (a == "--infer")
@@ -188,6 +192,10 @@ The fit:
                        infer N from REF at that amplitude ratio and phase offset
   --trend              fit a linear trend too
   --robust             reweighted least squares (Cauchy weights), for surges
+  --low-pass           take the non-tidal level (Godin's 24-24-25 h low-pass)
+                       out with the fit; long-period constituents go to it
+  --varying-noise      weigh each reading by its noise, estimated over three days
+                       from the residual (a storm's days count less)
   --factors yearly|middle|monthly
                        node factors per calendar year (default), at the record's
                        middle, or per month of --offset's standard time (velmar's)

@@ -173,6 +173,47 @@ TEST(VelfitProgram, JsonReportReadsAsJsonAndGraphShowsThreeCurves) {
     EXPECT_NE(svg.find(curve), std::string::npos) << curve;
 }
 
+// The storm options on the command line: the report says how the fit was weighted and
+// what the level took, the JSON carries both, the long-period constituents are not
+// fitted, and a record too short for the filter is refused with the reason.
+TEST(VelfitProgram, LowPassAndVaryingNoiseOptions) {
+  if (!have_mayport()) GTEST_SKIP();
+  ScratchDirectory scratch;
+  fs::copy_file(mayport_csv, "mayport.csv");
+  const ProgramRun text = run_program_headless(
+      {VELFIT_BINARY, "--column", "Verified", "--low-pass", "--varying-noise", "mayport.csv"}, "");
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("; weighted by the noise in time\n"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("  non-tidal level (Godin's low-pass) taken out: RMS 0.1"),
+            std::string::npos)
+      << text.out;
+  for (const char* long_period : {"\nMm ", "\nMSf ", "\nMf ", "\nSa ", "\nSsa "})
+    EXPECT_EQ(text.out.find(long_period), std::string::npos) << long_period;
+  const ProgramRun json =
+      run_program_headless({VELFIT_BINARY, "--column", "Verified", "--low-pass", "--varying-noise",
+                            "--json", "-o", "fit.json", "mayport.csv"},
+                           "");
+  ASSERT_EQ(json.status, 0) << json.err;
+  const ProgramRun python =
+      run_program_headless({"/usr/bin/python3", "-c",
+                            "import json; f = json.load(open('fit.json'))['fit'];"
+                            "assert f['low_pass'] and f['varying_noise'] and not f['robust'], f;"
+                            "assert 0.1 < f['non_tidal_rms'] < 0.25, f"},
+                           "");
+  EXPECT_EQ(python.status, 0) << python.err;
+  std::string three_days = "Date,Time (GMT),Verified (m)\n";
+  for (int hour = 0; hour < 72; ++hour)
+    three_days += "2019/08/" + std::to_string(15 + hour / 24) + "," + (hour % 24 < 10 ? "0" : "") +
+                  std::to_string(hour % 24) + ":00," +
+                  std::to_string(0.6 * std::cos(hour * 0.5059)) + "\n";
+  write_file("short.csv", three_days);
+  const ProgramRun short_run = run_program_headless({VELFIT_BINARY, "--low-pass", "short.csv"}, "");
+  EXPECT_NE(short_run.status, 0);
+  EXPECT_NE(short_run.err.find("too short for the low-pass level: it needs four days"),
+            std::string::npos)
+      << short_run.err;
+}
+
 // A current meter's components: a semidiurnal stream along 060/240 degrees true, stronger
 // toward 240, with a weaker cross-stream; the axis, the flood end and the minor share
 // come back, and the station is stored as a current with its flood and ebb directions.
