@@ -1,6 +1,7 @@
 #include "prediction/station_ranking.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 #include <tuple>
@@ -45,42 +46,64 @@ int kind_rank(const StationCandidate& c, bool current_first) {
 
 }  // namespace
 
-std::string folded_name(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
+namespace {
+
+// Each ASCII byte's folded letter or digit (lower case); 0 for a separator.
+constexpr auto ascii_folds = [] {
+  std::array<char, 128> folds{};
+  for (int c = 0; c < 128; ++c) {
+    if (c >= 'A' && c <= 'Z') folds[static_cast<std::size_t>(c)] = static_cast<char>(c - 'A' + 'a');
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+      folds[static_cast<std::size_t>(c)] = static_cast<char>(c);
+  }
+  return folds;
+}();
+
+// folded_name's text appended to `out` (a buffer a caller reuses from name to name). The
+// text is written through a pointer into room made first: every byte of `utf8` gives at
+// most two (a blank and a letter; a two-byte Latin letter at most a blank and two letters).
+void append_folded(std::string& out, std::string_view utf8) {
+  const std::size_t start = out.size();
+  out.resize(start + 2 * utf8.size());
+  char* const first = out.data() + start;
+  char* end = first;
   bool blank = false;
   std::size_t at = 0;
-  // Appends a letter or digit's folded text, one blank before it when a separator came
-  // between it and the text before.
-  auto put = [&](std::string_view letters) {
-    if (blank) out += ' ';
-    blank = false;
-    out += letters;
-  };
   while (at < utf8.size()) {
     const unsigned char byte = static_cast<unsigned char>(utf8[at]);
     if (byte < 0x80) {
-      // ASCII, the most of every name, without decoding.
+      // ASCII, the most of every name, without decoding. A letter or digit's folded text
+      // has one blank before it when a separator came between it and the text before.
       ++at;
-      if (byte >= 'A' && byte <= 'Z') {
-        const char lower = static_cast<char>(byte - 'A' + 'a');
-        put(std::string_view(&lower, 1));
-      } else if ((byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9')) {
-        const char same = static_cast<char>(byte);
-        put(std::string_view(&same, 1));
+      const char folded = ascii_folds[byte];
+      if (folded != 0) {
+        if (blank) *end++ = ' ';
+        blank = false;
+        *end++ = folded;
       } else {
-        blank = !out.empty();
+        blank = end != first;
       }
       continue;
     }
     const std::optional<char32_t> c = decode_utf8(utf8, at);
     const std::string_view letters = c ? latin_base(*c) : std::string_view();
     if (letters.empty()) {
-      blank = !out.empty();
+      blank = end != first;
       continue;
     }
-    put(letters);
+    if (blank) *end++ = ' ';
+    blank = false;
+    for (const char letter : letters) *end++ = letter;
   }
+  out.resize(start + static_cast<std::size_t>(end - first));
+}
+
+}  // namespace
+
+std::string folded_name(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  append_folded(out, utf8);
   return out;
 }
 
@@ -108,12 +131,16 @@ std::vector<RankedCandidate> rank_candidates(std::string_view answer_utf8,
   const std::vector<std::string> typed_words = name_words(answer_utf8);
   std::vector<RankedCandidate> ranked;
   if (typed_words.empty()) return ranked;
+  // The folded texts of each candidate, in buffers kept from one candidate to the next.
+  std::string all, name;
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     const StationCandidate& c = candidates[i];
     std::optional<NameMatch> best;
-    std::string all = folded_name(c.other_words);
+    all.clear();
+    append_folded(all, c.other_words);
     auto match_name = [&](const std::string& utf8) {
-      const std::string name = folded_name(utf8);
+      name.clear();
+      append_folded(name, utf8);
       all += ' ';
       all += name;
       std::optional<NameMatch> match;
