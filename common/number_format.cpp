@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -116,6 +117,79 @@ FixedDigits round_to_decimals(const DecimalDigits& value, int decimals) {
   return fixed;
 }
 
+// The same digits as round_to_decimals(decimal_digits_of(magnitude), decimals) by integer
+// arithmetic, for the values numbers usually are: magnitude from 1E-5 to 1E9, at most 14
+// digits kept. The magnitude is m / 2^shift exactly (m the 53-bit significand), so
+// m 10^(15 - k) / 2^shift (k digits before the point) is the value in units of its 15th
+// significant digit, exactly in 128 bits: its integer part and the remainder against a half
+// give the 15 digits rounded as the value's own decimal digits round them. A remainder
+// within 2^-40 of a half, and anything else, is left to the general way (false).
+bool quick_fixed_digits(double magnitude, int decimals, FixedDigits& fixed) {
+  if (!(magnitude >= 1e-5 && magnitude < 1e9) || decimals < 0 || decimals > 14) return false;
+  static constexpr std::uint64_t power_of_ten[20] = {1ULL,
+                                                     10ULL,
+                                                     100ULL,
+                                                     1000ULL,
+                                                     10000ULL,
+                                                     100000ULL,
+                                                     1000000ULL,
+                                                     10000000ULL,
+                                                     100000000ULL,
+                                                     1000000000ULL,
+                                                     10000000000ULL,
+                                                     100000000000ULL,
+                                                     1000000000000ULL,
+                                                     10000000000000ULL,
+                                                     100000000000000ULL,
+                                                     1000000000000000ULL,
+                                                     10000000000000000ULL,
+                                                     100000000000000000ULL,
+                                                     1000000000000000000ULL,
+                                                     10000000000000000000ULL};
+  __extension__ typedef unsigned __int128 u128;
+  int binary_exponent = 0;
+  const double fraction = std::frexp(magnitude, &binary_exponent);
+  const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+  const int shift = 53 - binary_exponent;  // from 24 to 70 over the range
+  int k = static_cast<int>(std::floor(std::log10(magnitude))) + 1;
+  u128 scaled = 0, whole = 0;
+  for (int attempt = 0;; ++attempt) {
+    if (k < -4 || k > 9 || attempt > 2) return false;
+    scaled = static_cast<u128>(m) * power_of_ten[15 - k];
+    whole = scaled >> shift;
+    if (whole < power_of_ten[14]) {
+      --k;
+    } else if (whole >= power_of_ten[15]) {
+      ++k;
+    } else {
+      break;
+    }
+  }
+  const u128 remainder = scaled - (whole << shift);
+  const u128 half = static_cast<u128>(1) << (shift - 1);
+  const u128 distance = remainder > half ? remainder - half : half - remainder;
+  if (distance <= (static_cast<u128>(1) << shift) >> 40) return false;
+  auto digits15 = static_cast<std::uint64_t>(whole) + (remainder > half ? 1 : 0);
+  if (digits15 == power_of_ten[15]) {
+    digits15 = power_of_ten[14];
+    ++k;
+  }
+  const int kept = k + decimals;
+  if (kept > 14) return false;
+  const int dropped = 15 - kept;  // from 1 to 19
+  std::uint64_t units = digits15 / power_of_ten[dropped];
+  if (digits15 / power_of_ten[dropped - 1] % 10 >= 5) ++units;
+  const std::uint64_t integer = units / power_of_ten[decimals];
+  std::uint64_t rest = units % power_of_ten[decimals];
+  char text[24];
+  const std::to_chars_result written = std::to_chars(text, text + sizeof text, integer);
+  fixed.integer_part.assign(text, written.ptr);
+  fixed.fraction.assign(static_cast<std::size_t>(decimals), '0');
+  for (int i = decimals; i-- > 0; rest /= 10)
+    fixed.fraction[static_cast<std::size_t>(i)] = static_cast<char>('0' + rest % 10);
+  return true;
+}
+
 // Text for a value that is not a finite number. Such a value cannot arise from the
 // programs' arithmetic (an overflow is failure 6 before it is printed), so this only
 // keeps output sane: "INF", "-INF" or "NAN".
@@ -171,7 +245,9 @@ std::string format_free_trimmed(double value) {
   return text;
 }
 
-std::string format_using(double value, std::string_view template_text) {
+namespace {
+
+std::string format_using_with(double value, std::string_view template_text, bool quick) {
   // The field is the first run of "#" and "." (with at most one "."); text before and
   // after it is copied unchanged.
   std::size_t first = 0;
@@ -206,7 +282,9 @@ std::string format_using(double value, std::string_view template_text) {
     result += '%';
     return result.append(non_finite_text(value)).append(after);
   }
-  const FixedDigits fixed = round_to_decimals(decimal_digits_of(std::fabs(value)), decimals);
+  FixedDigits fixed;
+  if (!quick || !quick_fixed_digits(std::fabs(value), decimals, fixed))
+    fixed = round_to_decimals(decimal_digits_of(std::fabs(value)), decimals);
   // A negative value keeps its sign even when it rounds to zero ("-0.0").
   const bool negative = value < 0;
   const std::size_t fraction_size = has_point ? 1 + fixed.fraction.size() : 0;
@@ -224,6 +302,16 @@ std::string format_using(double value, std::string_view template_text) {
   if (!zero_left_out) result += fixed.integer_part;
   if (has_point) result.append(1, '.').append(fixed.fraction);
   return result.append(after);
+}
+
+}  // namespace
+
+std::string format_using(double value, std::string_view template_text) {
+  return format_using_with(value, template_text, true);
+}
+
+std::string format_using_by_decimal_digits(double value, std::string_view template_text) {
+  return format_using_with(value, template_text, false);
 }
 
 std::string format_text_field(std::string_view text, int width) {

@@ -22,6 +22,9 @@ std::string format_free_trimmed(double value);
 // never hands over: an overflow is failure 6 first) gives the overflow marker and "INF",
 // "-INF" or "NAN" in place of the field; free format shows " INF ", "-INF ", " NAN ".
 std::string format_using(double value, std::string_view template_text);
+// The same by the value's decimal digits alone (to_chars), which format_using takes where its
+// quicker integer rounding cannot decide: for the tests that compare the two.
+std::string format_using_by_decimal_digits(double value, std::string_view template_text);
 
 // The text template "\    \" of width n + 2: the first `width` characters of the text,
 // blank-padded.

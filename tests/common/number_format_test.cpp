@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -139,3 +142,44 @@ TEST(FormatTextField, CutsOrPadsToTheWidth) {
 }
 
 }  // namespace
+
+// format_using's quicker integer rounding against the general way by the value's decimal
+// digits: random values over sixteen decades in templates of 0 to 6 decimals, decimal ties
+// that the 15-digit form makes exact (123.45 to one place), halves a double holds exactly
+// (0.125 to two places), and the neighbours of every power of ten and of 0.95, 9.95 ...
+// where the digits carry into a new place.
+TEST(FormatUsing, QuickRoundingGivesTheSameTextAsTheDecimalDigits) {
+  const std::vector<std::string> templates = {"#",        "###",        "####.#", "##.##",
+                                              "#.###",    "######.###", ".####",  "##.#####",
+                                              "#.######", "####.# FT"};
+  std::vector<double> values;
+  std::mt19937_64 random(20270104);
+  std::uniform_real_distribution<double> decade(-6.0, 10.0);
+  for (int i = 0; i < 200000; ++i) values.push_back(std::pow(10.0, decade(random)));
+  for (int whole = 0; whole < 2000; ++whole)
+    for (const char* tail : {"5", "05", "005", "0005", "25", "125", "375", "45", "995"}) {
+      const std::string text = std::to_string(whole) + "." + tail;
+      values.push_back(std::strtod(text.c_str(), nullptr));
+    }
+  for (int k = -6; k <= 10; ++k) {
+    const double p = std::pow(10.0, k);
+    for (double v : {p, 0.95 * p, 0.995 * p, 0.9999999999999995 * p, 0.99999999999999995 * p}) {
+      double below = v, above = v;
+      for (int step = 0; step < 4; ++step) {
+        values.push_back(below);
+        values.push_back(above);
+        below = std::nextafter(below, 0.0);
+        above = std::nextafter(above, 1e300);
+      }
+    }
+  }
+  int compared = 0;
+  for (double v : values)
+    for (double signed_value : {v, -v})
+      for (const std::string& t : templates) {
+        ASSERT_EQ(format_using(signed_value, t), format_using_by_decimal_digits(signed_value, t))
+            << std::hexfloat << signed_value << " in " << t;
+        ++compared;
+      }
+  EXPECT_GT(compared, 4000000);
+}
