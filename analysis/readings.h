@@ -33,9 +33,15 @@ struct ReadingRecord {
   std::string value_column;       // the column(s) read, as the header names them
   std::vector<Reading> readings;  // in time order, one per instant
   std::vector<RejectedRow> rejected;
-  long repeats_dropped = 0;      // rows that repeated an earlier row's instant and values exactly
-  long missing_values = 0;       // rows whose value was "-", empty, "NaN" or "NA"
-  bool reordered = false;        // whether the rows came out of time order
+  long repeats_dropped = 0;  // rows that repeated an earlier row's instant and values exactly
+  long missing_values = 0;   // rows whose value was "-", empty, "NaN" or "NA"
+  bool reordered = false;    // whether the rows came out of time order
+  // The zone of the times that carried none, as read ("UTC", "-05:00", "America/New_York");
+  // empty when every time carried its own offset.
+  std::string zone;
+  // Readings of a zone's repeated hour (daylight saving's end) that the file's order placed
+  // on the first or the second pass of the clock.
+  long repeated_hour_placed = 0;
   double step_seconds = 0;       // the median spacing of the readings
   std::vector<ReadingGap> gaps;  // spacings over 1.5 x the median
 };

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <optional>
 #include <string_view>
@@ -155,6 +156,15 @@ struct Row {
   Reading reading;
 };
 
+// An offset as the report shows it: "+05:30", "-05:00".
+std::string offset_words(int seconds) {
+  const int magnitude = seconds < 0 ? -seconds : seconds;
+  char text[16];
+  std::snprintf(text, sizeof text, "%c%02d:%02d", seconds < 0 ? '-' : '+', magnitude / 3600,
+                magnitude / 60 % 60);
+  return text;
+}
+
 }  // namespace
 
 std::optional<int> zone_offset_seconds(const std::string& zone) {
@@ -185,21 +195,36 @@ ReadingRecord read_readings_csv(const std::string& text, const ReadingsOptions& 
       if ((time_column = column_of(header, key)) >= 0) break;
     if (time_column < 0) time_column = 0;
   }
-  // The zone of times that carry none: the caller's, else the time header's ("Time (GMT)").
+  // The zone of times that carry none: the caller's, else the time header's ("Time (GMT)",
+  // "Time (America/New_York)"): UTC or an offset, or a zone by name with its daylight
+  // saving.
   std::optional<int> default_zone;
+  std::optional<ZoneClock> zone_clock;
   std::string zone_source;
+  ReadingRecord record;
+  auto named_zone = [&](const std::string& name) -> std::optional<ZoneClock> {
+    if (!options.zone_named || name.empty()) return std::nullopt;
+    return options.zone_named(name);
+  };
   if (!options.zone.empty()) {
     default_zone = zone_offset_seconds(options.zone);
-    if (!default_zone)
-      throw ReadingsError("--zone " + options.zone +
-                          ": a zone is UTC, GMT or an offset such as +05:30, -0500 or -5");
+    if (!default_zone) zone_clock = named_zone(options.zone);
+    if (!default_zone && !zone_clock)
+      throw ReadingsError(
+          "--zone " + options.zone +
+          ": a zone is UTC, GMT or an offset such as +05:30, -0500 or -5" +
+          (options.zone_named ? ", or a zone's name such as America/New_York" : ""));
   } else if (const std::string& q = header[static_cast<std::size_t>(time_column)].qualifier;
              !q.empty()) {
     default_zone = zone_offset_seconds(q);
+    if (!default_zone) zone_clock = named_zone(q);
     zone_source = raw_header[static_cast<std::size_t>(time_column)];
   }
+  if (zone_clock)
+    record.zone = zone_clock->name;
+  else if (default_zone)
+    record.zone = *default_zone == 0 ? "UTC" : offset_words(*default_zone);
 
-  ReadingRecord record;
   // The values: a current's speed and direction or components, by the names given or
   // found; else a height column.
   auto find_given = [&](const std::string& wanted, const char* what) {
@@ -296,13 +321,48 @@ ReadingRecord read_readings_csv(const std::string& text, const ReadingsOptions& 
         continue;
       }
     }
-    const std::optional<int> offset = time->offset_seconds ? time->offset_seconds : default_zone;
+    std::optional<int> offset = time->offset_seconds ? time->offset_seconds : default_zone;
+    // On a zone's clock: where the wall time falls. A time the clock skips is no instant;
+    // one it shows twice is placed by the file's order: after a reading before the first
+    // pass, on the first (a file in time order reaches it first); after one within the
+    // first pass, on the second (the clock went back); else it cannot be told.
+    double zone_instant = 0;
+    bool repeated = false;
+    if (!time->offset_seconds && zone_clock) {
+      const std::vector<double> instants = zone_clock->instants(time->clock_seconds);
+      const std::string shown = split_date_time ? f[static_cast<std::size_t>(date_column)] + " " +
+                                                      f[static_cast<std::size_t>(time_column)]
+                                                : f[static_cast<std::size_t>(time_column)];
+      if (instants.empty()) {
+        reject(shown + " is no time in " + zone_clock->name +
+               ": its clock skips that hour when daylight saving begins");
+        continue;
+      }
+      zone_instant = instants.front();
+      if (instants.size() > 1) {
+        const std::optional<double> before =
+            rows.empty() ? std::nullopt : std::optional<double>(rows.back().reading.utc_seconds);
+        if (before && *before < instants[0]) {
+          zone_instant = instants[0];
+        } else if (before && *before < instants[1]) {
+          zone_instant = instants[1];
+        } else {
+          reject(shown + " is twice in " + zone_clock->name +
+                 " (the hour repeated when daylight saving ends) and the rows' order does not "
+                 "tell which");
+          continue;
+        }
+        repeated = true;
+      }
+      offset = static_cast<int>(std::lround(time->clock_seconds - zone_instant));
+    }
     if (!offset) {
       // Every such row would be refused alike: the run stops at the first with the reason.
       throw ReadingsError("line " + std::to_string(line) + ": the time carries no zone and " +
                           (zone_source.empty()
                                ? std::string("the header names none")
-                               : "the header's \"" + zone_source + "\" is not UTC or an offset") +
+                               : "the header's \"" + zone_source + "\" is not UTC or an offset" +
+                                     (options.zone_named ? " nor a known zone's name" : "")) +
                           ": give --zone");
     }
     std::vector<double> values;
@@ -327,7 +387,8 @@ ReadingRecord read_readings_csv(const std::string& text, const ReadingsOptions& 
       continue;
     }
     Row row{line, {}};
-    row.reading.utc_seconds = time->clock_seconds - *offset;
+    row.reading.utc_seconds =
+        !time->offset_seconds && zone_clock ? zone_instant : time->clock_seconds - *offset;
     if (record.kind == ReadingKind::height) {
       row.reading.value = values[0] * units->factor;
     } else if (polar) {
@@ -345,6 +406,7 @@ ReadingRecord read_readings_csv(const std::string& text, const ReadingsOptions& 
       row.reading.north = values[1] * units->factor;
     }
     rows.push_back(row);
+    record.repeated_hour_placed += repeated;
   }
 
   record.reordered = !std::is_sorted(rows.begin(), rows.end(), [](const Row& a, const Row& b) {

@@ -102,6 +102,12 @@ std::string analysis_text_report(const ReportInput& in) {
   s += ", exact repeats dropped: " + std::to_string(record.repeats_dropped);
   s += ", rows refused: " + std::to_string(record.rejected.size()) +
        (record.reordered ? ", rows sorted by time" : "") + "\n";
+  // A zone by name: its daylight saving was applied, and the repeated hour's readings
+  // placed by the rows' order.
+  if (record.zone.find('/') != std::string::npos)
+    s += "  times read on " + record.zone + "'s clock (daylight saving as its zone data say); " +
+         std::to_string(record.repeated_hour_placed) +
+         " reading(s) of a repeated hour placed by the rows' order\n";
   for (std::size_t i = 0; i < record.gaps.size() && i < 10; ++i)
     s += "  gap " + utc_text(record.gaps[i].from_utc_seconds) + " to " +
          utc_text(record.gaps[i].to_utc_seconds) + "\n";
@@ -171,7 +177,9 @@ std::string analysis_json_report(const ReportInput& in) {
        ", \"step_seconds\": " + json_number(record.step_seconds) + ",\n";
   s += "    \"missing_values\": " + std::to_string(record.missing_values) +
        ", \"repeats_dropped\": " + std::to_string(record.repeats_dropped) +
-       ", \"reordered\": " + (record.reordered ? "true" : "false") + ",\n";
+       ", \"reordered\": " + (record.reordered ? "true" : "false") +
+       ", \"zone\": " + json_string(record.zone) +
+       ", \"repeated_hour_placed\": " + std::to_string(record.repeated_hour_placed) + ",\n";
   s += "    \"gaps\": [";
   for (std::size_t i = 0; i < record.gaps.size(); ++i)
     s += std::string(i ? ", " : "") +

@@ -180,7 +180,8 @@ Reading the record (CSV with a header line):
   --east NAME --north NAME
                        a current by its east and north components
   --units U            m, ft, cm, mm; kn, m/s, cm/s (when the header names none)
-  --zone Z             the zone of times without one: UTC or an offset (-05:00)
+  --zone Z             the zone of times without one: UTC, an offset (-05:00) or
+                       a zone's name (America/New_York, with its daylight saving)
 The fit:
   --rayleigh R         keep constituents R / length apart (default 1)
   --constituents LIST  choose among these (M2,S2,N2,K1,O1; "station": the 37 of

@@ -11,6 +11,7 @@
 #include "graphs/svg_graph.h"
 #include "tools/velfit/analysis_report.h"
 #include "tools/velfit/analysis_station.h"
+#include "tools/velfit/reading_zone.h"
 
 namespace {
 
@@ -46,7 +47,9 @@ GraphInput analysis_graph(const AnalysisResult& result, const std::string& title
 VelfitOutcome run_velfit(const VelfitOptions& options) {
   VelfitOutcome outcome;
   const std::string text = read_input_file(options.file);
-  const ReadingRecord record = read_readings_csv(text, options.reading);
+  ReadingsOptions reading = options.reading;
+  reading.zone_named = reading_zone;  // --zone America/New_York, "Time (Europe/Paris)"
+  const ReadingRecord record = read_readings_csv(text, reading);
   const AnalysisResult result =
       analyse_readings(record, catalogue_constituent_source(), options.analysis);
   const std::string record_name = std::filesystem::path(options.file).filename().string();
