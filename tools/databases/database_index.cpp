@@ -289,7 +289,39 @@ std::optional<DatabaseIndex> read_stored_index(const DatabaseFileKey& key,
 
 bool store_index(const DatabaseIndex& index) {
   const auto file = index_file_path(index.key.path);
-  return file && store_cache_file(*file, index_text(index));
+  if (!file) return false;
+  remove_orphaned_cache_files(file->parent_path(), ".index", [](const std::string& head) {
+    // The path is the third line, "path\t" and the escaped path, in every layout so far.
+    std::size_t at = 0;
+    for (int line = 0; line < 2 && at != std::string::npos; ++line) {
+      at = head.find('\n', at);
+      if (at != std::string::npos) ++at;
+    }
+    if (at == std::string::npos || head.compare(at, 5, "path\t") != 0) return std::string();
+    const std::size_t end = head.find('\n', at);
+    if (end == std::string::npos) return std::string();
+    FieldCursor fields{std::string_view(head).substr(at + 5, end - at - 5)};
+    std::string path;
+    return next_field(fields, path) && fields.done ? path : std::string();
+  });
+  return store_cache_file(*file, index_text(index));
+}
+
+void remove_orphaned_cache_files(const fs::path& directory, const std::string& extension,
+                                 const std::function<std::string(const std::string&)>& path_of) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(directory, error)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.ends_with(extension) || name.starts_with(".")) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::string head(4096, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    const std::string path = path_of(head);
+    // Only a file whose database path is read whole and absolute, and is gone.
+    std::error_code gone;
+    if (path.starts_with("/") && !fs::exists(path, gone) && !gone) fs::remove(entry.path(), gone);
+  }
 }
 
 bool store_cache_file(const fs::path& file, const std::string& bytes) {

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -87,6 +88,14 @@ std::optional<DatabaseIndex> read_stored_index(const DatabaseFileKey& key,
 // stored (no cache folder, a read-only one, a full disk): the caller goes on without it.
 // Temporary files that killed programs left there over an hour ago are removed.
 bool store_index(const DatabaseIndex& index);
+// Removes the cache files of `directory` ending in `extension` whose database file is gone
+// (a copy deleted, a scratch folder removed), so that the cache does not grow with every
+// database ever read; `path_of` gives the database's path from a file's first 4096 bytes
+// (empty when it cannot). Called when a file is stored, that is rarely. A database on a
+// drive not mounted just then has its cache built again when it is back.
+void remove_orphaned_cache_files(const std::filesystem::path& directory,
+                                 const std::string& extension,
+                                 const std::function<std::string(const std::string&)>& path_of);
 // Writes `bytes` as the cache file `file`, whole or not at all (a temporary file in its
 // folder, flushed and renamed over it); false when it could not (the index's store, and the
 // station records' beside it).

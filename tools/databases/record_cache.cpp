@@ -521,5 +521,13 @@ std::map<int, CachedRecord> database_records(const std::vector<StationSummary>& 
 bool store_record_cache(const DatabaseFileKey& key, const std::map<int, CachedRecord>& records,
                         const std::vector<StationSummary>& stations) {
   const auto file = record_cache_path(key.path);
-  return file && store_cache_file(*file, record_cache_bytes(key, records, stations));
+  if (!file) return false;
+  remove_orphaned_cache_files(file->parent_path(), ".records", [](const std::string& head) {
+    // Any layout so far: the same head, then the key, its path first.
+    if (!head.starts_with("velmar-records-")) return std::string();
+    Reader r{std::string_view(head).substr(head_bytes)};
+    std::string path = r.get_text();
+    return r.ok ? path : std::string();
+  });
+  return store_cache_file(*file, record_cache_bytes(key, records, stations));
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -170,6 +172,43 @@ TEST(RecordCache, AnotherKeyADamagedOrCutShortFileIsRefused) {
   EXPECT_EQ(record.reference->name_utf8, "Seattle, Puget Sound, Washington");
   EXPECT_EQ(record.reference->provenance.database, database_name);
   close_record_cache(*cache);
+}
+
+}  // namespace
+
+namespace {
+
+// Storing a cache file removes the index and record cache files of databases that are gone,
+// and leaves those of databases still there and files that are not ours.
+TEST(RecordCache, StoringRemovesTheCacheFilesOfDatabasesThatAreGone) {
+  SKIP_WITHOUT_DATABASE();
+  ScratchDirectory scratch;
+  const char* old_cache = std::getenv("XDG_CACHE_HOME");
+  const std::string saved = old_cache ? old_cache : "";
+  setenv("XDG_CACHE_HOME", (scratch.path() / "cache").c_str(), 1);
+  const fs::path folder = scratch.path() / "cache" / "velmar";
+  const fs::path kept = scratch.path() / "kept.tcd";
+  const fs::path gone = scratch.path() / "gone.tcd";
+  fs::copy_file(expected_database_path, kept);
+  fs::copy_file(expected_database_path, gone);
+  ASSERT_EQ(harmonic_database_index(gone.string()).verdict, DatabaseVerdict::readable);
+  ASSERT_EQ(directory_names(folder).size(), 2u);  // its index and its record cache
+  write_file_bytes(folder / "notes.index", "path\tnot ours\n");
+  write_file_bytes(folder / "other.records", std::string(100, 'x'));
+  fs::remove(gone);
+  ASSERT_EQ(harmonic_database_index(kept.string()).verdict, DatabaseVerdict::readable);
+  std::vector<std::string> names = directory_names(folder);
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names.size(), 4u) << testing::PrintToString(names);
+  EXPECT_TRUE(names[0].starts_with("kept.tcd-")) << names[0];
+  EXPECT_TRUE(names[1].starts_with("kept.tcd-")) << names[1];
+  EXPECT_EQ(names[2], "notes.index");
+  EXPECT_EQ(names[3], "other.records");
+  if (old_cache) {
+    setenv("XDG_CACHE_HOME", saved.c_str(), 1);
+  } else {
+    unsetenv("XDG_CACHE_HOME");
+  }
 }
 
 }  // namespace
