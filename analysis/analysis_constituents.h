@@ -30,7 +30,7 @@ struct ConstituentSource {
 };
 
 // Every constituent of the catalogue, by its catalogue names, with its speeds, arguments and
-// node factors (V0 in Terrestrial Time, as the catalogue takes it).
+// node factors (V0 from the mean longitudes in universal time, as the catalogue takes them).
 ConstituentSource catalogue_constituent_source();
 
 // The 37 constituents of the station files, with the speeds, arguments and node factors

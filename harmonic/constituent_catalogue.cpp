@@ -579,14 +579,20 @@ double catalogue_speed(int index) {
          deg_to_rad;
 }
 
-std::vector<CatalogueFactors> catalogue_factors(double start_day_number, double middle_day_number) {
+std::vector<CatalogueFactors> catalogue_factors(double start_day_number, double middle_day_number,
+                                                MeanLongitudeTime scale) {
   const Catalogue& c = catalogue();
-  // The mean longitudes are those of the instant in Terrestrial Time, the time scale of their
-  // polynomials (UTC + Delta T), as the yearly tables of XTide's database are made; the hour
-  // angle T stays that of UTC. 1.2 seconds of M2's phase in 2026.
-  const double decimal_year = 2000.0 + (start_day_number - 2451545.0) / 365.25;
-  const double dt_days = delta_t_seconds_of_year(decimal_year) / 86400.0;
-  const AstroElements e = compute_elements(start_day_number + dt_days, middle_day_number);
+  // The mean longitudes are those of the instant in universal time by default, as in
+  // Schureman's formulas and NOAA's predictions: with them NOAA's published highs and lows at
+  // San Francisco and Boston come out to the minute (16 of 16) and Mayport's six-minute
+  // heights within NOAA's own rounding (0.29 mm RMS); taken in Terrestrial Time they met 14 of
+  // 16 and 0.34 mm.
+  double elements_day = start_day_number;
+  if (scale == MeanLongitudeTime::terrestrial) {
+    const double decimal_year = 2000.0 + (start_day_number - 2451545.0) / 365.25;
+    elements_day += delta_t_seconds_of_year(decimal_year) / 86400.0;
+  }
+  const AstroElements e = compute_elements(elements_day, middle_day_number);
   const NodeTerms t = node_terms(middle_day_number);
   // The mean sun's hour angle is 180 degrees at 00:00 UTC (Julian day numbers end in .5
   // there) and turns 15 degrees an hour.
@@ -637,8 +643,8 @@ double catalogue_day_number(int year, int month, int day) {
   return day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045 - 0.5;
 }
 
-std::vector<CatalogueFactors> catalogue_factors_of_year(int year) {
+std::vector<CatalogueFactors> catalogue_factors_of_year(int year, MeanLongitudeTime scale) {
   const double start = catalogue_day_number(year, 1, 1);
   const double middle = (start + catalogue_day_number(year + 1, 1, 1)) / 2.0;
-  return catalogue_factors(start, middle);
+  return catalogue_factors(start, middle, scale);
 }

@@ -99,13 +99,23 @@ struct CatalogueFactors {
   double node_factor = 1;           // f
 };
 
+// The time scale V0's mean longitudes of the moon and sun are taken in. NOAA takes them in
+// universal time, as Schureman's formulas are written, and its published predictions follow
+// only from that; xtide-data's yearly tables were made with them in Terrestrial Time (UTC +
+// Delta T, 69 s in 2026: 0.02 degree of M2's V0, more as Delta T grows). The hour angle of
+// the mean sun is universal time's in both.
+enum class MeanLongitudeTime { universal, terrestrial };
+
 // Every constituent's factors, indexed as the catalogue: V0 at the instant `start_day_number`
 // (a Julian day number in UTC, any time of day), u and f at `middle_day_number`.
-std::vector<CatalogueFactors> catalogue_factors(double start_day_number, double middle_day_number);
+std::vector<CatalogueFactors> catalogue_factors(
+    double start_day_number, double middle_day_number,
+    MeanLongitudeTime scale = MeanLongitudeTime::universal);
 
 // The published yearly convention (NOAA's tables, XTide): V0+u at 00:00 UTC of 1 January of
 // `year` (Gregorian), f and u at the middle of the year.
-std::vector<CatalogueFactors> catalogue_factors_of_year(int year);
+std::vector<CatalogueFactors> catalogue_factors_of_year(
+    int year, MeanLongitudeTime scale = MeanLongitudeTime::universal);
 
 // The Julian day number of 00:00 UTC of a Gregorian date.
 double catalogue_day_number(int year, int month, int day);

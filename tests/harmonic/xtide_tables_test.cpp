@@ -98,7 +98,10 @@ TEST(XTideTables, YearlyNodeFactorsAndEquilibriumArguments) {
 // constituent is excepted: the catalogue defines each as the database's generator does (MSf as
 // S2 - M2, the NOS M1, Foreman's satellites, Schureman's mean-value formulas), and a wrong
 // definition is far outside these bounds (O1's factor in place of OO1's is 30 % off, Mm's in
-// place of the compound MSf's 9 %, and J1's in place of tau1's satellites 47 %).
+// place of the compound MSf's 9 %, and J1's in place of tau1's satellites 47 %). The tables'
+// mean longitudes are those of Terrestrial Time, and so are the catalogue's here. veltide
+// takes them in universal time, as NOAA does, because NOAA's published tables follow from
+// that (noaa_tables_test); M2's V0 moves 0.02 degree by it in 2026, more as Delta T grows.
 TEST(XTideTables, EveryConstituentEveryYearAgainstTheCatalogue) {
   const std::string path = xtide_database();
   if (path.empty()) GTEST_SKIP() << "no XTide harmonics database installed";
@@ -115,7 +118,8 @@ TEST(XTideTables, EveryConstituentEveryYearAgainstTheCatalogue) {
   }
   const int years = static_cast<int>(header.number_of_years);
   for (int year = header.start_year; year < header.start_year + years; ++year) {
-    const std::vector<CatalogueFactors> f = catalogue_factors_of_year(year);
+    const std::vector<CatalogueFactors> f =
+        catalogue_factors_of_year(year, MeanLongitudeTime::terrestrial);
     for (int n = 0; n < static_cast<int>(header.constituents); ++n) {
       const std::size_t k = static_cast<std::size_t>(index[static_cast<std::size_t>(n)]);
       const CatalogueConstituent& c = catalogue[k];

@@ -441,19 +441,19 @@ TEST(XTideCurve, OurTurnsAgainstTheTurnsOfXTidesOwnCurve) {
   EXPECT_GE(bracketed, 0.995);
   EXPECT_NEAR(percentile(listed_minus_curve, 0.5), 7.5, 1.0);
   EXPECT_EQ(curve_unlisted, 0u);
-  // Against its curve the aims are met: median at most 0.1 min, 99th percentile at
-  // most 1 min, misses and inventions at most 0.01 %, heights median at most 0.002. Reached:
-  // 0.037 min, 0.107 min (largest 3.2 min, at a flat turn of Lake Pontchartrain), none missed,
-  // none invented, heights 0.00007. Most of the median is one offset: XTide's turns come 2.2 s
-  // after ours at the median, because its tables' V0+u of M2 are 0.01-0.03 degrees below ours
-  // (1975, 2027, 2055), as if their mean longitudes were taken at about twice Delta T after
-  // UTC (ours at once; twice would part Mayport's six-minute heights from NOAA's by 0.46 mm
-  // RMS instead of 0.34). The bounds hold what is reached (the aim where none is reached).
-  EXPECT_LE(median, 0.04);
-  EXPECT_LE(p99, 0.12);
+  // Against its curve the aims are met: median at most 0.1 min, 99th percentile at most 1
+  // min, misses and inventions at most 0.01 %, heights median at most 0.002. Reached: 0.076
+  // min, 0.222 min (largest 5.3 min, at a flat turn of Lake Pontchartrain), none missed, none
+  // invented, heights 0.00014. Most of the median is one offset: XTide's turns come 4.5 s after
+  // ours at the median, because its tables take the mean longitudes in Terrestrial Time
+  // (their V0+u of M2 about 0.04 degree below ours in 2027) and veltide in universal time, as NOAA
+  // does (NOAA's tables: every high and low to the minute, against 14 of 16 with Terrestrial
+  // Time, where this median was 0.037 min). The bounds hold what is reached.
+  EXPECT_LE(median, 0.08);
+  EXPECT_LE(p99, 0.23);
   EXPECT_LE(static_cast<double>(total(missed)) / static_cast<double>(curve_count), 1e-4);
   EXPECT_LE(static_cast<double>(total(invented)) / static_cast<double>(ours_count), 1e-4);
-  EXPECT_LE(height, 1e-4);
+  EXPECT_LE(height, 1.5e-4);
   // No turn missed or invented where the two curves agree to better than the turn's depth.
   EXPECT_EQ(missed[2], 0u);
   EXPECT_EQ(invented[2], 0u);

@@ -99,26 +99,27 @@ TEST(XTideOutputs, HighsAndLowsAtOneHundredStationsMatchedOneToOne) {
       peer_count, ours_count, median_minutes, p99_minutes, percentile(minutes, 1.0), signed_median,
       100 * bracketed, missed, 100 * miss_share, invented, 100 * invent_share, median_height,
       percentile(heights, 0.99));
-  // Measured: median 0.160 min, 99th percentile 0.322 min, none missed, none invented,
-  // heights median 0.000; listed minus ours median +9.6 s, 70 % within [0, 15] s.
+  // Measured: median 0.204 min, 99th percentile 0.413 min, none missed, none invented,
+  // heights median 0.000; listed minus ours median +12.2 s, 60 % within [0, 15] s.
   // The median cannot reach the aim of 0.1 min for a program that gives the exact turn: XTide's
   // root finder stops once its bracket on the rate's zero is 15 s wide and lists the bracket's
   // later end, so its listed times are 0 to 15 s after its own curve's turns (7.3 s median,
   // 99.8 % within [-1, 16] s of the turns fitted to its one-minute values; see
   // xtide_curve_test.cpp), and a median of about 7 s (0.12 min) is left even where the two
-  // curves agree exactly. Against XTide's curve's turns the aims are met (0.037 min median).
-  // The other 2 s of the signed median are XTide's tables: their V0+u of M2 are 0.01-0.03
-  // degrees below ours, as if their mean longitudes were taken at about twice Delta T after
-  // UTC (ours at once Delta T), so its turns come a little later. The bounds hold what is reached.
-  EXPECT_LE(median_minutes, 0.17);
-  EXPECT_LE(p99_minutes, 0.35);
+  // curves agree exactly. Against XTide's curve's turns the aims are met (0.076 min median).
+  // The other 4.5 s of the signed median are XTide's tables: they take the mean longitudes in
+  // Terrestrial Time and veltide, as NOAA does, in universal time, so XTide's turns come a
+  // little later. (With Terrestrial Time here too: 0.160 min, 0.322 min and +9.6 s.) The
+  // bounds hold what is reached.
+  EXPECT_LE(median_minutes, 0.21);
+  EXPECT_LE(p99_minutes, 0.42);
   EXPECT_LE(miss_share, 1e-4);
   EXPECT_LE(invent_share, 1e-4);
   EXPECT_LE(median_height, 0.002);
-  // The bracket: listed minus ours about half of 15 s, plus the 2 s of the tables.
-  EXPECT_GE(signed_median, 8.0);
-  EXPECT_LE(signed_median, 11.0);
-  EXPECT_GE(bracketed, 0.65);
+  // The bracket: listed minus ours about half of 15 s, plus the 4.5 s of the time scales.
+  EXPECT_GE(signed_median, 10.5);
+  EXPECT_LE(signed_median, 13.5);
+  EXPECT_GE(bracketed, 0.55);
 }
 
 }  // namespace
