@@ -150,6 +150,15 @@ std::optional<double> row_direction(const Report& r, const ReportRow& row) {
   return std::nullopt;
 }
 
+// `text` padded with blanks to `width` columns, on the left when `right` (printf's %Ns) or
+// on the right (%-Ns); a longer text whole.
+void append_aligned(std::string& out, std::string_view text, std::size_t width, bool right) {
+  const std::size_t pad = text.size() < width ? width - text.size() : 0;
+  if (right) out.append(pad, ' ');
+  out += text;
+  if (!right) out.append(pad, ' ');
+}
+
 std::string text_report(const Report& r) {
   std::string out = r.station_name + "\n";
   out += "  " + r.kind_words + " station, " + r.origin + "\n";
@@ -186,22 +195,36 @@ std::string text_report(const Report& r) {
       out += "\n" + std::string(weekday_names[reading.weekday]) + " " + this_day + "\n";
       day = this_day;
     }
-    char line[160];
+    // The row as "  %-13s %-10s %9s %s" and its kin would print it into 160 bytes, without
+    // printf's parsing of its format on every row.
     const std::string time = clock_text(reading) + " " + reading.abbreviation;
+    const std::size_t row_start = out.size();
+    out += "  ";
+    append_aligned(out, time, 13, false);
+    out += ' ';
     if (r.prediction == Prediction::events && !row.has_value) {
-      std::snprintf(line, sizeof line, "  %-13s %s\n", time.c_str(), row.kind.c_str());
+      out += row.kind;
     } else if (r.prediction == Prediction::events) {
-      std::snprintf(line, sizeof line, "  %-13s %-10s %9s %s\n", time.c_str(), row.kind.c_str(),
-                    two_decimals(row.value).c_str(), r.unit_symbol.c_str());
-    } else if (row.rate) {
-      std::snprintf(line, sizeof line, "  %-13s %9s %s %9s %s/h\n", time.c_str(),
-                    two_decimals(row.value).c_str(), r.unit_symbol.c_str(),
-                    two_decimals(*row.rate).c_str(), r.unit_symbol.c_str());
+      append_aligned(out, row.kind, 10, false);
+      out += ' ';
+      append_aligned(out, two_decimals(row.value), 9, true);
+      out += ' ';
+      out += r.unit_symbol;
     } else {
-      std::snprintf(line, sizeof line, "  %-13s %9s %s\n", time.c_str(),
-                    two_decimals(row.value).c_str(), r.unit_symbol.c_str());
+      append_aligned(out, two_decimals(row.value), 9, true);
+      out += ' ';
+      out += r.unit_symbol;
+      if (row.rate) {
+        out += ' ';
+        append_aligned(out, two_decimals(*row.rate), 9, true);
+        out += ' ';
+        out += r.unit_symbol;
+        out += "/h";
+      }
     }
-    out += line;
+    out += '\n';
+    // snprintf's cut at 159 bytes, which no real row reaches.
+    if (out.size() - row_start > 159) out.resize(row_start + 159);
   }
   if (r.prediction == Prediction::windows) out += text_windows(r);
   if (r.rows.empty() && r.windows.empty()) out += "\n(none in this interval)\n";
