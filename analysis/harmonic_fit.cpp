@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -71,7 +72,12 @@ double fit_value(const FitModel& model, const FitSolution& solution, double utc_
 using RowMatrix = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
 
 struct FitWorkspaceState {
-  RowMatrix design;        // n x p, unweighted
+  std::vector<double> times;
+  Eigen::Index unknowns = 0;
+  // The design matrix n x p, unweighted, when it is held whole; else its rows are made
+  // again, a block at a time, for every pass over the readings.
+  bool held = false;
+  RowMatrix design;
   Eigen::MatrixXd normal;  // design' design, kept while no weights are used
   bool normal_valid = false;
   Eigen::VectorXd values;         // the readings of the last unweighted solve
@@ -86,27 +92,18 @@ int term_column(const FitModel& model, std::size_t term) {
   return 1 + (model.trend ? 1 : 0) + 2 * static_cast<int>(term);
 }
 
-}  // namespace
+// Rows of a block: a multiple of 64, so that every block starts where the rows' turning
+// starts afresh anyway, and a block's rows are the very doubles of the whole matrix's.
+constexpr Eigen::Index block_rows = 4096;
 
-FitWorkspace prepare_fit(const FitModel& model, const std::vector<double>& times) {
-  const int p = unknown_count(model);
-  const auto n = static_cast<Eigen::Index>(times.size());
-  if (n <= p)
-    throw std::runtime_error(std::to_string(times.size()) + " readings for " + std::to_string(p) +
-                             " unknowns: a fit needs more readings than unknowns");
-  // The design matrix is held whole: past 64 million numbers (512 MB) the record is refused
-  // rather than let the machine run out of memory.
-  if (static_cast<double>(n) * static_cast<double>(p) > 64e6)
-    throw std::runtime_error(std::to_string(times.size()) + " readings for " + std::to_string(p) +
-                             " unknowns are more than one fit holds: fit a shorter span, or fewer "
-                             "readings (one an hour is plenty for a year)");
-  FitWorkspace workspace{std::make_shared<FitWorkspaceState>()};
-  // The design matrix, row by row (row-major so that each row is written in one go). Where
-  // a row follows the one before at the same step in the same segment, each component's
-  // cosine and sine are the last ones turned by its speed times the step (two products and
-  // a sum each instead of a cosine and a sine); every 64th row, every change of step and
-  // every segment starts afresh from the cosine and sine themselves, so that the turns'
-  // rounding (1e-16 a turn) never grows past 1e-14.
+// Rows [from, to) of the design matrix into `rows` (to - from rows of p), from the model's
+// riders as they stand. Where a row follows the one before at the same step in the same
+// segment, each component's cosine and sine are the last ones turned by its speed times the
+// step (two products and a sum each instead of a cosine and a sine); every 64th row, every
+// change of step and every segment starts afresh from the cosine and sine themselves, so
+// that the turns' rounding (1e-16 a turn) never grows past 1e-14.
+void make_rows(const FitModel& model, const std::vector<double>& times, Eigen::Index from,
+               Eigen::Index to, double* rows, Eigen::Index p) {
   struct Component {
     int term;
     int constituent;
@@ -122,16 +119,14 @@ FitWorkspace prepare_fit(const FitModel& model, const std::vector<double>& times
       components.push_back({static_cast<int>(t), r.constituent, r.amplitude_ratio,
                             std::cos(r.phase_offset_radians), std::sin(r.phase_offset_radians)});
   }
-  RowMatrix& A = workspace.state->design;
-  A.resize(n, p);
-  std::size_t segment = 0;
+  std::size_t segment = segment_of(model, times[static_cast<std::size_t>(from)], 0);
   double last_step = -1;
-  for (Eigen::Index i = 0; i < n; ++i) {
+  for (Eigen::Index i = from; i < to; ++i) {
     const double utc = times[static_cast<std::size_t>(i)];
     const std::size_t here = segment_of(model, utc, segment);
     const double step =
         i > 0 ? (utc - times[static_cast<std::size_t>(i - 1)]) / seconds_per_hour : 0.0;
-    const bool turn = i > 0 && here == segment && step == last_step && i % 64 != 0;
+    const bool turn = i > from && here == segment && step == last_step && i % 64 != 0;
     segment = here;
     const FitSegment& s = model.segments[segment];
     const double hours = (utc - s.reference_utc_seconds) / seconds_per_hour;
@@ -143,10 +138,8 @@ FitWorkspace prepare_fit(const FitModel& model, const std::vector<double>& times
         c.turn_sin = std::sin(angle);
       }
       last_step = step;
-    } else if (i == 1) {
-      last_step = step;
     }
-    double* row = A.row(i).data();
+    double* row = rows + (i - from) * p;
     int column = 0;
     row[column++] = 1.0;
     if (model.trend)
@@ -170,6 +163,80 @@ FitWorkspace prepare_fit(const FitModel& model, const std::vector<double>& times
       row[column + 2 * c.term + 1] += scale * (c.s * c.cos_offset - c.c * c.sin_offset);
     }
   }
+}
+
+// `visit(from, rows)` for each block of the design matrix in order: the held matrix's
+// rows, or rows made for the block.
+template <typename Visit>
+void for_each_block(const FitWorkspaceState& w, const FitModel& model, Visit visit) {
+  const auto n = static_cast<Eigen::Index>(w.times.size());
+  const Eigen::Index p = w.unknowns;
+  RowMatrix made;
+  for (Eigen::Index from = 0; from < n; from += block_rows) {
+    const Eigen::Index count = std::min(block_rows, n - from);
+    if (w.held) {
+      visit(from, w.design.middleRows(from, count));
+    } else {
+      made.resize(count, p);
+      make_rows(model, w.times, from, from + count, made.data(), p);
+      visit(from, std::as_const(made));
+    }
+  }
+}
+
+// A' diag(scale) v, blockwise (scale none: A' v).
+Eigen::VectorXd transposed_product(const FitWorkspaceState& w, const FitModel& model,
+                                   const Eigen::VectorXd& v, const Eigen::VectorXd* scale) {
+  Eigen::VectorXd sum = Eigen::VectorXd::Zero(w.unknowns);
+  for_each_block(w, model, [&](Eigen::Index from, const auto& rows) {
+    const Eigen::Index count = rows.rows();
+    if (scale)
+      sum.noalias() +=
+          rows.transpose() * (scale->segment(from, count).cwiseProduct(v.segment(from, count)));
+    else
+      sum.noalias() += rows.transpose() * v.segment(from, count);
+  });
+  return sum;
+}
+
+// A' diag(root)^2 A, blockwise (root none: A' A).
+Eigen::MatrixXd normal_matrix(const FitWorkspaceState& w, const FitModel& model,
+                              const Eigen::VectorXd* root) {
+  Eigen::MatrixXd normal = Eigen::MatrixXd::Zero(w.unknowns, w.unknowns);
+  for_each_block(w, model, [&](Eigen::Index from, const auto& rows) {
+    if (root) {
+      const RowMatrix scaled = root->segment(from, rows.rows()).asDiagonal() * rows;
+      normal.selfadjointView<Eigen::Lower>().rankUpdate(scaled.transpose());
+    } else {
+      normal.selfadjointView<Eigen::Lower>().rankUpdate(rows.transpose());
+    }
+  });
+  return normal.selfadjointView<Eigen::Lower>();
+}
+
+}  // namespace
+
+FitWorkspace prepare_fit(const FitModel& model, const std::vector<double>& times,
+                         double held_numbers) {
+  const int p = unknown_count(model);
+  const auto n = static_cast<Eigen::Index>(times.size());
+  if (n <= p)
+    throw std::runtime_error(std::to_string(times.size()) + " readings for " + std::to_string(p) +
+                             " unknowns: a fit needs more readings than unknowns");
+  FitWorkspace workspace{std::make_shared<FitWorkspaceState>()};
+  FitWorkspaceState& w = *workspace.state;
+  w.times = times;
+  w.unknowns = p;
+  // The design matrix is held whole up to `held_numbers` numbers (each pass over the
+  // readings then reads it instead of making its rows again); past them, a decade of
+  // six-minute readings say, its rows are made a block at a time for every pass, in memory
+  // of a block and the p x p normal matrix.
+  w.held = static_cast<double>(n) * static_cast<double>(p) <= held_numbers;
+  if (w.held) {
+    w.design.resize(n, p);
+    for (Eigen::Index from = 0; from < n; from += block_rows)
+      make_rows(model, times, from, std::min(n, from + block_rows), w.design.row(from).data(), p);
+  }
   return workspace;
 }
 
@@ -180,45 +247,53 @@ void refresh_rider_columns(FitWorkspace& workspace, const FitModel& model,
   for (std::size_t t = 0; t < model.terms.size(); ++t)
     if (!model.terms[t].riders.empty()) changed.push_back(term_column(model, t));
   if (changed.empty()) return;
-  std::size_t segment = 0;
-  for (Eigen::Index i = 0; i < w.design.rows(); ++i) {
-    const double utc = times[static_cast<std::size_t>(i)];
-    segment = segment_of(model, utc, segment);
-    const FitSegment& s = model.segments[segment];
-    const double hours = (utc - s.reference_utc_seconds) / seconds_per_hour;
-    for (std::size_t t = 0; t < model.terms.size(); ++t) {
-      if (model.terms[t].riders.empty()) continue;
-      const Eigen::Index c = term_column(model, t);
-      term_columns(model, s, model.terms[t], hours, w.design(i, c), w.design(i, c + 1));
+  if (w.held) {
+    std::size_t segment = 0;
+    for (Eigen::Index i = 0; i < w.design.rows(); ++i) {
+      const double utc = times[static_cast<std::size_t>(i)];
+      segment = segment_of(model, utc, segment);
+      const FitSegment& s = model.segments[segment];
+      const double hours = (utc - s.reference_utc_seconds) / seconds_per_hour;
+      for (std::size_t t = 0; t < model.terms.size(); ++t) {
+        if (model.terms[t].riders.empty()) continue;
+        const Eigen::Index c = term_column(model, t);
+        term_columns(model, s, model.terms[t], hours, w.design(i, c), w.design(i, c + 1));
+      }
     }
   }
   // The normal matrix's rows and columns of the changed unknowns, made again: n p each
-  // instead of the n p^2 of the whole.
-  if (w.normal_valid) {
-    for (Eigen::Index c : changed) {
-      const Eigen::MatrixXd columns = w.design.transpose() * w.design.middleCols(c, 2);
-      w.normal.middleCols(c, 2) = columns;
-      w.normal.middleRows(c, 2) = columns.transpose();
+  // instead of the n p^2 of the whole (the rows made again first when they are not held).
+  if (!w.normal_valid && !w.design_values_valid) return;
+  std::vector<Eigen::MatrixXd> columns(changed.size(), Eigen::MatrixXd::Zero(w.unknowns, 2));
+  std::vector<Eigen::Vector2d> products(changed.size(), Eigen::Vector2d::Zero());
+  for_each_block(w, model, [&](Eigen::Index from, const auto& rows) {
+    for (std::size_t k = 0; k < changed.size(); ++k) {
+      if (w.normal_valid) columns[k].noalias() += rows.transpose() * rows.middleCols(changed[k], 2);
+      if (w.design_values_valid)
+        products[k].noalias() +=
+            rows.middleCols(changed[k], 2).transpose() * w.values.segment(from, rows.rows());
     }
+  });
+  for (std::size_t k = 0; k < changed.size(); ++k) {
+    if (w.normal_valid) {
+      w.normal.middleCols(changed[k], 2) = columns[k];
+      w.normal.middleRows(changed[k], 2) = columns[k].transpose();
+    }
+    if (w.design_values_valid) w.design_values.segment(changed[k], 2) = products[k];
   }
-  if (w.design_values_valid)
-    for (Eigen::Index c : changed)
-      w.design_values.segment(c, 2) = w.design.middleCols(c, 2).transpose() * w.values;
 }
 
 FitSolution solve_prepared(FitWorkspace& workspace, const FitModel& model,
                            const std::vector<double>& values, const std::vector<double>* weights,
                            bool unknowns_only) {
   FitWorkspaceState& w = *workspace.state;
-  const RowMatrix& A = w.design;
-  const Eigen::Index n = A.rows();
-  const Eigen::Index p = A.cols();
+  const auto n = static_cast<Eigen::Index>(w.times.size());
+  const Eigen::Index p = w.unknowns;
   const Eigen::Map<const Eigen::VectorXd> y(values.data(), n);
-  Eigen::VectorXd root_weight;
+  Eigen::VectorXd root_weight, weight;
   if (weights) {
-    root_weight.resize(n);
-    for (Eigen::Index i = 0; i < n; ++i)
-      root_weight(i) = std::sqrt((*weights)[static_cast<std::size_t>(i)]);
+    weight = Eigen::Map<const Eigen::VectorXd>(weights->data(), n);
+    root_weight = weight.cwiseSqrt();
   }
 
   // Normal equations by Cholesky, then one step of iterative refinement on the residual,
@@ -226,21 +301,16 @@ FitSolution solve_prepared(FitWorkspace& workspace, const FitModel& model,
   // the well-conditioned systems the Rayleigh rule leaves (the columns are all of size 1).
   Eigen::MatrixXd weighted_normal;
   if (weights) {
-    const RowMatrix scaled = root_weight.asDiagonal() * A;
-    weighted_normal = Eigen::MatrixXd::Zero(p, p);
-    weighted_normal.selfadjointView<Eigen::Lower>().rankUpdate(scaled.transpose());
-    weighted_normal = weighted_normal.selfadjointView<Eigen::Lower>();
+    weighted_normal = normal_matrix(w, model, &root_weight);
   } else if (!w.normal_valid) {
-    w.normal = Eigen::MatrixXd::Zero(p, p);
-    w.normal.selfadjointView<Eigen::Lower>().rankUpdate(A.transpose());
-    w.normal = w.normal.selfadjointView<Eigen::Lower>();
+    w.normal = normal_matrix(w, model, nullptr);
     w.normal_valid = true;
   }
   const Eigen::MatrixXd& normal = weights ? weighted_normal : w.normal;
   const Eigen::LLT<Eigen::MatrixXd> cholesky(normal);
   if (!weights && (!w.design_values_valid || w.values.size() != n || w.values != y)) {
     w.values = y;
-    w.design_values = A.transpose() * y;
+    w.design_values = transposed_product(w, model, w.values, nullptr);
     w.design_values_valid = true;
   }
   bool singular = cholesky.info() != Eigen::Success;
@@ -255,12 +325,20 @@ FitSolution solve_prepared(FitWorkspace& workspace, const FitModel& model,
     throw std::runtime_error(
         "the constituents cannot be told apart in this record (too short, or gaps hide them): "
         "raise the Rayleigh factor or give fewer constituents");
-  // A' W y and A' W r, with W the weights (1 without them).
+  // A' W v, with W the weights (1 without them).
   auto weighted_product = [&](const Eigen::VectorXd& v) -> Eigen::VectorXd {
-    if (!weights) return A.transpose() * v;
-    return A.transpose() * (root_weight.cwiseProduct(root_weight).cwiseProduct(v));
+    return transposed_product(w, model, v, weights ? &weight : nullptr);
   };
-  Eigen::VectorXd x = cholesky.solve(weights ? weighted_product(y) : w.design_values);
+  // y - A x, blockwise.
+  auto residual_of = [&](const Eigen::VectorXd& x) {
+    Eigen::VectorXd r(n);
+    for_each_block(w, model, [&](Eigen::Index from, const auto& rows) {
+      r.segment(from, rows.rows()).noalias() = y.segment(from, rows.rows()) - rows * x;
+    });
+    return r;
+  };
+  Eigen::VectorXd x =
+      cholesky.solve(weights ? weighted_product(Eigen::VectorXd(y)) : w.design_values);
   FitSolution solution;
   solution.unknowns = static_cast<int>(p);
   if (unknowns_only && !weights) {
@@ -273,9 +351,9 @@ FitSolution solve_prepared(FitWorkspace& workspace, const FitModel& model,
     }
     return solution;
   }
-  Eigen::VectorXd r = y - A * x;
+  Eigen::VectorXd r = residual_of(x);
   x += cholesky.solve(weighted_product(r));
-  r = y - A * x;
+  r = residual_of(x);
 
   const Eigen::MatrixXd inverse = cholesky.solve(Eigen::MatrixXd::Identity(p, p));
   int column = 0;
@@ -295,6 +373,6 @@ FitSolution solve_prepared(FitWorkspace& workspace, const FitModel& model,
 
 FitSolution solve_fit(const FitModel& model, const std::vector<double>& times,
                       const std::vector<double>& values, const std::vector<double>* weights) {
-  FitWorkspace workspace = prepare_fit(model, times);
+  FitWorkspace workspace = prepare_fit(model, times, fit_held_numbers);
   return solve_prepared(workspace, model, values, weights);
 }

@@ -68,11 +68,16 @@ FitSolution solve_fit(const FitModel& model, const std::vector<double>& times,
 // offsets or in their weights (the inference's fixed point, the robust fit's reweighting):
 // the design matrix is made once, the unweighted normal matrix kept, and a change of offsets
 // makes again only the columns of the terms that carry riders.
+// The design matrix is held whole up to `held_numbers` numbers (n x p); past that its rows
+// are made again a block at a time for every pass over the readings, so that the fit's
+// memory is a block, the normal matrix and a few numbers a reading, however long the record.
 struct FitWorkspaceState;
 struct FitWorkspace {
   std::shared_ptr<FitWorkspaceState> state;
 };
-FitWorkspace prepare_fit(const FitModel& model, const std::vector<double>& times);
+inline constexpr double fit_held_numbers = 16e6;  // 128 MB
+FitWorkspace prepare_fit(const FitModel& model, const std::vector<double>& times,
+                         double held_numbers = fit_held_numbers);
 // After a change of the riders' offsets in `model`.
 void refresh_rider_columns(FitWorkspace& workspace, const FitModel& model,
                            const std::vector<double>& times);
