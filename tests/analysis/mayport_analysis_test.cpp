@@ -127,31 +127,57 @@ TEST_F(Mayport, VerifiedReadingsGiveNoaasMainConstants) {
 // within 0.05 m RMS (0.046 m) once the month's mean level is set aside (the readings'
 // mean stands 0.12 m above the predictions', the surge and the seasonal anomaly).
 TEST_F(Mayport, FittedStationReproducesNoaasPredictions) {
-  const AnalysisResult fitted = analyse("Verified");
   ReadingsOptions options;
   options.value_column = "Predicted";
   const ReadingRecord predicted = read_readings_csv(text, options);
-  std::vector<ConstituentConstant> constants;
-  for (const FittedConstituent& c : fitted.constituents)
-    constants.push_back({c.position, c.amplitude, c.phase_degrees});
-  const std::vector<FitSegment> segments =
-      argument_segments(source, predicted.readings.front().utc_seconds,
-                        predicted.readings.back().utc_seconds, fitted.factors);
-  double sum = 0, sum_squares = 0;
-  for (const Reading& r : predicted.readings) {
-    const double d =
-        predicted_value(source, segments, fitted.mean, constants, r.utc_seconds) - r.value;
-    sum += d;
-    sum_squares += d * d;
+  // Robust with the equilibrium ratios (0.0465 m about the offset; 0.0276 m with NOAA's Sa
+  // and Ssa, which a month cannot fit, added); and with the station's ratios, the low-pass
+  // level and the varying noise (0.0449 m; 0.0246 m).
+  for (const bool storm : {false, true}) {
+    SCOPED_TRACE(storm ? "low-pass, varying noise" : "robust");
+    const AnalysisResult fitted =
+        storm ? analyse("Verified", published_ratios(), true) : analyse("Verified");
+    std::vector<ConstituentConstant> constants;
+    for (const FittedConstituent& c : fitted.constituents)
+      constants.push_back({c.position, c.amplitude, c.phase_degrees});
+    const std::vector<FitSegment> segments =
+        argument_segments(source, predicted.readings.front().utc_seconds,
+                          predicted.readings.back().utc_seconds, fitted.factors);
+    // What a month cannot fit, Sa and Ssa, from NOAA's constants: the tide the month's
+    // constituents leave, alone.
+    std::vector<ConstituentConstant> with_seasons = constants;
+    for (const char* name : {"SA", "SSA"})
+      with_seasons.push_back(
+          {find_constituent(source, name), noaa.at(name).first, noaa.at(name).second});
+    double season_sum = 0, season_squares = 0;
+    for (const Reading& r : predicted.readings) {
+      const double d =
+          predicted_value(source, segments, fitted.mean, with_seasons, r.utc_seconds) - r.value;
+      season_sum += d;
+      season_squares += d * d;
+    }
+    double sum = 0, sum_squares = 0;
+    for (const Reading& r : predicted.readings) {
+      const double d =
+          predicted_value(source, segments, fitted.mean, constants, r.utc_seconds) - r.value;
+      sum += d;
+      sum_squares += d * d;
+    }
+    const double n = static_cast<double>(predicted.readings.size());
+    const double offset = sum / n;
+    const double rms = std::sqrt(sum_squares / n);
+    const double tidal_rms = std::sqrt(sum_squares / n - offset * offset);
+    const double n_season = static_cast<double>(predicted.readings.size());
+    const double season_rms =
+        std::sqrt(season_squares / n_season - (season_sum / n_season) * (season_sum / n_season));
+    std::printf(
+        "against NOAA's Predicted: RMS %.4f m, mean offset %.4f m, RMS about it %.4f m; "
+        "with NOAA's Sa and Ssa %.4f m\n",
+        rms, offset, tidal_rms, season_rms);
+    EXPECT_NEAR(offset, storm ? 0.126 : 0.121, 0.01);
+    EXPECT_LT(tidal_rms, storm ? 0.045 : 0.05);
+    EXPECT_LT(season_rms, storm ? 0.026 : 0.03);
   }
-  const double n = static_cast<double>(predicted.readings.size());
-  const double offset = sum / n;
-  const double rms = std::sqrt(sum_squares / n);
-  const double tidal_rms = std::sqrt(sum_squares / n - offset * offset);
-  std::printf("against NOAA's Predicted: RMS %.4f m, mean offset %.4f m, RMS about it %.4f m\n",
-              rms, offset, tidal_rms);
-  EXPECT_NEAR(offset, 0.121, 0.01);
-  EXPECT_LT(tidal_rms, 0.05);
 }
 
 // NOAA's Predicted column is its published constants summed (this source's own sum of those
