@@ -354,7 +354,7 @@ AnalysisResult analyse_readings(const ReadingRecord& record, const ConstituentSo
       // from fewer follow the noise itself, and the intervals, which take them as known,
       // come out too narrow (a steady red noise of hourly readings, seeds 1 to 1000: a
       // day's 25 readings, 86 % of the intervals hold the truth; three days' 73, 93.0 %;
-      // 97, 93.9 %; 120, 94.2 %).
+      // 97, 93.9 %; 120, 94.1 %).
       const double span_hours = std::max(73.0, 120.0 * record.step_seconds / seconds_per_hour);
       std::vector<double> variance =
           running_mean(result.times, squares, record.step_seconds, span_hours);

@@ -358,9 +358,9 @@ double interval_coverage(
 
 // The weighted fits keep honest intervals: with the noise variance estimated in time and
 // the low-pass level taken out, over seeds 1 to 1000, (1) the red noise of the plain test,
-// the same everywhere (measured 94.16 %), and (2) a storm: the same red noise five times as
+// the same everywhere (measured 94.14 %), and (2) a storm: the same red noise five times as
 // strong for three days in the month's middle, with a surge of 0.4 m rising and falling
-// over those days (94.44 %; the plain fit 93.50 %).
+// over those days (94.40 %; the plain fit 93.50 %).
 TEST(TidalAnalysis, WeightedIntervalsHoldTheTrueValues) {
   AnalysisOptions options;
   options.varying_noise = true;
