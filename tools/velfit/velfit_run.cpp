@@ -56,7 +56,11 @@ VelfitOutcome run_velfit(const VelfitOptions& options) {
 
   ReportInput report{record_name, &record, &result, &options.analysis, {}};
   if (options.store) {
-    const AnalysisStation station = analysis_station(result, options, record_name);
+    // Readings on a zone's clock name the station's zone when --tz does not.
+    VelfitOptions station_options = options;
+    if (station_options.time_zone.empty() && record.zone.find('/') != std::string::npos)
+      station_options.time_zone = record.zone;
+    const AnalysisStation station = analysis_station(result, station_options, record_name);
     store_analysis_station(station, options.replace);
     report.stored = station.file_name;
     outcome.notices.push_back("stored " + station.file_name + " with its record in STALIST.T&C");

@@ -15,6 +15,7 @@
 #include "analysis/reading_time.h"
 #include "analysis/readings_csv.h"
 #include "e2e/program_run.h"
+#include "stationfiles/station_facts.h"
 #include "support/test_support.h"
 
 namespace {
@@ -108,7 +109,7 @@ TEST(ReadingZone, ZoneOptionAndRefusals) {
 // A month of hourly heights over the autumn change (M2 and K1 summed by hand at known
 // instants), written once with UTC times and once on New York's wall clock (01:00 twice,
 // EDT then EST): velfit reads both as the same instants and reports the same constants, to
-// the last digit.
+// the last digit; stored, the station's zone is the readings'.
 TEST(ReadingZone, LocalClockRecordAnalysedAsItsUtcTwin) {
   ScratchDirectory scratch;
   std::string in_utc = "Date,Time (UTC),Height (m)\n";
@@ -144,6 +145,15 @@ TEST(ReadingZone, LocalClockRecordAnalysedAsItsUtcTwin) {
             std::string::npos)
       << b.out;
   EXPECT_NE(b.out.find("gaps: 0"), std::string::npos) << b.out;
+  // Stored, the station takes the readings' zone (no --tz given), its standard offset -5.
+  const ProgramRun stored =
+      run_program_headless({VELFIT_BINARY, "--zone", "America/New_York", "--store", "LOCAL",
+                            "--name", "Local", "local.csv"},
+                           "");
+  ASSERT_EQ(stored.status, 0) << stored.err;
+  const StationFacts facts = read_station_facts(file_text("LOCAL.TID"));
+  EXPECT_EQ(facts.zone, "America/New_York");
+  EXPECT_EQ(facts.standard_offset_hours, -5.0);
 }
 
 }  // namespace
