@@ -103,6 +103,45 @@ class CurveSigns {
   CurveSeries series_;
 };
 
+// cos x and sin x of x = speed t + phase for four terms, each x reduced into one turn as
+// reduce_radians does: plain arithmetic the compiler evaluates two or four at a time.
+[[gnu::always_inline]] inline void cos_sin_loop(const double* __restrict speed,
+                                                const double* __restrict phase, double t,
+                                                double* __restrict c, double* __restrict s) {
+  for (std::size_t l = 0; l < 4; ++l) {
+    const double x = speed[l] * t + phase[l];
+    const double theta = x - floor_of(x / two_pi) * two_pi;
+    double cos_theta, sin_theta;
+    cos_sin_of(theta, cos_theta, sin_theta);
+    c[l] = cos_theta;
+    s[l] = sin_theta;
+  }
+}
+
+using CosSinFour = void (*)(const double*, const double*, double, double*, double*);
+
+void cos_sin_portable(const double* __restrict speed, const double* __restrict phase, double t,
+                      double* __restrict c, double* __restrict s) {
+  cos_sin_loop(speed, phase, t, c, s);
+}
+
+// Compiled a second time for AVX2 where the processor has it (all four in one register),
+// chosen once when the program starts: the same operations, the same doubles.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) void cos_sin_avx2(const double* __restrict speed,
+                                                  const double* __restrict phase, double t,
+                                                  double* __restrict c, double* __restrict s) {
+  cos_sin_loop(speed, phase, t, c, s);
+}
+
+const CosSinFour cos_sin_of_four = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") ? cos_sin_avx2 : cos_sin_portable;
+}();
+#else
+const CosSinFour cos_sin_of_four = cos_sin_portable;
+#endif
+
 }  // namespace
 
 CosineSeriesTerms cosine_series_terms(const double* amplitude, const double* speed,
@@ -170,11 +209,7 @@ void series_of_cosines(const CosineSeriesTerms& terms, double center, CurveSerie
   std::array<std::array<double, 4>, turn_series_order + 1> sums{};
   for (std::size_t g = 0; g < terms.count; g += 4) {
     std::array<double, 4> c, s;
-    for (std::size_t l = 0; l < 4; ++l) {
-      const double x = terms.speed[g + l] * center + terms.phase[g + l];
-      const double theta = x - floor_of(x / two_pi) * two_pi;
-      cos_sin_of(theta, c[l], s[l]);
-    }
+    cos_sin_of_four(&terms.speed[g], &terms.phase[g], center, c.data(), s.data());
     for (std::size_t n = 0; n < rows; ++n) {
       const double* p = &terms.power[n * terms.count + g];
       const std::array<double, 4>& trig = n % 2 == 0 ? c : s;
