@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <type_traits>
 
@@ -270,16 +271,21 @@ std::optional<DatabaseSubordinate> get_subordinate(Reader& r, const std::string&
   return s;
 }
 
-// `size` bytes at `offset` of `fd`; false when the file ends first or cannot be read.
-bool read_at(int fd, std::uint64_t offset, std::size_t size, std::string& bytes) {
-  bytes.resize(size);
+// `size` bytes at `offset` of `fd` into `bytes`; false when the file ends first or cannot be
+// read.
+bool read_into(int fd, std::uint64_t offset, std::size_t size, char* bytes) {
   for (std::size_t got = 0; got < size;) {
-    const ssize_t n = ::pread(fd, bytes.data() + got, size - got, static_cast<off_t>(offset + got));
+    const ssize_t n = ::pread(fd, bytes + got, size - got, static_cast<off_t>(offset + got));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     got += static_cast<std::size_t>(n);
   }
   return true;
+}
+
+bool read_at(int fd, std::uint64_t offset, std::size_t size, std::string& bytes) {
+  bytes.resize(size);
+  return read_into(fd, offset, size, bytes.data());
 }
 
 // A part's bytes without its trailing checksum, when the checksum holds.
@@ -469,10 +475,11 @@ CachedRecordRead read_cached_record(const RecordCacheFile& cache, int record_num
 std::optional<std::vector<StationSummary>> read_cached_summaries(const RecordCacheFile& cache) {
   const std::uint64_t begin = cache.offsets.back();
   if (cache.size_bytes - begin > largest_part_bytes) return std::nullopt;
-  std::string bytes;
-  if (!read_at(cache.fd, begin, static_cast<std::size_t>(cache.size_bytes - begin), bytes))
-    return std::nullopt;
-  const auto body = checked(bytes);
+  // A few hundred kB, read into room that is not cleared first.
+  const auto size = static_cast<std::size_t>(cache.size_bytes - begin);
+  const auto bytes = std::make_unique_for_overwrite<char[]>(size);
+  if (!read_into(cache.fd, begin, size, bytes.get())) return std::nullopt;
+  const auto body = checked(std::string_view(bytes.get(), size));
   if (!body) return std::nullopt;
   Reader r{*body};
   const auto text_count = r.get<std::uint32_t>();
