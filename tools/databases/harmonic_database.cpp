@@ -30,8 +30,9 @@ std::optional<std::string> default_database_path() {
 
 namespace {
 
-// The file name of the database opened last.
+// The file name of the database opened last, and how many were opened.
 std::string open_database_name;
+unsigned openings = 0;
 
 }  // namespace
 
@@ -53,8 +54,11 @@ bool open_harmonic_database(const std::string& path) {
   }
   if (null >= 0) ::close(null);
   open_database_name = opened ? std::filesystem::path(path).filename().string() : "";
+  ++openings;  // a failed open counts too: libtcd may have closed the one it held
   return opened;
 }
+
+unsigned harmonic_database_openings() { return openings; }
 
 std::string latin1_to_utf8(const std::string& latin1) {
   std::string out;

@@ -18,6 +18,9 @@ std::optional<std::string> default_database_path();
 // Opens a database (libtcd keeps one open at a time; opening another closes the first).
 // False when the file cannot be read as a TCD database.
 bool open_harmonic_database(const std::string& path);
+// How many times open_harmonic_database has been called so far, so that a reader can tell
+// whether another database may have been opened since its own.
+unsigned harmonic_database_openings();
 
 // A station as a listing shows it.
 struct StationSummary {

@@ -72,7 +72,10 @@ struct RecordSource {
   DatabaseFileKey key;
   std::optional<RecordCacheFile> cache;
   bool cache_refused = false;  // a part of it was damaged: built anew when a record is read
-  bool tcd_open = false;
+  // harmonic_database_openings() just after this source opened its database in libtcd; 0
+  // when it has not (libtcd holds one database at a time: another may be opened since).
+  unsigned tcd_opening = 0;
+  bool build_tried = false;
   std::map<int, CachedRecord> built;  // read through libtcd (when the cache was built)
   std::optional<std::vector<StationSummary>> stations;  // the cache's list, once read
 };
@@ -81,7 +84,7 @@ RecordSource& record_source_of(const std::string& path, const DatabaseFileKey& k
   static std::optional<RecordSource> source;
   if (source && source->path == path && source->key == key) {
     // Its cache may have been written since (by the check that built its index).
-    if (!source->cache && !source->tcd_open && !source->cache_refused)
+    if (!source->cache && !source->cache_refused)
       if (const auto file = record_cache_path(key.path))
         source->cache = open_record_cache(*file, key);
     return *source;
@@ -100,11 +103,15 @@ RecordSource& record_source_of(const std::string& path, const DatabaseFileKey& k
 void open_through_libtcd(RecordSource& source) {
   if (source.cache) close_record_cache(*source.cache);
   source.cache.reset();
-  if (source.tcd_open) return;
-  if (!open_harmonic_database(source.path))
-    throw std::runtime_error(database_verdict_message(source.path, DatabaseVerdict::not_tcd));
-  source.tcd_open = true;
-  if (!index_cache_directory()) return;
+  source.cache_refused = true;        // this state of the file is read through libtcd from now on
+  if (!source.built.empty()) return;  // every record at hand
+  if (source.tcd_opening == 0 || source.tcd_opening != harmonic_database_openings()) {
+    if (!open_harmonic_database(source.path))
+      throw std::runtime_error(database_verdict_message(source.path, DatabaseVerdict::not_tcd));
+    source.tcd_opening = harmonic_database_openings();
+  }
+  if (source.build_tried || !index_cache_directory()) return;
+  source.build_tried = true;
   const std::vector<StationSummary> stations = database_stations();
   source.built = database_records(stations);
   // A file replaced meanwhile is cached anew next time, not under the old key.
