@@ -58,6 +58,36 @@ class CurveSigns {
     // A little wider than the half width, so that both ends lie inside despite rounding.
     const double radius = std::max(center - lo, hi - center) * (1 + 1e-9);
     series_at_(center, radius, series_);
+    root_zone_ = -1;
+  }
+
+  // Where the series' rate is monotonic over its whole radius (its acceleration stays
+  // further from 0 than the jerk can move it), its sign at a time further than `root_zone_`
+  // from its root is the side the time lies on: the sign the polynomial itself gives there,
+  // beyond its bound. The root by Newton's method, a few polynomials for the 20 of a
+  // bisection; `rate` then asks the polynomial only near the root.
+  void find_rate_root(double lo, double hi) {
+    root_zone_ = -1;
+    if (series_.radius < 0 || series_.degree < 3) return;
+    const double slope = std::fabs(series_.acceleration[0]) -
+                         series_.jerk_bound * series_.radius - series_.acceleration_error;
+    if (!(slope > 0)) return;
+    const double ha = lo - series_.center, hb = hi - series_.center;
+    double h = -series_.rate[0] / series_.acceleration[0];
+    bool converged = false;
+    for (int i = 0; i < 8 && !converged; ++i) {
+      h = std::clamp(h, ha, hb);
+      const double step = polynomial(series_.rate, series_.degree - 1, h) /
+                          polynomial(series_.acceleration, series_.degree - 2, h);
+      h -= step;
+      converged = std::fabs(step) < 1e-13;
+    }
+    if (!converged || !(h >= ha && h <= hb) ||
+        !(std::fabs(polynomial(series_.rate, series_.degree - 1, h)) <= series_.rate_error))
+      return;
+    root_ = h;
+    root_zone_ = 3 * series_.rate_error / slope + 1e-13;
+    root_side_ = series_.acceleration[0] > 0 ? 1 : -1;
   }
   // Covered by a series only from where a bisection of 0.1 hour starts (a wider one would
   // need more terms).
@@ -68,6 +98,8 @@ class CurveSigns {
   int rate(double t) const {
     const double h = offset(t);
     if (!std::isnan(h)) {
+      if (root_zone_ >= 0 && std::fabs(h - root_) > root_zone_)
+        return h > root_ ? root_side_ : -root_side_;
       const double v = polynomial(series_.rate, series_.degree - 1, h);
       if (std::fabs(v) > series_.rate_error) return sign(v);
     }
@@ -101,6 +133,8 @@ class CurveSigns {
   const CurveAt& curve_;
   const CurveSeriesAt& series_at_;
   CurveSeries series_;
+  double root_ = 0, root_zone_ = -1;  // hours from the center; a zone below 0: no root
+  int root_side_ = 1;                 // the rate's sign after the root
 };
 
 // cos x and sin x of x = speed t + phase for four terms, each x reduced into one turn as
@@ -247,6 +281,7 @@ void series_of_cosines(const CosineSeriesTerms& terms, double center, CurveSerie
   series.value_error = error[0];
   series.rate_error = error[1];
   series.acceleration_error = error[2];
+  series.jerk_bound = terms.speed_weight[2] * terms.growth;
   series.sum_at_zero_value = 0;
 }
 
@@ -289,6 +324,7 @@ std::vector<CurveTurn> every_turn(const CurveAt& curve, double from_hours, doubl
     const int sa = sign(a.tide_rate), sb = sign(b.tide_rate);
     if (sa != 0 && sb != 0 && sa != sb) {
       signs.cover(a_hours, b_hours);
+      signs.find_rate_root(a_hours, b_hours);
       add(bisect(rate, within_step, a_hours, b_hours, sa), sa);
       last_sign = sb;
     } else if (sa != 0 && sa == sb && sign(a.tide_acceleration) == -sa &&

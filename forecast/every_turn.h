@@ -41,6 +41,8 @@ struct CurveSeries {
   int degree = 0;
   std::array<double, turn_series_order + 1> value{}, rate{}, acceleration{};  // of h^n
   double value_error = 0, rate_error = 0, acceleration_error = 0;
+  // A bound on the acceleration polynomial's own rate within the radius.
+  double jerk_bound = 0;
   // The curve's value is 0 where S is this (-z0; -z0 |z0| under a hydraulic current's root).
   double sum_at_zero_value = 0;
 };
