@@ -69,8 +69,8 @@ class CurveSigns {
   void find_rate_root(double lo, double hi) {
     root_zone_ = -1;
     if (series_.radius < 0 || series_.degree < 3) return;
-    const double slope = std::fabs(series_.acceleration[0]) -
-                         series_.jerk_bound * series_.radius - series_.acceleration_error;
+    const double slope = std::fabs(series_.acceleration[0]) - series_.jerk_bound * series_.radius -
+                         series_.acceleration_error;
     if (!(slope > 0)) return;
     const double ha = lo - series_.center, hb = hi - series_.center;
     double h = -series_.rate[0] / series_.acceleration[0];
