@@ -265,7 +265,8 @@ TEST_F(Mayport, NonTidalResidualCarriesTheN2AndS2Misses) {
     analysis.constituents = {"station"};
     analysis.excluded = {"Mm", "MSf", "Mf"};
     analysis.given_inferences = published_ratios();
-    const FittedConstituent& c = find(analyse_readings(record, source, analysis), name);
+    const AnalysisResult result = analyse_readings(record, source, analysis);
+    const FittedConstituent& c = find(result, name);
     return c.amplitude *
            std::cos((c.phase_degrees - noaa.at(name).second) * 3.141592653589793 / 180);
   };
