@@ -110,6 +110,8 @@ TEST(HarmonicFit, RowsMadeInBlocksGiveTheHeldMatrixSolution) {
 // matrix would be 850 MB; fitted a block at a time, the analysis (in a child process, so
 // that its peak is its own) stays under 400 MB.
 TEST(HarmonicFit, DecadeOfSixMinuteReadingsInBoundedMemory) {
+  // AddressSanitizer's shadow memory and quarantine are no measure of the fit's own.
+  if (VELMAR_SANITIZED) GTEST_SKIP() << "peak memory is measured in the plain build only";
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
