@@ -23,13 +23,27 @@ const std::array<std::array<double, 4>, element_row_count> element_coefficient =
 
 namespace {
 
-double cubic_degrees(const std::array<double, 4>& c, double D) {
-  return ((c[3] * D + c[2]) * D + c[1]) * D + c[0];
-}
-
 double square(double x) { return x * x; }
 
 }  // namespace
+
+double element_degrees(int row, double D) {
+  const std::array<double, 4>& c = element_coefficient[static_cast<std::size_t>(row)];
+  return ((c[3] * D + c[2]) * D + c[1]) * D + c[0];
+}
+
+LunarIntersection lunar_intersection(double w, double i, double N) {
+  LunarIntersection x;
+  x.cos_I = std::cos(w) * std::cos(i) - std::sin(w) * std::sin(i) * std::cos(N);
+  x.sin_I = std::sqrt(1.0 - x.cos_I * x.cos_I);
+  x.I = quadrant_atan(x.sin_I, x.cos_I);
+  x.sin_nu = std::sin(i) * std::sin(N) / x.sin_I;
+  x.cos_nu = std::sqrt(1.0 - x.sin_nu * x.sin_nu);
+  x.nu = quadrant_atan(x.sin_nu, x.cos_nu);
+  x.xi = N - quadrant_atan(std::sin(w) * std::sin(N) / x.sin_I,
+                           std::cos(N) * x.cos_nu + std::sin(N) * x.sin_nu * std::cos(w));
+  return x;
+}
 
 double element_rate_degrees_per_day(int row, double D) {
   const std::array<double, 4>& c = element_coefficient[static_cast<std::size_t>(row)];
@@ -42,13 +56,13 @@ AstroElements compute_elements(double start_day_number, double middle_day_number
   // s, h, p, p1 and their rates at the start instant.
   const double D_start = start_day_number - element_epoch_day;
   for (int k = element_index::s; k <= element_index::p1; ++k) {
-    e.element[k] = reduce_degrees(cubic_degrees(element_coefficient[k], D_start));
+    e.element[k] = reduce_degrees(element_degrees(k, D_start));
     e.element_rate[k] = element_rate_degrees_per_day(k, D_start);
   }
   // N, w, i at the middle instant; no rates.
   const double D_middle = middle_day_number - element_epoch_day;
   for (int k = element_index::N; k <= element_index::i; ++k) {
-    e.element[k] = reduce_degrees(cubic_degrees(element_coefficient[k], D_middle));
+    e.element[k] = reduce_degrees(element_degrees(k, D_middle));
   }
   for (int k = 0; k < element_row_count; ++k) {
     e.element[k] = e.element[k] * deg_to_rad;
@@ -60,17 +74,14 @@ AstroElements compute_elements(double start_day_number, double middle_day_number
   const double w = e.element[element_index::w];
   const double i = e.element[element_index::i];
 
-  // Obliquity of the lunar orbit to the equator.
-  const double cosI = std::cos(w) * std::cos(i) - std::sin(w) * std::sin(i) * std::cos(N);
-  const double sinI = std::sqrt(1.0 - cosI * cosI);
-  e.I = quadrant_atan(sinI, cosI);
-
-  // Right ascension of the intersection, nu, and its longitude in the moon's orbit, xi.
-  const double sin_nu = std::sin(i) * std::sin(N) / sinI;
-  const double cos_nu = std::sqrt(1.0 - sin_nu * sin_nu);
-  e.nu = quadrant_atan(sin_nu, cos_nu);
-  e.xi = N - quadrant_atan(std::sin(w) * std::sin(N) / sinI,
-                           std::cos(N) * cos_nu + std::sin(N) * sin_nu * std::cos(w));
+  // Obliquity of the lunar orbit to the equator; the right ascension of the intersection,
+  // nu, and its longitude in the moon's orbit, xi.
+  const LunarIntersection node = lunar_intersection(w, i, N);
+  e.I = node.I;
+  e.nu = node.nu;
+  e.xi = node.xi;
+  const double cosI = node.cos_I, sinI = node.sin_I;
+  const double sin_nu = node.sin_nu, cos_nu = node.cos_nu;
 
   // Weights of the lunar and solar parts of K1 and K2.
   e.lunar_term = 0.75 * lunar_eccentricity * lunar_eccentricity + 0.5;

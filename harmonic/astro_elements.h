@@ -45,3 +45,18 @@ inline constexpr int s = 0, h = 1, p = 2, p1 = 3, N = 4, w = 5, i = 6;
 }
 
 AstroElements compute_elements(double start_day_number, double middle_day_number);
+
+// Element `row` (element_index) in degrees, not reduced, `D` days after element_epoch_day:
+// the cubic of Schureman's table.
+double element_degrees(int row, double D);
+
+// The spherical triangle of the moon's node (Schureman's Manual, paragraphs 57-64): from the
+// obliquity of the ecliptic w, the inclination of the lunar orbit i and the longitude of the
+// moon's node N (radians), the obliquity I of the lunar orbit to the equator, the right
+// ascension nu of its intersection with the equator and that intersection's longitude xi in
+// the moon's orbit, with the sines and cosines the node factors go on to use.
+struct LunarIntersection {
+  double I = 0, nu = 0, xi = 0;  // radians
+  double cos_I = 0, sin_I = 0, sin_nu = 0, cos_nu = 0;
+};
+LunarIntersection lunar_intersection(double w, double i, double N);

@@ -337,34 +337,23 @@ struct NodeTerms {
   double p, N, p1;  // radians, for the satellites
 };
 
-// Schureman's obliquity of the ecliptic and inclination of the lunar orbit, degrees.
-constexpr double tables_obliquity_degrees = 23.452294;
-constexpr double lunar_inclination_degrees = 5.1453964;
-
 double square(double x) { return x * x; }
-
-double element_degrees(int row, double day_number) {
-  const auto& c = element_coefficient[static_cast<std::size_t>(row)];
-  const double D = day_number - element_epoch_day;
-  return ((c[3] * D + c[2]) * D + c[1]) * D + c[0];
-}
 
 NodeTerms node_terms(double middle_day_number) {
   NodeTerms t{};
-  t.N = reduce_radians(element_degrees(element_index::N, middle_day_number) * deg_to_rad);
-  t.p = reduce_radians(element_degrees(element_index::p, middle_day_number) * deg_to_rad);
-  t.p1 = reduce_radians(element_degrees(element_index::p1, middle_day_number) * deg_to_rad);
-  const double w = tables_obliquity_degrees * deg_to_rad;
-  const double i = lunar_inclination_degrees * deg_to_rad;
-  const double N = t.N;
-  const double cosI = std::cos(w) * std::cos(i) - std::sin(w) * std::sin(i) * std::cos(N);
-  const double sinI = std::sqrt(1.0 - cosI * cosI);
-  t.I = quadrant_atan(sinI, cosI);
-  const double sin_nu = std::sin(i) * std::sin(N) / sinI;
-  const double cos_nu = std::sqrt(1.0 - sin_nu * sin_nu);
-  t.nu = quadrant_atan(sin_nu, cos_nu);
-  t.xi = N - quadrant_atan(std::sin(w) * std::sin(N) / sinI,
-                           std::cos(N) * cos_nu + std::sin(N) * sin_nu * std::cos(w));
+  const double D = middle_day_number - element_epoch_day;
+  t.N = reduce_radians(element_degrees(element_index::N, D) * deg_to_rad);
+  t.p = reduce_radians(element_degrees(element_index::p, D) * deg_to_rad);
+  t.p1 = reduce_radians(element_degrees(element_index::p1, D) * deg_to_rad);
+  // The obliquity of the ecliptic held at its 1900 value, and the inclination of the lunar
+  // orbit: Schureman's tables are computed so, and the database's generator after them.
+  const double w = element_coefficient[element_index::w][0] * deg_to_rad;
+  const double i = element_coefficient[element_index::i][0] * deg_to_rad;
+  const LunarIntersection node = lunar_intersection(w, i, t.N);
+  t.I = node.I;
+  t.nu = node.nu;
+  t.xi = node.xi;
+  const double sinI = node.sin_I;
   const double I = t.I, nu = t.nu;
   const double sin2I = std::sin(2.0 * I);
   const double sinI2 = square(sinI);
