@@ -10,6 +10,7 @@ struct ProgramRun {
   int status = -1;  // exit status; 128 + signal when a signal ended it
   std::string out;
   std::string err;
+  long peak_kib = -1;  // the program's own largest resident size (wait4)
 };
 
 // Runs argv (argv[0] a path) in `directory` with `input` as its standard input (a pipe,

@@ -1,10 +1,6 @@
 // A station list of a gigabyte: velmar lists it and velimport stores into it while their
 // memory stays small, since neither holds the list whole nor keeps its records.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/program_run.h"
 #include "extra/velimport/database_test_support.h"
 #include "support/test_support.h"
 
@@ -34,39 +31,6 @@ std::string record(int n) {
   r += text;
   r.resize(77, ' ');
   return r + ")\"";
-}
-
-struct MeasuredRun {
-  int status = -1;
-  long peak_kib = -1;  // the largest resident size
-  std::string out;
-};
-
-// Runs argv in the current directory with `input` as standard input and standard output
-// into a file; the child's own peak resident size comes from wait4.
-MeasuredRun measured(const std::vector<std::string>& argv, const std::string& input) {
-  write_file_bytes("input.keys", input);
-  const pid_t child = fork();
-  if (child == 0) {
-    ::dup2(::open("input.keys", O_RDONLY), 0);
-    ::dup2(::open("output.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
-    ::dup2(::open("/dev/null", O_WRONLY), 2);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execv(args[0], args.data());
-    _exit(127);
-  }
-  int wait_status = 0;
-  rusage usage{};
-  ::wait4(child, &wait_status, 0, &usage);
-  MeasuredRun run;
-  run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-  run.peak_kib = usage.ru_maxrss;
-  run.out = read_file_bytes("output.txt");
-  fs::remove("input.keys");
-  fs::remove("output.txt");
-  return run;
 }
 
 TEST(GigabyteList, VelmarListsItAndVelimportStoresIntoItInLittleMemory) {
@@ -99,13 +63,13 @@ TEST(GigabyteList, VelmarListsItAndVelimportStoresIntoItInLittleMemory) {
   }
   ASSERT_EQ(fs::file_size("STALIST.T&C"), list_bytes);
 
-  const MeasuredRun velmar = measured({VELMAR_BINARY}, "xx");
+  const ProgramRun velmar = run_program_headless({VELMAR_BINARY}, "xx");
   EXPECT_EQ(velmar.status, 3);
   EXPECT_NE(velmar.out.find(record(written_records + 2).substr(1, 20)), std::string::npos)
       << velmar.out;
   EXPECT_LT(velmar.peak_kib, 64 * 1024) << "KiB resident, velmar";
 
-  const MeasuredRun velimport = measured({VELIMPORT_BINARY, "seattle"}, "");
+  const ProgramRun velimport = run_program_headless({VELIMPORT_BINARY, "seattle"}, "");
   EXPECT_EQ(velimport.status, 0);
   EXPECT_NE(velimport.out.find("added to STALIST.T&C"), std::string::npos) << velimport.out;
   EXPECT_LT(velimport.peak_kib, 64 * 1024) << "KiB resident, velimport";

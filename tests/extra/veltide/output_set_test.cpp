@@ -5,9 +5,7 @@
 // values go out in bounded memory.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -118,30 +116,6 @@ TEST(VeltideOutputSet, AKilledRunsTemporaryFileIsRemovedByALaterRunPastTheGraceP
             (std::vector<std::string>{".velmar-Ef34Gh", ".velmar-not-ours", "table.txt"}));
 }
 
-// Runs veltide with standard output to /dev/null; its exit status and its own peak
-// resident size (wait4).
-std::pair<int, long> peak_of_veltide(const std::vector<std::string>& arguments) {
-  std::vector<std::string> argv = {VELTIDE_BINARY};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(::open("/dev/null", O_RDONLY), 0);
-    ::dup2(::open("/dev/null", O_WRONLY), 1);
-    ::dup2(::open("/dev/null", O_WRONLY), 2);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execv(args[0], args.data());
-    _exit(127);
-  }
-  int wait_status = 0;
-  rusage usage{};
-  ::wait4(child, &wait_status, 0, &usage);
-  const int status =
-      WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-  return {status, usage.ru_maxrss};
-}
-
 TEST(VeltideMemory, HundredYearsOfOneMinuteValuesInBoundedMemory) {
   // AddressSanitizer keeps freed memory in quarantine: its resident sizes say nothing of
   // what the program holds.
@@ -149,10 +123,14 @@ TEST(VeltideMemory, HundredYearsOfOneMinuteValuesInBoundedMemory) {
   ScratchDirectory scratch;
   copy_example_stations();
   // 52,596,000 rows, 4.8 GB of CSV.
-  const auto [status, peak_kib] = peak_of_veltide(
-      {"--from", "2000-01-01", "--days", "36525", "--step", "1m", "--format", "csv", "SEATTLE"});
-  EXPECT_EQ(status, 0);
-  EXPECT_LT(peak_kib, 64 * 1024) << "KiB resident";
+  const int null_output = ::open("/dev/null", O_WRONLY);
+  const ProgramRun run =
+      run_program_with_output({VELTIDE_BINARY, "--from", "2000-01-01", "--days", "36525", "--step",
+                               "1m", "--format", "csv", "SEATTLE"},
+                              null_output, "");
+  ::close(null_output);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_LT(run.peak_kib, 64 * 1024) << "KiB resident";
 }
 
 }  // namespace
